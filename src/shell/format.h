@@ -1,0 +1,58 @@
+#pragma once
+// Numbers as text: the free format, print templates, and the reading of
+// numeric answers and numbers in data files.
+
+#include <string>
+#include <string_view>
+
+#include "shell/numbers.h"
+
+namespace korvale {
+
+/// Free format: "-" or a blank, the digits of the exact stored value to 16
+/// significant digits (whole numbers below 2^52 in full, sizes below 0.1 and
+/// from 2^52 up in E form with a three-digit exponent), one trailing blank.
+/// FormatFree(250) == " 250 ", FormatFree(0.5f) == " .5 ".
+std::string FormatFree(Single x);
+/// Appends the free format of x to out (no allocation on the hot path when
+/// out has room).
+void AppendFree(std::string& out, Single x);
+
+/// A print template with its current position. Each call of Next formats one
+/// number with the next field and the literals around it (one piece for the
+/// fit rule); after the last field the position returns to the beginning.
+class PrintTemplate {
+ public:
+  explicit PrintTemplate(std::string_view text);
+  /// The piece for one number; "%" and the free format on overflow.
+  std::string Next(Single x);
+  /// Appends the piece for one number to out.
+  void AppendNext(std::string& out, Single x);
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+/// FormatTemplate of the spec: the piece for a single number with a fresh
+/// template (its first field).
+std::string FormatTemplate(std::string_view tmpl, Single x);
+
+/// Result of reading one number from a text.
+struct ParsedNumber {
+  Single value = 0;    ///< 0 when no digit was found
+  std::string_view rest;  ///< after the number, its blanks and one comma
+  bool found = false;  ///< whether any digit was read
+};
+
+/// Reads one number: blanks and tabs, a sign, digits with at most one point,
+/// an optional E or D exponent; stops at the first character that does not
+/// fit. Never fails: unreadable text is 0.
+ParsedNumber ParseNumber(std::string_view text);
+
+/// The text answer of a typed line: leading blanks dropped; inside double
+/// quotes up to the next quote, otherwise up to the first comma.
+std::string TextAnswer(std::string_view line);
+
+}  // namespace korvale

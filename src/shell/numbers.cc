@@ -1,0 +1,46 @@
+#include "shell/numbers.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace korvale {
+
+std::string ErrorReason(int code) {
+  switch (code) {
+    case kInvalidArgument: return "A calculation was given a value it cannot take.";
+    case kOverflow: return "A result is too large to keep.";
+    case kDivisionByZero: return "A calculation divided by zero.";
+    case kFileNotFound: return "The file was not found.";
+    case kBadFileMode: return "The file cannot be used that way.";
+    case kDiskFull: return "The disk is full or cannot be written.";
+    case kInputPastEnd: return "The file ended before all its data were read.";
+    case kBadFileName: return "The file name cannot be used.";
+    default: return "The program stopped on an error.";
+  }
+}
+
+Wide Divide(Wide a, Wide b) {
+  if (b == 0) throw RunTimeError(kDivisionByZero);
+  return a / b;
+}
+
+Wide SquareRoot(Wide x) {
+  if (x < 0 || std::isnan(x)) throw RunTimeError(kInvalidArgument);
+  return std::sqrt(x);
+}
+
+Single Keep(Wide x) {
+  if (std::isnan(x) || std::fabs(x) > static_cast<Wide>(FLT_MAX)) {
+    throw RunTimeError(kOverflow);
+  }
+  return static_cast<Single>(x);
+}
+
+int32_t WholeNumber(Wide x) {
+  if (std::isnan(x)) throw RunTimeError(kOverflow);
+  Wide r = std::nearbyint(x);  // the default rounding mode: halves to even
+  if (r > 2147483647.0L || r < -2147483647.0L) throw RunTimeError(kOverflow);
+  return static_cast<int32_t>(r);
+}
+
+}  // namespace korvale

@@ -1,0 +1,67 @@
+#pragma once
+// Numbers of the system: every kept value is single precision, every
+// calculation step is carried wide and rounded only where it is kept.
+
+#include <cstdint>
+#include <string>
+
+namespace korvale {
+
+/// A kept value: a score, a count, a size, an answer, a printed figure.
+using Single = float;
+/// The working precision of one calculation step and of every running sum
+/// over the data (a 64-bit significand on x86-64).
+using Wide = long double;
+
+/// Error numbers of the system's run-time errors.
+enum ErrorCode : int {
+  kInvalidArgument = 5,
+  kOverflow = 6,
+  kDivisionByZero = 11,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kDiskFull = 61,
+  kInputPastEnd = 62,
+  kBadFileName = 64,
+};
+
+/// A run-time error: travels as an exception until a program's trap or the
+/// main menu catches it.
+class RunTimeError {
+ public:
+  explicit RunTimeError(int code, std::string detail = {})
+      : code_(code), detail_(std::move(detail)) {}
+  int code() const { return code_; }
+  /// Optional words on what failed (a file name, say); may be empty.
+  const std::string& detail() const { return detail_; }
+
+ private:
+  int code_;
+  std::string detail_;
+};
+
+/// A short reason in plain words for an error number.
+std::string ErrorReason(int code);
+
+/// a / b; raises 11 when b is 0.
+Wide Divide(Wide a, Wide b);
+/// Square root; raises 5 for a negative argument.
+Wide SquareRoot(Wide x);
+/// Rounds a wide result to the kept precision; raises 6 when it is out of
+/// single range (or not a number).
+Single Keep(Wide x);
+/// The whole number of a value used as an index, row, column, entry or code:
+/// nearest, halves to the even neighbour. Raises 6 beyond +-2147483647.
+int32_t WholeNumber(Wide x);
+
+/// Sum over the data, carried wide.
+class WideSum {
+ public:
+  void Add(Wide x) { sum_ += x; }
+  Wide value() const { return sum_; }
+
+ private:
+  Wide sum_ = 0;
+};
+
+}  // namespace korvale
