@@ -1,0 +1,31 @@
+#include "registry.h"
+
+#include <array>
+
+namespace korvale {
+
+// One record per program: menu entry, ProgramCode, entry procedure. A null
+// procedure is a program that this build does not have yet.
+std::span<const ProgramRecord> Programs() {
+  static constexpr std::array<ProgramRecord, 16> kPrograms = {{
+      {1, "", nullptr},
+      {2, "FILEIT", nullptr},
+      {3, "COLTAB", nullptr},
+      {4, "CRSTAB", nullptr},
+      {5, "CHISQ1", nullptr},
+      {6, "DSCRPT", nullptr},
+      {7, "MEANSD", nullptr},
+      {8, "INTRVL", nullptr},
+      {9, "CORREL", nullptr},
+      {10, "SPEARM", nullptr},
+      {11, "ANOVA1", nullptr},
+      {12, "ANOVAR", nullptr},
+      {13, "ANOVA2", nullptr},
+      {14, "CONFIN", nullptr},
+      {15, "TTESTR", nullptr},
+      {16, "TTESTI", nullptr},
+  }};
+  return kPrograms;
+}
+
+}  // namespace korvale

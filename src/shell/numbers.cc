@@ -43,4 +43,12 @@ int32_t WholeNumber(Wide x) {
   return static_cast<int32_t>(r);
 }
 
+int32_t LoopCount(Wide limit) {
+  if (std::isnan(limit)) throw RunTimeError(kOverflow);
+  if (limit < 1) return 0;
+  Wide whole = std::floor(limit);
+  if (whole > 2147483647.0L) throw RunTimeError(kOverflow);
+  return static_cast<int32_t>(whole);
+}
+
 }  // namespace korvale

@@ -54,6 +54,11 @@ Single Keep(Wide x);
 /// nearest, halves to the even neighbour. Raises 6 beyond +-2147483647.
 int32_t WholeNumber(Wide x);
 
+/// How many times a counting loop from 1 to `limit` runs: the counter is
+/// compared with the limit itself, so a limit of 2.5 runs for 1 and 2.
+/// Raises 6 beyond +-2147483647.
+int32_t LoopCount(Wide limit);
+
 /// Sum over the data, carried wide.
 class WideSum {
  public:

@@ -1,0 +1,81 @@
+#pragma once
+// The console conventions every dialogue and report relies on: printing with
+// the fit rule, output zones, print templates, the bell, and reading answers
+// with the one-line editor.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "shell/keys.h"
+#include "shell/numbers.h"
+#include "shell/screen.h"
+
+namespace korvale {
+
+/// Whether a prompt is followed by "? ".
+enum class Mark { kQuestion, kNone };
+
+constexpr size_t kMaxAnswerLength = 255;
+
+class Console {
+ public:
+  Console(Display& display, Keyboard& keyboard)
+      : screen_(display), keyboard_(&keyboard) {}
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Display& display() { return screen_.display(); }
+
+  /// Moves the cursor; raises 5 for a row outside 1..25 or a column outside
+  /// 1..80 (after rounding, halves to even).
+  void Locate(Wide row, Wide col);
+  void SetColours(uint8_t fg, uint8_t bg) { screen_.SetColours(fg, bg); }
+  void ClearScreen() { screen_.Clear(); }
+  void ShowCursor(bool visible) { screen_.SetCursorVisible(visible); }
+
+  /// Prints one piece at the cursor: if it would pass column 80 (and the
+  /// cursor is not already at column 1), a line end comes first.
+  void PrintText(std::string_view text);
+  /// Prints a piece and a line end.
+  void PrintLine(std::string_view text) { PrintText(text); LineEnd(); }
+  /// Prints the free format of a number as one piece.
+  void PrintNumber(Single x);
+  /// Prints numbers through a print template, one piece per number; the
+  /// template starts at its beginning for every call.
+  void PrintTemplate(std::string_view tmpl, std::initializer_list<Single> numbers);
+  /// Moves to the next 14-column output zone (columns 1, 15, 29, 43, 57);
+  /// a line end instead when that zone would begin in column 71 or more.
+  void NextZone();
+  void LineEnd() { screen_.LineEnd(); screen_.Touch(); }
+  void Beep() { screen_.Bell(); }
+  /// A brief pause after a message; takes no time in batch mode.
+  void Pause(int milliseconds) { display().Pause(milliseconds); }
+
+  /// Waits for one key without echo. Throws InputEnded at the end of input.
+  Key WaitKey() { return keyboard_->WaitKey(screen_); }
+
+  /// Prints the prompt at the cursor (no fit rule), "? " unless kNone, and
+  /// reads one typed line (at most 255 characters; Backspace and the left
+  /// arrow remove the last one, Escape all). The cursor shows while typing;
+  /// ends with a line end. The raw line as typed.
+  std::string AskLine(std::string_view prompt, Mark mark = Mark::kQuestion);
+  /// A numeric answer; a line without a readable number gives 0.
+  Single AskNumber(std::string_view prompt, Mark mark = Mark::kQuestion);
+  /// Two numbers asked on one line, separated by a comma or blanks; a
+  /// missing second number is 0.
+  std::pair<Single, Single> AskTwoNumbers(std::string_view prompt,
+                                          Mark mark = Mark::kQuestion);
+  /// A text answer: leading blanks dropped, up to a comma, or inside quotes.
+  std::string AskText(std::string_view prompt, Mark mark = Mark::kQuestion);
+
+ private:
+  std::string ReadLine();
+
+  Screen screen_;
+  Keyboard* keyboard_;
+  std::string piece_;  // reused buffer for printed pieces
+};
+
+}  // namespace korvale

@@ -1,0 +1,171 @@
+#include "shell/console.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/testing.h"
+
+namespace korvale {
+namespace {
+
+TEST(ConsolePrinting, FitRuleMovesAPieceThatWouldPassColumn80) {
+  TestSystem t;
+  Console& con = t.sys.con;
+  con.Locate(1, 70);
+  con.PrintText("12.30000019073486 ");  // 18 characters do not fit from 70
+  EXPECT_EQ(t.Row(1), "");
+  EXPECT_EQ(t.Row(2), "12.30000019073486");
+  con.Locate(5, 70);
+  con.PrintText("ABCDEFGHIJK");  // exactly to column 80: fits
+  EXPECT_EQ(t.Row(5), std::string(69, ' ') + "ABCDEFGHIJK");
+  EXPECT_EQ(con.screen().row(), 6);  // after column 80 the cursor moves on
+  EXPECT_EQ(con.screen().col(), 1);
+}
+
+TEST(ConsolePrinting, FullRowThenLineEndLeavesAnEmptyRow) {
+  TestSystem t;
+  Console& con = t.sys.con;
+  con.PrintText(std::string(80, 'X'));
+  con.LineEnd();
+  con.PrintText("Y");
+  EXPECT_EQ(t.Row(2), "");
+  EXPECT_EQ(t.Row(3), "Y");
+}
+
+TEST(ConsolePrinting, NextZone) {
+  struct Case { int from; int row; int col; } cases[] = {
+      {1, 1, 15}, {14, 1, 15}, {15, 1, 29}, {29, 1, 43}, {56, 1, 57},
+      {57, 2, 1}, {60, 2, 1}, {80, 2, 1}};
+  for (const Case& c : cases) {
+    TestSystem t;
+    t.sys.con.Locate(1, c.from);
+    t.sys.con.NextZone();
+    EXPECT_EQ(t.sys.con.screen().row(), c.row) << "from " << c.from;
+    EXPECT_EQ(t.sys.con.screen().col(), c.col) << "from " << c.from;
+  }
+}
+
+TEST(ConsoleScrolling, RowsOneTo24ScrollAndRow25StaysAndLeavingRowsAreWritten) {
+  TestSystem t;
+  Console& con = t.sys.con;
+  con.Locate(25, 1);
+  con.PrintText("FIXED");
+  con.Locate(1, 1);
+  for (int i = 1; i <= 24; ++i) {
+    con.PrintText("ROW" + std::to_string(i));
+    if (i < 24) con.LineEnd();
+  }
+  con.LineEnd();  // on row 24: scroll
+  EXPECT_EQ(t.Row(1), "ROW2");
+  EXPECT_EQ(t.Row(23), "ROW24");
+  EXPECT_EQ(t.Row(24), "");
+  EXPECT_EQ(t.Row(25), "FIXED");
+  EXPECT_EQ(t.out.str(), "ROW1\n");
+  con.Locate(25, 1);
+  con.LineEnd();  // a line end on row 25 scrolls and lands on row 24
+  EXPECT_EQ(t.Row(1), "ROW3");
+  EXPECT_EQ(t.Row(25), "FIXED");
+  EXPECT_EQ(con.screen().row(), 24);
+}
+
+TEST(ConsoleScrolling, BellTakesNoColumnAndCrLfAreLineEnds) {
+  TestSystem t;
+  Console& con = t.sys.con;
+  con.PrintText("A\aB\rC\nD");
+  EXPECT_EQ(t.Row(1), "AB");
+  EXPECT_EQ(t.Row(2), "C");
+  EXPECT_EQ(t.Row(3), "D");
+  EXPECT_EQ(t.pages.bells(), 1);
+}
+
+TEST(ConsoleScreen, ClearKeepsColoursAndWritesAPage) {
+  TestSystem t;
+  Console& con = t.sys.con;
+  con.SetColours(kBlack, kWhite);
+  con.PrintText("HELLO   ");
+  con.ClearScreen();
+  EXPECT_EQ(t.out.str(), "HELLO\n\f\n");
+  EXPECT_EQ(con.screen().At(10, 10).bg, kWhite);
+  con.ClearScreen();  // a blank screen writes nothing
+  EXPECT_EQ(t.out.str(), "HELLO\n\f\n");
+}
+
+TEST(ConsoleScreen, LocateOutsideTheScreenIsAnInvalidArgument) {
+  TestSystem t;
+  for (auto [r, c] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
+    try {
+      t.sys.con.Locate(r, c);
+      ADD_FAILURE() << r << "," << c;
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.code(), kInvalidArgument);
+    }
+  }
+  t.sys.con.Locate(24.5, 2.5);  // halves to even: row 24, column 2
+  EXPECT_EQ(t.sys.con.screen().row(), 24);
+  EXPECT_EQ(t.sys.con.screen().col(), 2);
+}
+
+TEST(ConsoleAnswers, LineEditorKeys) {
+  struct Case { std::string keys; std::string line; } cases[] = {
+      {"ABC\n", "ABC"},
+      {"ABX\bC\n", "ABC"},
+      {"ABX\x1b[DC\n", "ABC"},     // left arrow removes too
+      {"XYZ\x1b" "ABC\n", "ABC"},   // Escape removes everything typed
+      {"\x1b[AB\n", "[AB"},        // a lone Escape, then its own keys
+      {"A\x01\tB\r\n", "AB"},      // other keys are ignored; CR LF is one Enter
+      {"\b\bA\n", "A"},
+  };
+  for (const Case& c : cases) {
+    TestSystem t(c.keys);
+    std::string line;
+    ASSERT_TRUE(t.Run([&](System& s) { line = s.con.AskLine("NAME"); }));
+    EXPECT_EQ(line, c.line) << c.keys;
+    EXPECT_EQ(t.Row(1), "NAME? " + c.line) << c.keys;
+    EXPECT_EQ(t.sys.con.screen().row(), 2);
+  }
+}
+
+TEST(ConsoleAnswers, AtMost255CharactersAndWrappedEchoIsWiped) {
+  std::string keys(300, 'A');
+  keys += "\b\n";
+  TestSystem t(keys);
+  std::string line;
+  ASSERT_TRUE(t.Run([&](System& s) { line = s.con.AskLine("", Mark::kNone); }));
+  EXPECT_EQ(line.size(), 254u);
+  EXPECT_EQ(t.Row(4), std::string(14, 'A'));  // 254 = 3 * 80 + 14
+
+  TestSystem w(std::string(80, 'B') + "\bC\n");
+  ASSERT_TRUE(w.Run([&](System& s) { line = s.con.AskLine("", Mark::kNone); }));
+  EXPECT_EQ(w.Row(1), std::string(79, 'B') + "C");
+}
+
+TEST(ConsoleAnswers, CursorShowsOnlyWhileTyping) {
+  TestSystem t("5\n");
+  t.sys.con.ShowCursor(false);
+  ASSERT_TRUE(t.Run([](System& s) { s.con.AskNumber("N"); }));
+  EXPECT_FALSE(t.sys.con.screen().cursor_visible());
+  TestSystem v("");  // the script ends while the answer is being typed
+  v.sys.con.ShowCursor(false);
+  EXPECT_FALSE(v.Run([](System& s) { s.con.AskNumber("N"); }));
+  EXPECT_TRUE(v.sys.con.screen().cursor_visible());
+}
+
+TEST(ConsoleAnswers, NumbersAndTexts) {
+  TestSystem t("1.5E2\n3,4\n  SMITH, JOHN\n\"SMITH, JOHN\"\n7 8\n9\n");
+  ASSERT_TRUE(t.Run([](System& s) {
+    EXPECT_EQ(s.con.AskNumber("A"), 150.0f);
+    EXPECT_EQ(s.con.AskNumber("B"), 3.0f);
+    EXPECT_EQ(s.con.AskText("C"), "SMITH");
+    EXPECT_EQ(s.con.AskText("D"), "SMITH, JOHN");
+    EXPECT_EQ(s.con.AskTwoNumbers("E"), std::make_pair(7.0f, 8.0f));
+    EXPECT_EQ(s.con.AskTwoNumbers("F"), std::make_pair(9.0f, 0.0f));
+  }));
+  EXPECT_EQ(t.Row(1), "A? 1.5E2");
+}
+
+TEST(ConsoleAnswers, EndOfInputWhileWaiting) {
+  TestSystem t("12");
+  EXPECT_FALSE(t.Run([](System& s) { s.con.AskNumber("N"); }));
+}
+
+}  // namespace
+}  // namespace korvale

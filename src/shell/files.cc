@@ -1,0 +1,194 @@
+#include "shell/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "shell/format.h"
+
+namespace korvale {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// An existing entry of `dir` whose name equals `name` but for letter case.
+std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (SameIgnoringCase(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
+std::string ResolveFileName(std::string_view typed) {
+  size_t b = typed.find_first_not_of(' ');
+  size_t e = typed.find_last_not_of(' ');
+  if (b == std::string_view::npos) throw RunTimeError(kBadFileName);
+  std::string name(typed.substr(b, e - b + 1));
+  if (name.size() >= 2 && name[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(name[0]))) {
+    name.erase(0, 2);
+  }
+  if (name.empty() || name.back() == '/' || name.find('\0') != std::string::npos) {
+    throw RunTimeError(kBadFileName);
+  }
+  if (Exists(name)) return name;
+  size_t slash = name.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  std::string match = FindIgnoringCase(dir, base);
+  return match.empty() ? name : dir + match;
+}
+
+LineReader::LineReader(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    throw RunTimeError(kFileNotFound, path);
+  }
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) throw RunTimeError(kFileNotFound, path);
+}
+
+LineReader::~LineReader() {
+  if (file_) std::fclose(file_);
+}
+
+int LineReader::NextChar() {
+  if (ended_) return EOF;
+  int c = std::getc(file_);
+  if (c == EOF || c == 26) {
+    ended_ = true;
+    return EOF;
+  }
+  return c;
+}
+
+bool LineReader::ReadLine(std::string& line) {
+  line.clear();
+  pending_.clear();
+  pending_pos_ = 0;
+  int c = NextChar();
+  if (c == EOF) return false;
+  while (c != EOF && c != '\n') {
+    line.push_back(static_cast<char>(c));
+    c = NextChar();
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+std::string LineReader::ReadRequiredLine() {
+  std::string line;
+  if (!ReadLine(line)) throw RunTimeError(kInputPastEnd);
+  return line;
+}
+
+Single LineReader::ReadNumber() {
+  for (;;) {
+    while (pending_pos_ < pending_.size() &&
+           (pending_[pending_pos_] == ' ' || pending_[pending_pos_] == '\t' ||
+            pending_[pending_pos_] == ',')) {
+      ++pending_pos_;
+    }
+    if (pending_pos_ < pending_.size()) break;
+    std::string line;
+    if (!ReadLine(line)) throw RunTimeError(kInputPastEnd);
+    pending_ = std::move(line);
+    pending_pos_ = 0;
+  }
+  std::string_view field(pending_);
+  field.remove_prefix(pending_pos_);
+  ParsedNumber n = ParseNumber(field);
+  size_t used = field.size() - n.rest.size();
+  // A field that is not a number reads as 0 and is passed over whole.
+  if (used == 0) {
+    while (pending_pos_ < pending_.size() && pending_[pending_pos_] != ' ' &&
+           pending_[pending_pos_] != ',') {
+      ++pending_pos_;
+    }
+  } else {
+    pending_pos_ += used;
+  }
+  return n.value;
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path, const DiskSeam& seam)
+    : path_(path), full_after_(seam.full_after_bytes) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    throw RunTimeError(kBadFileName, path);
+  }
+  temp_path_ = path + ".~" + std::to_string(::getpid()) + ".tmp";
+  file_ = std::fopen(temp_path_.c_str(), "wb");
+  if (!file_) throw RunTimeError(kBadFileName, path);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (!committed_) Abandon();
+}
+
+void AtomicFileWriter::Abandon() {
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+}
+
+void AtomicFileWriter::Write(std::string_view text) {
+  if (!file_) throw RunTimeError(kDiskFull, path_);
+  size_t n = text.size();
+  if (full_after_ && written_ + n > *full_after_) {
+    std::fwrite(text.data(), 1, *full_after_ - written_, file_);
+    written_ = *full_after_;
+    throw RunTimeError(kDiskFull, path_);
+  }
+  if (std::fwrite(text.data(), 1, n, file_) != n) {
+    throw RunTimeError(kDiskFull, path_);
+  }
+  written_ += n;
+}
+
+void AtomicFileWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void AtomicFileWriter::Commit() {
+  if (!file_) throw RunTimeError(kDiskFull, path_);
+  bool ok = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  if (!ok || std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+    ::unlink(temp_path_.c_str());
+    throw RunTimeError(kDiskFull, path_);
+  }
+  committed_ = true;
+}
+
+}  // namespace korvale

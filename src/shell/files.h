@@ -1,0 +1,78 @@
+#pragma once
+// Files as the user names them: a drive letter maps to the current
+// directory, letter case finds an existing file, lines end in CR LF when
+// written and in CR LF or LF when read, and data end at the first Ctrl-Z.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "shell/system.h"
+
+namespace korvale {
+
+/// The host path of a typed file name: blanks around it dropped, a leading
+/// drive letter and colon ("B:") mapped to the current directory, and a name
+/// that differs only in letter case from an existing file taken as that
+/// file. Raises 64 for an empty name or one that names a directory path
+/// component that cannot be a plain file name.
+std::string ResolveFileName(std::string_view typed);
+
+/// Reads a text file line by line, streaming: memory does not grow with the
+/// number of lines. A line ends at LF (a CR before it is dropped); the data
+/// end at the physical end or the first Ctrl-Z; a last line without a line
+/// end is still a line.
+class LineReader {
+ public:
+  /// Opens the file; raises 53 when it cannot be opened.
+  explicit LineReader(const std::string& path);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  /// The next line into `line`; false at the end of the data.
+  bool ReadLine(std::string& line);
+  /// The next line; raises 62 at the end of the data.
+  std::string ReadRequiredLine();
+  /// The next number from the fields of the file (separated by blanks,
+  /// commas or line ends); raises 62 when the data end first.
+  Single ReadNumber();
+
+ private:
+  int NextChar();
+  FILE* file_ = nullptr;
+  bool ended_ = false;
+  std::string pending_;   // the rest of the line being read by ReadNumber
+  size_t pending_pos_ = 0;
+};
+
+/// Writes a file so that it replaces an earlier one only when it has been
+/// written whole: the text goes to a temporary file beside it, which is
+/// renamed over the old one by Commit. Without Commit (an error on the way)
+/// the temporary file is removed and the old file stays as it was.
+class AtomicFileWriter {
+ public:
+  /// Raises 64 when the temporary file cannot be created (a bad folder).
+  AtomicFileWriter(const std::string& path, const DiskSeam& seam);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  /// Raises 61 when the disk is full or the write fails.
+  void Write(std::string_view text);
+  /// Writes the text and CR LF.
+  void WriteLine(std::string_view text);
+  /// Flushes and renames over the target; raises 61 on failure.
+  void Commit();
+
+ private:
+  void Abandon();
+  std::string path_;
+  std::string temp_path_;
+  FILE* file_ = nullptr;
+  size_t written_ = 0;
+  std::optional<size_t> full_after_;
+  bool committed_ = false;
+};
+
+}  // namespace korvale

@@ -1,0 +1,66 @@
+#include "shell/keys.h"
+
+#include <cstdio>
+
+#include "shell/screen.h"
+
+namespace korvale {
+
+int KeyDecoder::Peek(size_t ahead) {
+  while (pending_.size() <= ahead) pending_.push_back(NextByte());
+  return pending_[ahead];
+}
+
+int KeyDecoder::Take() {
+  int b = Peek(0);
+  pending_.pop_front();
+  return b;
+}
+
+std::optional<Key> KeyDecoder::NextKey() {
+  int b = Take();
+  if (b < 0) return std::nullopt;
+  switch (b) {
+    case '\n': return kKeyEnter;
+    case '\r':
+      if (Peek(0) == '\n') Take();
+      return kKeyEnter;
+    case 8:
+    case 127: return kKeyBackspace;
+    case 16: return kKeyPrintScreen;
+    case 27: {
+      // The left arrow arrives as ESC [ D; anything else after ESC is a key
+      // of its own, so only a full match is taken together.
+      if (Peek(0) == '[' && Peek(1) == 'D') {
+        Take();
+        Take();
+        return kKeyLeft;
+      }
+      return kKeyEscape;
+    }
+    default: return b;
+  }
+}
+
+Key StreamKeyboard::WaitKey(const Screen& screen) {
+  for (;;) {
+    std::optional<Key> key = NextKey();
+    if (!key) throw InputEnded{};
+    if (*key == kKeyPrintScreen) {
+      PrintScreen(screen);
+      continue;
+    }
+    return *key;
+  }
+}
+
+void AppendScreenToPrintFile(const Screen& screen) {
+  std::string page = ScreenPage(screen);
+  if (page.empty()) page = "\f\n";
+  if (FILE* f = std::fopen("KORVALE.PRN", "ab")) {
+    std::fwrite(page.data(), 1, page.size(), f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace korvale

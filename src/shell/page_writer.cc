@@ -1,0 +1,13 @@
+#include "shell/page_writer.h"
+
+namespace korvale {
+
+void PageWriter::RowLeaving(const Screen& screen) {
+  *out_ << screen.RowText(1) << '\n';
+}
+
+void PageWriter::Clearing(const Screen& screen) {
+  *out_ << ScreenPage(screen);
+}
+
+}  // namespace korvale

@@ -1,0 +1,97 @@
+#pragma once
+// The in-memory console: 25 rows of 80 cells, a cursor, the colours and the
+// cursor's visibility. Every dialogue and report draws here; the front ends
+// only show it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvale {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+/// The rows that scroll; row 25 stays in place.
+constexpr int kScrollRows = 24;
+constexpr uint8_t kBlack = 0;
+constexpr uint8_t kWhite = 7;
+
+struct Cell {
+  char ch = ' ';
+  uint8_t fg = kWhite;
+  uint8_t bg = kBlack;
+  bool operator==(const Cell&) const = default;
+};
+
+/// What a front end hears of the screen: the moments when text would be lost
+/// (a row scrolling off, a clear), the bell, the brief pauses, and changes.
+class Display {
+ public:
+  virtual ~Display() = default;
+  /// Row 1 is about to scroll off the top.
+  virtual void RowLeaving(const class Screen&) {}
+  /// The screen is about to be cleared.
+  virtual void Clearing(const class Screen&) {}
+  virtual void Bell() {}
+  /// A brief pause after a message (no time in batch mode).
+  virtual void Pause(int /*milliseconds*/) {}
+  /// Something was drawn; a terminal may refresh at frame rate.
+  virtual void Changed(const class Screen&) {}
+};
+
+class Screen {
+ public:
+  explicit Screen(Display& display) : display_(&display) { Blank(); }
+
+  /// Moves the cursor; rows 1..25, columns 1..80 (the caller checks).
+  void Locate(int row, int col) { row_ = row; col_ = col; }
+  void SetColours(uint8_t fg, uint8_t bg) { fg_ = fg; bg_ = bg; }
+  /// All rows blank in the current colours, cursor to row 1, column 1.
+  void Clear();
+  /// Writes one character at the cursor: the bell sounds, CR and LF act as
+  /// LineEnd, any other character takes the cell and moves the cursor on
+  /// (after column 80 at once to the next row).
+  void Put(char ch);
+  /// Writes characters one by one (no fit rule: that is the console's).
+  void Write(std::string_view text);
+  /// Column 1 of the next row; on row 24 or 25 rows 1..24 scroll instead.
+  void LineEnd();
+  void Bell() { display_->Bell(); }
+  void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
+
+  int row() const { return row_; }
+  int col() const { return col_; }
+  uint8_t fg() const { return fg_; }
+  uint8_t bg() const { return bg_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  const Cell& At(int row, int col) const { return cells_[row - 1][col - 1]; }
+  Cell& At(int row, int col) { return cells_[row - 1][col - 1]; }
+  /// The characters of one row, trailing blanks removed.
+  std::string RowText(int row) const;
+  /// How many times rows 1..24 have scrolled (lets an editor follow its text).
+  uint64_t scroll_count() const { return scroll_count_; }
+  Display& display() const { return *display_; }
+  /// Tells the front end that something was drawn.
+  void Touch() { display_->Changed(*this); }
+
+ private:
+  void Blank();
+  void Scroll();
+
+  Display* display_;
+  std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_;
+  int row_ = 1;
+  int col_ = 1;
+  uint8_t fg_ = kWhite;
+  uint8_t bg_ = kBlack;
+  bool cursor_visible_ = true;
+  uint64_t scroll_count_ = 0;
+};
+
+/// The page of a screen as the batch front end and the print file write it:
+/// rows 1 to the last non-blank one, trailing blanks removed, each ended by
+/// "\n", then a line holding only a form feed. Empty for a blank screen.
+std::string ScreenPage(const Screen& screen);
+
+}  // namespace korvale

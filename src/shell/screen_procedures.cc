@@ -1,0 +1,102 @@
+#include "shell/screen_procedures.h"
+
+#include <string>
+
+namespace korvale {
+
+void ShowTitleScreen(System& sys) {
+  Console& con = sys.con;
+  con.ClearScreen();
+  con.SetColours(kWhite, kBlack);
+  PrintCentered(sys, "K O R V A L E", 3);
+  PrintCentered(sys, "A User Supported Statistical Package", 5);
+  PrintCentered(sys, "For The IBM PC - Version 1.0", 6);
+}
+
+void WaitAnyKey(System& sys) {
+  Console& con = sys.con;
+  con.SetColours(kWhite, kBlack);
+  PrintCentered(sys, "PRESS ANY KEY TO CONTINUE ", 23);
+  con.WaitKey();
+  con.ClearScreen();
+}
+
+void PrintCentered(System& sys, std::string_view text, Wide row) {
+  Console& con = sys.con;
+  Wide col = 39.0L - static_cast<Wide>(text.size()) / 2;
+  con.Locate(row, col);
+  con.PrintText(text);
+  con.LineEnd();
+}
+
+void WaitSpaceBar(System& sys) {
+  Console& con = sys.con;
+  for (;;) {
+    con.Locate(24, 23);
+    con.SetColours(kBlack, kWhite);
+    con.PrintText(" <<<PRESS SPACE-BAR TO CONTINUE>>> ");
+    con.SetColours(kWhite, kBlack);
+    con.Locate(23, 1);
+    con.ShowCursor(false);
+    if (con.WaitKey() == kKeySpace) break;
+    con.PrintText("\a");
+    con.LineEnd();
+  }
+  con.ClearScreen();
+}
+
+void PrintPause(System& sys) {
+  Console& con = sys.con;
+  con.Locate(24, 11);
+  con.ShowCursor(false);
+  con.SetColours(kBlack, kWhite);
+  con.PrintText(" <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>> ");
+  con.SetColours(kWhite, kBlack);
+  while (con.WaitKey() != kKeySpace) {
+    con.PrintText("\a");
+    con.LineEnd();
+  }
+  con.ClearScreen();
+}
+
+Key ReadKeyEchoClear(System& sys) {
+  Console& con = sys.con;
+  Key key = con.WaitKey();
+  if (key >= 32 && key <= 126) {
+    con.PrintText(std::string(1, static_cast<char>(key)));
+  }
+  con.LineEnd();
+  con.SetColours(kWhite, kBlack);
+  con.ClearScreen();
+  return key;
+}
+
+void SkipThreeLines(System& sys) {
+  for (int i = 0; i < 3; ++i) sys.con.LineEnd();
+}
+
+int CheckYesNo(System& sys, std::string_view answer) {
+  size_t first = answer.find_first_not_of(' ');
+  char c = first == std::string_view::npos ? '\0' : answer[first];
+  int result;
+  if (c == 'y' || c == 'Y') {
+    result = 1;
+  } else if (c == 'n' || c == 'N') {
+    result = 2;
+  } else {
+    sys.con.PrintLine("PLEASE ANSWER Y OR N ");
+    result = 3;
+  }
+  sys.yes_no_answer = result;
+  return result;
+}
+
+void ShowBanner(System& sys, std::initializer_list<std::string_view> lines) {
+  ShowTitleScreen(sys);
+  sys.con.SetColours(kBlack, kWhite);
+  int row = 10;
+  for (std::string_view line : lines) PrintCentered(sys, line, row++);
+  WaitAnyKey(sys);
+}
+
+}  // namespace korvale

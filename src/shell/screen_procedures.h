@@ -1,0 +1,35 @@
+#pragma once
+// The screen procedures every program shares: the title screen, centred
+// banners, the key waits, the print pause and the yes/no judgement. Every
+// wait ends by clearing the screen.
+
+#include <string_view>
+
+#include "shell/system.h"
+
+namespace korvale {
+
+/// The title screen: clear, white on black, the three title lines.
+void ShowTitleScreen(System& sys);
+/// "PRESS ANY KEY TO CONTINUE " on row 23, any key, clear.
+void WaitAnyKey(System& sys);
+/// Prints the text centred on the row (column 39 - length/2, halves to
+/// even), then a line end.
+void PrintCentered(System& sys, std::string_view text, Wide row);
+/// The space-bar prompt on row 24; a wrong key beeps and draws it again.
+void WaitSpaceBar(System& sys);
+/// The print-screen prompt on row 24 after a page of results; a wrong key
+/// beeps with a line end (rows 1..24 scroll). Clears the screen.
+void PrintPause(System& sys);
+/// Waits for one key, prints it and a line end, clears the screen. The key.
+Key ReadKeyEchoClear(System& sys);
+void SkipThreeLines(System& sys);
+/// Judges the first character of an answer: 1 yes, 2 no, 3 neither (with
+/// "PLEASE ANSWER Y OR N "). Stores and returns YesNoAnswer.
+int CheckYesNo(System& sys, std::string_view answer);
+
+/// Opening of every program: the title screen, the banner lines in reverse
+/// video on rows 10, 11, 12 (one per line given), and the key wait.
+void ShowBanner(System& sys, std::initializer_list<std::string_view> lines);
+
+}  // namespace korvale

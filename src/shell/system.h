@@ -1,0 +1,53 @@
+#pragma once
+// The shared state of one run of the system, passed by reference to every
+// procedure. Nothing of the system lives outside it.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/console.h"
+#include "shell/numbers.h"
+
+namespace korvale {
+
+/// The samples of scores of the running program. Its dialogues, review
+/// screen and file live in samples/; the data stay here because every
+/// sample-based program and the menu (which clears the on-disk mark) share
+/// them.
+struct SampleSet {
+  std::string label = "SAMPLE";   ///< SampleLabel: the noun for one sample
+  Single count = 0;               ///< SampleCount N, kept as typed
+  /// SampleSize n(s) of sample s = 1..N at sizes[s - 1], kept as typed.
+  std::vector<Single> sizes;
+  /// Scores x(s, c) at scores[s - 1][c - 1].
+  std::vector<std::vector<Single>> scores;
+  Single total_cases = 0;         ///< TotalCases
+  bool title_only_mode = false;   ///< TitleOnlyMode
+  int max_samples = 20;           ///< capacity set by the running program
+  int max_cases = 500;
+};
+
+/// A seam for tests of file writing: when set, a write fails as a full disk
+/// once this many bytes have been written to one file.
+struct DiskSeam {
+  std::optional<size_t> full_after_bytes;
+};
+
+struct System {
+  System(Display& display, Keyboard& keyboard) : con(display, keyboard) {}
+
+  Console con;
+  Single menu_choice = 0;       ///< MenuChoice
+  int yes_no_answer = 0;        ///< YesNoAnswer: 1 yes, 2 no, 3 neither
+  bool on_disk_flag = false;    ///< OnDiskFlag
+  SampleSet samples;            ///< SampleSet
+  std::string data_title;       ///< DataTitle
+  /// Set while the main menu waits for its answer, so that an end of batch
+  /// input there is a normal end.
+  bool at_menu_prompt = false;
+  DiskSeam disk;
+};
+
+}  // namespace korvale

@@ -1,0 +1,66 @@
+#pragma once
+// A system run from a script of keys, for tests: type keys and lines, read
+// the screen row by row at any key wait, and read every page written.
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/keys.h"
+#include "shell/page_writer.h"
+#include "shell/system.h"
+
+namespace korvale {
+
+/// Keys from a byte string, decoded as the batch front end decodes standard
+/// input. At every key wait the screen is kept as a snapshot of its rows.
+class ScriptKeyboard : public StreamKeyboard {
+ public:
+  explicit ScriptKeyboard(std::string bytes) : bytes_(std::move(bytes)) {}
+  Key WaitKey(const Screen& screen) override;
+  void Append(std::string_view bytes) { bytes_ += bytes; }
+
+  /// The rows 1..25 of the screen at each key wait, in order.
+  const std::vector<std::vector<std::string>>& snapshots() const { return snapshots_; }
+  /// The pages the print-screen key produced.
+  const std::string& printed() const { return printed_; }
+  bool exhausted() const { return pos_ >= bytes_.size(); }
+
+ protected:
+  int NextByte() override;
+  void PrintScreen(const Screen& screen) override;
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+  std::vector<std::vector<std::string>> snapshots_;
+  std::string printed_;
+};
+
+/// The rows 1..25 of a screen, trailing blanks removed.
+std::vector<std::string> ScreenRows(const Screen& screen);
+
+/// A fresh system with a scripted keyboard and a captured page stream.
+struct TestSystem {
+  explicit TestSystem(std::string keys = {})
+      : pages(out), keyboard(std::move(keys)), sys(pages, keyboard) {}
+
+  /// Runs a procedure until it returns or the keys run out (InputEnded is
+  /// swallowed; it means the script ended while the program waited).
+  /// True when the procedure returned by itself.
+  bool Run(const std::function<void(System&)>& procedure);
+  /// Everything written so far plus the current screen as a last page.
+  std::string Transcript() const;
+  /// The current screen's row (1..25), trailing blanks removed.
+  std::string Row(int row) const { return sys.con.screen().RowText(row); }
+  /// The last key-wait snapshot's row.
+  std::string SnapshotRow(size_t snapshot, int row) const;
+
+  std::ostringstream out;
+  PageWriter pages;
+  ScriptKeyboard keyboard;
+  System sys;
+};
+
+}  // namespace korvale
