@@ -12,7 +12,9 @@ namespace korvale {
 /// Free format: "-" or a blank, the digits of the exact stored value to 16
 /// significant digits (whole numbers below 2^52 in full, sizes below 0.1 and
 /// from 2^52 up in E form with a three-digit exponent), one trailing blank.
-/// FormatFree(250) == " 250 ", FormatFree(0.5f) == " .5 ".
+/// FormatFree(250) == " 250 ", FormatFree(0.5f) == " .5 ",
+/// FormatFree(0.05f) == " 5.000000074505806E-002 ". Never-kept values
+/// (infinity, not a number) print as " INF ", "-INF ", " NAN ".
 std::string FormatFree(Single x);
 /// Appends the free format of x to out (no allocation on the hot path when
 /// out has room).
@@ -21,6 +23,11 @@ void AppendFree(std::string& out, Single x);
 /// A print template with its current position. Each call of Next formats one
 /// number with the next field and the literals around it (one piece for the
 /// fit rule); after the last field the position returns to the beginning.
+/// A field is a run of '#', '.', ',' and '-'; the number is rounded half up
+/// on its free-format digits. A number whose integer digits and minus sign
+/// need more positions than the field has, and any number in a field with
+/// no digit position at all, gives "%" and its free format instead. A
+/// template without any field gives its whole text for every number.
 class PrintTemplate {
  public:
   explicit PrintTemplate(std::string_view text);
@@ -35,8 +42,8 @@ class PrintTemplate {
   size_t pos_ = 0;
 };
 
-/// FormatTemplate of the spec: the piece for a single number with a fresh
-/// template (its first field).
+/// The piece for a single number with a fresh template (its first field):
+/// FormatTemplate("##.##", 2.675f) == " 2.67".
 std::string FormatTemplate(std::string_view tmpl, Single x);
 
 /// Result of reading one number from a text.
@@ -48,7 +55,8 @@ struct ParsedNumber {
 
 /// Reads one number: blanks and tabs, a sign, digits with at most one point,
 /// an optional E or D exponent; stops at the first character that does not
-/// fit. Never fails: unreadable text is 0.
+/// fit. Never fails: unreadable text is 0; beyond single range the value is
+/// the largest single of that sign, below the smallest it is 0.
 ParsedNumber ParseNumber(std::string_view text);
 
 /// The text answer of a typed line: leading blanks dropped; inside double

@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -266,6 +268,21 @@ TEST(ParseNumber, ReadsBackEveryFreeFormat) {
   const Single values[] = {0.1f, -0.3f, 12.3f, 0.05f, 1e20f, FLT_MAX, 2.675f, 1e-30f,
                            std::numeric_limits<float>::denorm_min(), 4503599358935040.0f};
   for (Single x : values) EXPECT_EQ(ParseNumber(FormatFree(x)).value, x) << FormatFree(x);
+}
+
+TEST(ParseNumber, FreeFormatOfAnySingleReadsBackExactly) {
+  // Sixteen digits are more than a single needs, so every layout of the
+  // free format (whole, point, both exponent forms) must give the value back.
+  for (uint32_t bits = 0; bits < 0x7f800000u; bits += 40009u) {
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    for (Single v : {x, -x}) {
+      std::string text = FormatFree(v);
+      ASSERT_EQ(ParseNumber(text).value, v) << text;
+      ASSERT_EQ(text.back(), ' ');
+      ASSERT_LE(text.size(), 24u) << text;
+    }
+  }
 }
 
 struct TextCase {
