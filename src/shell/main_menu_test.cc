@@ -1,0 +1,131 @@
+#include "shell/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "shell/screen_procedures.h"
+#include "shell/testing.h"
+
+namespace korvale {
+namespace {
+
+// Each fake program leaves its entry number in YesNoAnswer, so a test sees
+// which entry the dispatch started.
+template <int kEntry>
+void RecordEntry(System& sys) {
+  sys.yes_no_answer = kEntry;
+  sys.on_disk_flag = true;
+}
+
+void FailWithDivision(System& sys) {
+  sys.samples.count = 3;
+  Divide(1, 0);
+}
+
+template <int... kEntries>
+std::vector<ProgramRecord> MakePrograms(std::integer_sequence<int, kEntries...>) {
+  return {ProgramRecord{kEntries + 1, "FAKE", RecordEntry<kEntries + 1>}...};
+}
+
+std::vector<ProgramRecord> FakePrograms() {
+  std::vector<ProgramRecord> programs =
+      MakePrograms(std::make_integer_sequence<int, 16>{});
+  programs[4].run = FailWithDivision;  // entry 5
+  programs[12].run = nullptr;          // entry 13 is not in this build
+  return programs;
+}
+
+TEST(MainMenu, AnswersAsTyped) {
+  struct Case {
+    std::string answer;
+    int entry;  // 0: none started
+    int bells;
+    bool ended;
+  } cases[] = {
+      {"0\n", 0, 0, true},      {"\n", 0, 0, true},        {"Q\n", 0, 0, true},
+      {"17\n", 0, 1, false},    {"-1\n", 0, 1, false},     {"15.5\n", 16, 0, false},
+      {"14.5\n", 14, 0, false}, {"10.4\n", 10, 0, false},  {"16.4\n", 0, 1, false},
+      {"16.5\n", 0, 1, false},  {"0.3\n", 1, 0, false},    {"3,7\n", 3, 0, false},
+  };
+  for (const Case& c : cases) {
+    TestSystem t(c.answer);
+    bool ended = t.Run([](System& s) { MainMenu(s, FakePrograms()); });
+    EXPECT_EQ(t.sys.yes_no_answer, c.entry) << c.answer;
+    EXPECT_EQ(t.pages.bells(), c.bells) << c.answer;
+    EXPECT_EQ(ended, c.ended) << c.answer;
+  }
+}
+
+TEST(MainMenu, ChoiceIsKeptAsTyped) {
+  std::vector<ProgramRecord> programs = FakePrograms();
+  programs[0].run = [](System& s) { EXPECT_FLOAT_EQ(s.menu_choice, 0.3f); };
+  TestSystem t("0.3\n0\n");
+  ASSERT_TRUE(t.Run([&](System& s) { MainMenu(s, programs); }));
+}
+
+TEST(MainMenu, ShowsAllLinesAndPromptOnRow23AndAgainAfterAProgram) {
+  std::vector<ProgramRecord> programs = FakePrograms();
+  TestSystem t("2\n17\n0\n");
+  t.sys.on_disk_flag = true;
+  ASSERT_TRUE(t.Run([&](System& s) { MainMenu(s, programs); }));
+  const auto& shots = t.keyboard.snapshots();
+  // First key of the first menu, first key of the second menu display.
+  const auto& menu = shots.at(0);
+  EXPECT_EQ(menu[0], "HOW TO RUN PROGRAMS");
+  EXPECT_EQ(menu[1], "     1. DOCUMENTATION PROGRAM");
+  EXPECT_EQ(menu[15], "    11. ANOVA1 - One-Way Analysis of Varience");
+  EXPECT_EQ(menu[20], "    16. TTESTI - Student's t-test for independent samples");
+  EXPECT_EQ(menu[21], "");
+  EXPECT_EQ(menu[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
+  const auto& again = shots.at(2);  // the menu after program 2 returned
+  EXPECT_EQ(again[0], "HOW TO RUN PROGRAMS");
+  // After 17 the prompt is written again over the old one on row 23.
+  const auto& reprompt = shots.at(5);
+  EXPECT_EQ(reprompt[22].substr(0, 57),
+            "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....? ");
+  EXPECT_EQ(t.sys.yes_no_answer, 2);
+}
+
+TEST(MainMenu, ClearsTheOnDiskMarkBeforeAProgram) {
+  std::vector<ProgramRecord> programs = FakePrograms();
+  programs[1].run = [](System& s) { EXPECT_FALSE(s.on_disk_flag); };
+  TestSystem t("2\n0\n");
+  t.sys.on_disk_flag = true;
+  ASSERT_TRUE(t.Run([&](System& s) { MainMenu(s, programs); }));
+}
+
+TEST(MainMenu, RunTimeErrorIsReportedAndTheMenuComesBack) {
+  std::vector<ProgramRecord> programs = FakePrograms();
+  TestSystem t("5\nx 0\n");
+  ASSERT_TRUE(t.Run([&](System& s) { MainMenu(s, programs); }));
+  // The report: "Error" and the number in free format, a reason, the wait.
+  const auto& shots = t.keyboard.snapshots();
+  size_t report = 0;
+  while (report < shots.size() && shots[report][1] != "Error 11") ++report;
+  ASSERT_LT(report, shots.size());
+  EXPECT_EQ(shots[report][2], "A calculation divided by zero.");
+  EXPECT_EQ(shots[report][23],
+            std::string(22, ' ') + " <<<PRESS SPACE-BAR TO CONTINUE>>>");
+  EXPECT_EQ(shots.back()[0], "HOW TO RUN PROGRAMS");
+  EXPECT_EQ(t.sys.samples.count, 0);  // the program's data were released
+}
+
+TEST(MainMenu, ProgramNotInThisBuildShowsANotice) {
+  TestSystem t("13\n 0\n");
+  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, FakePrograms()); }));
+  EXPECT_NE(t.Transcript().find("PROGRAM  13 IS NOT AVAILABLE IN THIS VERSION."),
+            std::string::npos);
+}
+
+TEST(StartUp, MainMenuBoxThenTheMenu) {
+  TestSystem t("k0\n");
+  ASSERT_TRUE(t.Run([](System& s) { StartUp(s, FakePrograms()); }));
+  const auto& title = t.keyboard.snapshots().at(0);
+  EXPECT_EQ(title[10], std::string(29, ' ') + "  THE MAIN MENU");
+  EXPECT_EQ(t.keyboard.snapshots().at(1)[0], "HOW TO RUN PROGRAMS");
+}
+
+}  // namespace
+}  // namespace korvale

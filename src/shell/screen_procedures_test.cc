@@ -1,0 +1,102 @@
+#include "shell/screen_procedures.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/testing.h"
+
+namespace korvale {
+namespace {
+
+TEST(PrintCentered, ColumnByHalvesToEven) {
+  struct Case { size_t length; int column; } cases[] = {
+      {17, 30}, {26, 26}, {32, 23}, {35, 22}, {0, 39}};
+  for (const Case& c : cases) {
+    TestSystem t;
+    PrintCentered(t.sys, std::string(c.length, 'X'), 4);
+    std::string expected = std::string(c.column - 1, ' ') + std::string(c.length, 'X');
+    if (c.length == 0) expected.clear();
+    EXPECT_EQ(t.Row(4), expected) << c.length;
+    EXPECT_EQ(t.sys.con.screen().row(), 5);
+    EXPECT_EQ(t.sys.con.screen().col(), 1);
+  }
+}
+
+TEST(TitleScreen, LinesAndAnyKeyPrompt) {
+  TestSystem t("x");
+  ASSERT_TRUE(t.Run([](System& s) {
+    ShowTitleScreen(s);
+    WaitAnyKey(s);
+  }));
+  const auto& shot = t.keyboard.snapshots().at(0);
+  EXPECT_EQ(shot[2], std::string(32, ' ') + "K O R V A L E");
+  EXPECT_EQ(shot[4], std::string(20, ' ') + "A User Supported Statistical Package");
+  EXPECT_EQ(shot[5], std::string(24, ' ') + "For The IBM PC - Version 1.0");
+  EXPECT_EQ(shot[22], std::string(25, ' ') + "PRESS ANY KEY TO CONTINUE");
+  EXPECT_EQ(t.Row(3), "");  // cleared after the key
+}
+
+TEST(WaitSpaceBar, WrongKeyBeepsAndDrawsThePromptAgain) {
+  TestSystem t("a ");
+  t.sys.con.PrintText("REPORT");
+  ASSERT_TRUE(t.Run([](System& s) { WaitSpaceBar(s); }));
+  const auto& first = t.keyboard.snapshots().at(0);
+  const auto& second = t.keyboard.snapshots().at(1);
+  const std::string prompt =
+      std::string(22, ' ') + " <<<PRESS SPACE-BAR TO CONTINUE>>>";
+  EXPECT_EQ(first[23], prompt);
+  // The beep's line end from row 23 leaves the report in place; the prompt
+  // is drawn again on row 24.
+  EXPECT_EQ(second[23], prompt);
+  EXPECT_EQ(second[0], "REPORT");
+  EXPECT_EQ(t.pages.bells(), 1);
+  EXPECT_FALSE(t.sys.con.screen().cursor_visible());
+  EXPECT_EQ(t.Row(24), "");
+  EXPECT_EQ(t.sys.con.screen().At(24, 23).bg, kBlack);  // cleared white on black
+}
+
+TEST(PrintPause, EachWrongKeyBeepsAndScrollsRowsOneTo24) {
+  TestSystem t("abc ");
+  t.sys.con.PrintText("TOP");
+  t.sys.con.Locate(25, 1);
+  t.sys.con.PrintText("BOTTOM");
+  ASSERT_TRUE(t.Run([](System& s) { PrintPause(s); }));
+  const auto& shots = t.keyboard.snapshots();
+  ASSERT_EQ(shots.size(), 4u);
+  const std::string prompt = std::string(10, ' ') +
+      " <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+  EXPECT_EQ(shots[0][0], "TOP");
+  EXPECT_EQ(shots[0][23], prompt);
+  EXPECT_EQ(shots[1][0], "");        // TOP scrolled off
+  EXPECT_EQ(shots[1][22], prompt);   // the prompt moved up a row
+  EXPECT_EQ(shots[3][20], prompt);   // three wrong keys, three rows
+  EXPECT_EQ(shots[3][24], "BOTTOM"); // row 25 never scrolls
+  EXPECT_EQ(t.pages.bells(), 3);
+  EXPECT_EQ(t.out.str().substr(0, 4), "TOP\n");
+  EXPECT_EQ(t.Row(25), "");
+}
+
+TEST(CheckYesNo, FirstCharacterJudges) {
+  struct Case { std::string answer; int result; bool message; } cases[] = {
+      {"Y", 1, false}, {"yes please", 1, false}, {"N", 2, false},
+      {"no", 2, false}, {"Maybe", 3, true}, {"", 3, true}};
+  for (const Case& c : cases) {
+    TestSystem t;
+    EXPECT_EQ(CheckYesNo(t.sys, c.answer), c.result) << c.answer;
+    EXPECT_EQ(t.sys.yes_no_answer, c.result);
+    EXPECT_EQ(t.Row(1), c.message ? "PLEASE ANSWER Y OR N" : "") << c.answer;
+  }
+  TestSystem typed("  y\n");  // text answers lose their leading blanks
+  ASSERT_TRUE(typed.Run([](System& s) { CheckYesNo(s, s.con.AskText("OK")); }));
+  EXPECT_EQ(typed.sys.yes_no_answer, 1);
+}
+
+TEST(ReadKeyEchoClear, EchoesTheKeyThenClears) {
+  TestSystem t("Y");
+  Key key = 0;
+  ASSERT_TRUE(t.Run([&](System& s) { key = ReadKeyEchoClear(s); }));
+  EXPECT_EQ(key, 'Y');
+  EXPECT_EQ(t.out.str(), "Y\n\f\n");
+}
+
+}  // namespace
+}  // namespace korvale
