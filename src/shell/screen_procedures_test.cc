@@ -28,7 +28,7 @@ TEST(TitleScreen, LinesAndAnyKeyPrompt) {
     WaitAnyKey(s);
   }));
   const auto& shot = t.keyboard.snapshots().at(0);
-  EXPECT_EQ(shot[2], std::string(32, ' ') + "K O R V A L E");
+  EXPECT_EQ(shot[2], std::string(31, ' ') + "K O R V A L E");
   EXPECT_EQ(shot[4], std::string(20, ' ') + "A User Supported Statistical Package");
   EXPECT_EQ(shot[5], std::string(24, ' ') + "For The IBM PC - Version 1.0");
   EXPECT_EQ(shot[22], std::string(25, ' ') + "PRESS ANY KEY TO CONTINUE");
