@@ -1,1 +1,99 @@
-int main() { return 0; }
+// korvale: picks a front end and runs the system until it ends.
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <string_view>
+
+#include "platform/batch.h"
+#include "registry.h"
+#include "shell/main_menu.h"
+#include "shell/system.h"
+
+namespace korvale {
+namespace {
+
+constexpr int kStatusInputEnded = 1;
+constexpr int kStatusBadArgument = 2;
+constexpr int kStatusFailed = 3;
+
+constexpr std::string_view kUsage =
+    "Usage: korvale [--help | --version]\n"
+    "\n"
+    "korvale is a guided statistics package for an 80 by 25 text screen.\n"
+    "\n"
+    "Run from a terminal it takes the terminal over. When standard input or\n"
+    "standard output is not a terminal it runs in batch mode: every byte of\n"
+    "standard input is one key (a line end is Enter), and the screen is written\n"
+    "to standard output page by page, each page ended by a line holding only a\n"
+    "form feed; rows that scroll off the top are written as they leave.\n"
+    "\n"
+    "Ctrl-P appends the screen to the print file KORVALE.PRN in the current\n"
+    "folder. At a terminal, Ctrl-C ends korvale.\n"
+    "\n"
+    "Exit status: 0 at the end chosen from the main menu, or when batch input\n"
+    "ends at the main menu; 1 when batch input ends inside a program; 2 for a\n"
+    "bad argument; 3 when the system fails; 128+N when signal N ends it (130\n"
+    "for Ctrl-C).\n";
+
+int AnswerArguments(int argc, char** argv) {
+  std::string_view arg = argv[1];
+  if (argc == 2 && arg == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (argc == 2 && arg == "--version") {
+    std::cout << "korvale " << KORVALE_VERSION << '\n';
+    return 0;
+  }
+  if (argc > 2 && (arg == "--help" || arg == "--version")) arg = argv[2];
+  std::cerr << "korvale: unknown argument '" << arg << "' (try korvale --help)\n";
+  return kStatusBadArgument;
+}
+
+/// Runs the system on one front end: the title screen, the main menu and the
+/// programs, until the user ends it or the input ends.
+template <typename FrontEnd>
+int RunSystem(FrontEnd& front) {
+  System sys(front.display(), front.keyboard());
+  int status = 0;
+  try {
+    StartUp(sys, Programs());
+  } catch (const InputEnded&) {
+    if (!sys.at_menu_prompt) status = kStatusInputEnded;
+  } catch (const RunTimeError& error) {
+    // Only the programs' errors are caught at the menu; one from anywhere
+    // else ends the system as an untrapped error does.
+    Console& con = sys.con;
+    con.SetColours(kWhite, kBlack);
+    con.LineEnd();
+    con.PrintText("Error");
+    con.PrintNumber(static_cast<Single>(error.code()));
+    front.Finish(con.screen());
+    std::cerr << "korvale: Error " << error.code() << ": " << ErrorReason(error.code()) << '\n';
+    return kStatusFailed;
+  }
+  front.Finish(sys.con.screen());
+  if (status == kStatusInputEnded) std::cerr << "korvale: input ended\n";
+  return status;
+}
+
+int Run() {
+  std::ios::sync_with_stdio(false);
+  BatchFrontEnd batch(STDIN_FILENO, std::cout);
+  return RunSystem(batch);
+}
+
+}  // namespace
+}  // namespace korvale
+
+int main(int argc, char** argv) {
+  if (argc > 1) return korvale::AnswerArguments(argc, argv);
+  try {
+    return korvale::Run();
+  } catch (const std::exception& e) {
+    std::cerr << "korvale: " << e.what() << '\n';
+    return korvale::kStatusFailed;
+  }
+}

@@ -1,0 +1,32 @@
+#include "platform/batch.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace korvale {
+
+int DescriptorKeyboard::NextByte() {
+  if (pos_ == len_ && !Refill()) return -1;
+  return buffer_[pos_++];
+}
+
+bool DescriptorKeyboard::Refill() {
+  if (ended_) return false;
+  out_->flush();
+  for (;;) {
+    ssize_t n = read(fd_, buffer_.data(), buffer_.size());
+    if (n > 0) {
+      pos_ = 0;
+      len_ = static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // The end of the input, or an input that cannot be read: both end the
+    // keys for good.
+    ended_ = true;
+    return false;
+  }
+}
+
+}  // namespace korvale

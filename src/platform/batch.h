@@ -1,0 +1,54 @@
+#pragma once
+// The batch front end: keys come from standard input one byte at a time and
+// the screen goes to standard output as pages of text, so a file of answers
+// gives the same reports as a session at the terminal.
+
+#include <array>
+#include <cstddef>
+#include <ostream>
+
+#include "shell/keys.h"
+#include "shell/page_writer.h"
+
+namespace korvale {
+
+/// Keys read from a file descriptor, decoded byte by byte. Before it blocks
+/// for more bytes it flushes the page stream, so a program that drives the
+/// system through pipes sees every page written so far before it must answer.
+/// The print-screen key appends the screen to the print file.
+class DescriptorKeyboard : public StreamKeyboard {
+ public:
+  DescriptorKeyboard(int fd, std::ostream& flush_before_read)
+      : fd_(fd), out_(&flush_before_read) {}
+
+ protected:
+  int NextByte() override;
+  void PrintScreen(const Screen& screen) override { AppendScreenToPrintFile(screen); }
+
+ private:
+  bool Refill();
+
+  int fd_;
+  std::ostream* out_;
+  std::array<unsigned char, 4096> buffer_{};
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  bool ended_ = false;
+};
+
+/// Keys from `in_fd`, pages to `out`; the brief pauses take no time.
+class BatchFrontEnd {
+ public:
+  BatchFrontEnd(int in_fd, std::ostream& out) : pages_(out), keyboard_(in_fd, out) {}
+
+  Display& display() { return pages_; }
+  Keyboard& keyboard() { return keyboard_; }
+  /// The system has ended: the last screen is written as a page.
+  void Finish(const Screen& screen) { pages_.Finish(screen); }
+
+ private:
+  PageWriter pages_;
+  DescriptorKeyboard keyboard_;
+};
+
+}  // namespace korvale

@@ -1,0 +1,342 @@
+// The batch front end as users and scripts see it: the real binary, its
+// standard input, output and error, its exit status and the print file.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+/// A fresh empty directory, removed with everything in it at the end.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string tmpl = (fs::temp_directory_path() / "korvale-batch-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+/// The binary running in a directory, with its three standard streams on
+/// pipes. Every wait is bounded: a binary that hangs is killed and the test
+/// fails instead of hanging.
+class Child {
+ public:
+  Child(const fs::path& dir, std::vector<std::string> args = {}) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      std::vector<char*> argv{const_cast<char*>(KORVALE_BINARY)};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(KORVALE_BINARY, argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    signal(SIGPIPE, SIG_IGN);
+  }
+  ~Child() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {in_, out_, err_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  void Type(std::string_view keys) {
+    while (!keys.empty()) {
+      ssize_t n = write(in_, keys.data(), keys.size());
+      if (n <= 0) return;
+      keys.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void EndInput() {
+    close(in_);
+    in_ = -1;
+  }
+
+  /// Reads standard output until it holds `text` or the time is up.
+  bool WaitForOutput(std::string_view text, std::chrono::seconds limit) {
+    auto deadline = Clock::now() + limit;
+    while (out.find(text) == std::string::npos) {
+      if (!Pump(deadline)) return false;
+    }
+    return true;
+  }
+
+  /// Reads both streams to their ends and reaps the process: its exit
+  /// status, or -1 when it had to be killed.
+  int Wait(std::chrono::seconds limit = std::chrono::seconds(20)) {
+    auto deadline = Clock::now() + limit;
+    while (out_ >= 0 || err_ >= 0) {
+      if (!Pump(deadline)) {
+        kill(pid_, SIGKILL);
+        break;
+      }
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string out;
+  std::string err;
+
+ private:
+  // Takes what has arrived on either stream; false once the time is up or
+  // nothing is left to read.
+  bool Pump(Clock::time_point deadline) {
+    std::vector<pollfd> fds;
+    if (out_ >= 0) fds.push_back({out_, POLLIN, 0});
+    if (err_ >= 0) fds.push_back({err_, POLLIN, 0});
+    if (fds.empty()) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) <= 0) return false;
+    for (const pollfd& p : fds) {
+      if (p.revents == 0) continue;
+      char buf[4096];
+      ssize_t n = read(p.fd, buf, sizeof buf);
+      int& fd = p.fd == out_ ? out_ : err_;
+      std::string& text = p.fd == out_ ? out : err;
+      if (n > 0) {
+        text.append(buf, static_cast<size_t>(n));
+      } else {
+        close(fd);
+        fd = -1;
+      }
+    }
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int in_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+};
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Result RunBatch(const fs::path& dir, std::string_view keys) {
+  Child child(dir);
+  child.Type(keys);
+  child.EndInput();
+  int status = child.Wait();
+  return {status, child.out, child.err};
+}
+
+/// The text split into pages at the form-feed lines; what follows the last
+/// form feed (if anything) is a last, unfinished element.
+std::vector<std::string> Pages(const std::string& text) {
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t ff; (ff = text.find("\f\n", start)) != std::string::npos; start = ff + 2) {
+    pages.push_back(text.substr(start, ff - start));
+  }
+  if (start < text.size()) pages.push_back(text.substr(start));
+  return pages;
+}
+
+std::vector<std::string> Lines(const std::string& page) {
+  std::vector<std::string> lines;
+  std::istringstream in(page);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const std::string kAnyKey = std::string(25, ' ') + "PRESS ANY KEY TO CONTINUE";
+const std::string kMenuPrompt = "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....? ";
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
+  ScratchDir dir;
+};
+
+TEST_F(BatchTest, TitleAndMenuComeAsPagesAndZeroEndsWithStatusZero) {
+  Result r = RunBatch(dir.path(), "\r\n0\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  // The title page when the key clears it, the menu page when 0 clears it;
+  // the screen at the end is blank and adds nothing.
+  std::vector<std::string> pages = Pages(r.out);
+  ASSERT_EQ(pages.size(), 2u) << r.out;
+  std::vector<std::string> title = Lines(pages[0]);
+  ASSERT_EQ(title.size(), 23u);
+  EXPECT_EQ(title[0], "");
+  EXPECT_EQ(title[2], std::string(31, ' ') + "K O R V A L E");
+  EXPECT_EQ(title[10], std::string(31, ' ') + "THE MAIN MENU");
+  EXPECT_EQ(title[22], kAnyKey);
+
+  std::vector<std::string> menu = Lines(pages[1]);
+  ASSERT_EQ(menu.size(), 23u);
+  EXPECT_EQ(menu[0], "HOW TO RUN PROGRAMS");
+  EXPECT_EQ(menu[1], "     1. DOCUMENTATION PROGRAM");  // trailing blank removed
+  EXPECT_EQ(menu[20], "    16. TTESTI - Student's t-test for independent samples");
+  EXPECT_EQ(menu[21], "");
+  // "\r\n" was the one key of the title screen: the menu saw "0".
+  EXPECT_EQ(menu[22], kMenuPrompt + "0");
+  EXPECT_EQ(r.out.substr(r.out.size() - 2), "\f\n");
+}
+
+TEST_F(BatchTest, InputEndingAtTheMenuIsANormalEnd) {
+  Result r = RunBatch(dir.path(), " ");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  // The menu still on the screen is written as at a clear.
+  std::vector<std::string> pages = Pages(r.out);
+  ASSERT_EQ(pages.size(), 2u) << r.out;
+  std::vector<std::string> menu = Lines(pages[1]);
+  ASSERT_EQ(menu.size(), 23u);
+  EXPECT_EQ(menu[22], kMenuPrompt.substr(0, kMenuPrompt.size() - 1));
+}
+
+TEST_F(BatchTest, InputEndingElsewhereIsStatusOneWithOneLineOnStandardError) {
+  struct Case {
+    const char* keys;
+    const char* where;
+  };
+  for (const Case& c : {Case{"", "at the title screen"}, Case{"x5\n", "inside a program"},
+                        Case{"x1\n", "inside the documentation"}}) {
+    SCOPED_TRACE(c.where);
+    Result r = RunBatch(dir.path(), c.keys);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvale: input ended\n");
+    // The screen the system waited on is the last page.
+    ASSERT_GE(r.out.size(), 2u);
+    EXPECT_EQ(r.out.substr(r.out.size() - 2), "\f\n");
+    std::vector<std::string> pages = Pages(r.out);
+    EXPECT_FALSE(pages.back().empty());
+  }
+}
+
+TEST_F(BatchTest, RowsScrollingOffTheTopAreWrittenAsTheyLeave) {
+  // A 255-character answer typed after the menu prompt wraps from row 23
+  // through row 24 twice, and its Enter scrolls once more: the first three
+  // menu lines leave the screen before it is cleared. Letters read as 0, so
+  // the system then ends.
+  Result r = RunBatch(dir.path(), "x" + std::string(255, 'A') + "\n");
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> pages = Pages(r.out);
+  ASSERT_EQ(pages.size(), 2u) << r.out;
+  std::vector<std::string> lines = Lines(pages[1]);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "HOW TO RUN PROGRAMS");
+  EXPECT_EQ(lines[1], "     1. DOCUMENTATION PROGRAM");
+  EXPECT_EQ(lines[2], "QUESTIONNAIRE ANALYSIS PROGRAMS");
+  // Then the page of the screen as it was cleared: the fourth menu line is
+  // now its row 1, and the answer fills the rows below the prompt.
+  EXPECT_EQ(lines[3], "     2. FILEIT - Program to create a questionnaire data file");
+  ASSERT_EQ(lines.size(), 3u + 23u);
+  const size_t first_row = 80 - kMenuPrompt.size();
+  EXPECT_EQ(lines[3 + 19], kMenuPrompt + std::string(first_row, 'A'));
+  EXPECT_EQ(lines[3 + 20], std::string(80, 'A'));
+  EXPECT_EQ(lines[3 + 21], std::string(80, 'A'));
+  EXPECT_EQ(lines[3 + 22], std::string(255 - first_row - 160, 'A'));
+}
+
+TEST_F(BatchTest, CtrlPAppendsTheScreenToThePrintFileAndIsNoKey) {
+  // Ctrl-P at the title screen and twice at the menu prompt: the title
+  // screen still waits for its key afterwards, and the menu answer is "0".
+  Result r = RunBatch(dir.path(), "\x10x\x10\x10" "0\n");
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> pages = Pages(r.out);
+  ASSERT_EQ(pages.size(), 2u) << r.out;
+  std::string answered = kMenuPrompt + "0\n";
+  std::string menu_at_prompt = pages[1];
+  ASSERT_GE(menu_at_prompt.size(), answered.size());
+  ASSERT_EQ(menu_at_prompt.substr(menu_at_prompt.size() - answered.size()), answered);
+  menu_at_prompt.replace(menu_at_prompt.size() - answered.size(), answered.size(),
+                         kMenuPrompt.substr(0, kMenuPrompt.size() - 1) + "\n");
+  std::string expected = pages[0] + "\f\n" + menu_at_prompt + "\f\n" + menu_at_prompt + "\f\n";
+  EXPECT_EQ(ReadFile(dir.path() / "KORVALE.PRN"), expected);
+}
+
+TEST_F(BatchTest, PagesWrittenSoFarArriveBeforeTheSystemWaitsForMoreKeys) {
+  // A driver that answers what it sees must see the title page before it
+  // types the menu answer: the output is flushed whenever the keys run dry.
+  Child child(dir.path());
+  child.Type("x");
+  EXPECT_TRUE(child.WaitForOutput(kAnyKey + "\n\f\n", std::chrono::seconds(10)));
+  child.Type("0\n");
+  child.EndInput();
+  EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST_F(BatchTest, Arguments) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out_starts;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: korvale [--help | --version]\n", ""},
+      {{"--version"}, 0, "korvale 1.0.0\n", ""},
+      {{"-x"}, 2, "", "korvale: unknown argument '-x' (try korvale --help)\n"},
+      {{"--help", "more"}, 2, "", "korvale: unknown argument 'more' (try korvale --help)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    Child child(dir.path(), c.args);
+    child.EndInput();
+    EXPECT_EQ(child.Wait(), c.status);
+    EXPECT_EQ(child.out.substr(0, std::string_view(c.out_starts).size()), c.out_starts);
+    if (c.status != 0) {
+      EXPECT_EQ(child.out, "");
+    }
+    EXPECT_EQ(child.err, c.err);
+  }
+}
+
+}  // namespace
+}  // namespace korvale
