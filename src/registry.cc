@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "procedures/chisq1.h"
+#include "procedures/confin.h"
+
 namespace korvale {
 
 // One record per program: menu entry, ProgramCode, entry procedure. A null
@@ -12,7 +15,7 @@ std::span<const ProgramRecord> Programs() {
       {2, "FILEIT", nullptr},
       {3, "COLTAB", nullptr},
       {4, "CRSTAB", nullptr},
-      {5, "CHISQ1", nullptr},
+      {5, "CHISQ1", RunChisq1},
       {6, "DSCRPT", nullptr},
       {7, "MEANSD", nullptr},
       {8, "INTRVL", nullptr},
@@ -21,7 +24,7 @@ std::span<const ProgramRecord> Programs() {
       {11, "ANOVA1", nullptr},
       {12, "ANOVAR", nullptr},
       {13, "ANOVA2", nullptr},
-      {14, "CONFIN", nullptr},
+      {14, "CONFIN", RunConfin},
       {15, "TTESTR", nullptr},
       {16, "TTESTI", nullptr},
   }};

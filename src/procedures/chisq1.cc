@@ -1,0 +1,201 @@
+#include "procedures/chisq1.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+
+IndependenceTest TestIndependence(const ContingencyTable& table) {
+  IndependenceTest test;
+  for (int i = 1; i <= table.rows; ++i) {
+    for (int j = 1; j <= table.columns; ++j) {
+      Wide observed = table.At(i, j);
+      test.row_totals[i - 1] += observed;
+      test.column_totals[j - 1] += observed;
+      test.grand_total += observed;
+    }
+  }
+  test.has_yates = table.rows == 2 && table.columns == 2;
+  for (int i = 1; i <= table.rows; ++i) {
+    for (int j = 1; j <= table.columns; ++j) {
+      // The general rule is worked first even where a one-row or one-column
+      // rule replaces it, so a grand total of 0 is always an error.
+      Wide expected =
+          Divide(test.RowTotal(i) * test.ColumnTotal(j), test.grand_total);
+      if (table.rows < 2) expected = Divide(test.RowTotal(table.rows), table.columns);
+      if (table.columns < 2) {
+        expected = Divide(test.ColumnTotal(table.columns), table.rows);
+      }
+      Wide deviation = table.At(i, j) - expected;
+      if (test.has_yates) {
+        Wide corrected = std::fabs(deviation) - 0.5L;
+        test.yates += Divide(corrected * corrected, expected);
+      }
+      Wide contribution = Divide(deviation * deviation, expected);
+      test.expected[i - 1][j - 1] = expected;
+      test.contribution[i - 1][j - 1] = contribution;
+      test.chi_square += contribution;
+    }
+  }
+  return test;
+}
+
+namespace {
+
+// Asks the size until both counts are below 11, rows judged first. A count
+// that is not whole is taken as the counting loop takes it: 2.5 rows are
+// rows 1 and 2; a count below 1 is an empty side.
+void AskTableSize(System& sys, ContingencyTable& table) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine("HOW MANY ROWS, HOW MANY COLUMNS?");
+    auto [rows, columns] = con.AskTwoNumbers("");
+    std::string_view refusal;
+    if (rows >= 11) {
+      refusal = "TOO MANY ROWS -- TEN IS THE MOST YOU CAN PROCESS";
+    } else if (columns >= 11) {
+      refusal = "TOO MANY COLUMNS --- TEN IS THE MOST YOU CAN PROCESS";
+    } else {
+      table.rows = LoopCount(rows);
+      table.columns = LoopCount(columns);
+      return;
+    }
+    con.PrintText("\a");
+    con.NextZone();
+    con.PrintLine(refusal);
+  }
+}
+
+void EnterCells(System& sys, ContingencyTable& table) {
+  Console& con = sys.con;
+  con.PrintLine("ENTER YOUR CELL FREQUENCIES ONE AT A TIME IN ROW-MAJOR ORDER");
+  con.PrintLine("  (ALL THE COLUMNS FOR ROW 1, THEN ROW 2, AND SO ON.).");
+  for (int i = 1; i <= table.rows; ++i) {
+    con.LineEnd();
+    for (int j = 1; j <= table.columns; ++j) {
+      con.PrintText("ROW");
+      con.PrintNumber(static_cast<Single>(i));
+      con.PrintText(",COLUMN");
+      con.PrintNumber(static_cast<Single>(j));
+      con.LineEnd();
+      table.At(i, j) = con.AskNumber("  ", Mark::kNone);
+    }
+  }
+}
+
+void PrintHeading(Console& con, std::string_view heading) {
+  con.PrintLine(heading);
+  con.LineEnd();
+  con.LineEnd();
+}
+
+void PrintRowLabel(Console& con, int i) {
+  con.PrintTemplate("ROW ##  ", {static_cast<Single>(i)});
+}
+
+// Position (i, j) of the observed table with its totals: the row totals in
+// column columns + 1, the column totals and the grand total in row rows + 1.
+Wide ObservedWithTotals(const ContingencyTable& table, const IndependenceTest& test,
+                        int i, int j) {
+  bool total_row = i > table.rows;
+  bool total_column = j > table.columns;
+  if (total_row && total_column) return test.grand_total;
+  if (total_row) return test.ColumnTotal(j);
+  if (total_column) return test.RowTotal(i);
+  return table.At(i, j);
+}
+
+void PrintObserved(Console& con, const ContingencyTable& table,
+                   const IndependenceTest& test) {
+  PrintHeading(con, "OBSERVED FREQUENCIES");
+  for (int i = 1; i <= table.rows + 1; ++i) {
+    if (i <= table.rows) {
+      PrintRowLabel(con, i);
+    } else {
+      con.PrintText("TOTAL   ");
+    }
+    for (int j = 1; j <= table.columns + 1; ++j) {
+      con.PrintTemplate(" ########", {Keep(ObservedWithTotals(table, test, i, j))});
+    }
+    con.LineEnd();
+  }
+  con.LineEnd();
+  con.LineEnd();
+}
+
+void PrintExpected(Console& con, const ContingencyTable& table,
+                   const IndependenceTest& test) {
+  PrintHeading(con, "EXPECTED FREQUENCIES");
+  for (int i = 1; i <= table.rows; ++i) {
+    PrintRowLabel(con, i);
+    for (int j = 1; j <= table.columns; ++j) {
+      con.PrintTemplate(" ######.#", {Keep(test.Expected(i, j))});
+    }
+    con.LineEnd();
+  }
+  con.LineEnd();
+  con.LineEnd();
+}
+
+// A contribution below 0.001 shows as 0; the total keeps its true value.
+Single ShownContribution(Wide contribution) {
+  Single kept = Keep(contribution);
+  return static_cast<Wide>(kept) < 0.001L ? 0 : kept;
+}
+
+void PrintContributions(Console& con, const ContingencyTable& table,
+                        const IndependenceTest& test) {
+  PrintHeading(con, "CHI SQUARE CONTRIBUTION BY CELL");
+  for (int i = 1; i <= table.rows; ++i) {
+    for (int j = 1; j <= table.columns; ++j) {
+      con.PrintTemplate("  ###.###", {ShownContribution(test.Contribution(i, j))});
+    }
+    con.LineEnd();
+  }
+  con.LineEnd();
+  con.LineEnd();
+}
+
+// A block starts on a fresh page when the cursor row shows it would not fit.
+void PauseBeyondRow(System& sys, int last_row) {
+  if (sys.con.screen().row() > last_row) PrintPause(sys);
+}
+
+void PrintReport(System& sys, const ContingencyTable& table,
+                 const IndependenceTest& test) {
+  Console& con = sys.con;
+  con.ClearScreen();
+  con.LineEnd();
+  PrintObserved(con, table, test);
+  PauseBeyondRow(sys, 17 - table.rows);
+  PrintExpected(con, table, test);
+  PauseBeyondRow(sys, 16 - table.rows);
+  PrintContributions(con, table, test);
+  con.PrintTemplate("TOTAL CHI SQUARE =  ####.##", {Keep(test.chi_square)});
+  con.LineEnd();
+  if (test.has_yates) {
+    con.PrintTemplate(" YATES CORRECTED =  ####.##", {Keep(test.yates)});
+    con.LineEnd();
+  }
+  PrintPause(sys);
+}
+
+}  // namespace
+
+void RunChisq1(System& sys) {
+  const std::string frame(35, ' ');
+  ShowBanner(sys, {frame, "  CHI SQUARE TEST OF INDEPENDENCE  ", frame});
+  Console& con = sys.con;
+  ContingencyTable table;
+  con.LineEnd();
+  AskTableSize(sys, table);
+  con.LineEnd();
+  EnterCells(sys, table);
+  IndependenceTest test = TestIndependence(table);
+  PrintReport(sys, table, test);
+}
+
+}  // namespace korvale

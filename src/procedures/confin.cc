@@ -1,0 +1,109 @@
+#include "procedures/confin.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+
+Wide ScheffeFactor(Single critical_f, int k) {
+  return SquareRoot(static_cast<Wide>(critical_f) * (k - 1));
+}
+
+ScheffeInterval PairInterval(Wide factor, Single error_mean_square, int i,
+                             const SampleMean& a, int j, const SampleMean& b) {
+  Wide difference = static_cast<Wide>(a.mean) - b.mean;
+  Wide weight = Divide(1, a.size) + Divide(1, b.size);
+  Wide half_width = SquareRoot(error_mean_square * weight) * factor;
+  return {i, j, difference - half_width, difference + half_width};
+}
+
+bool ContainsZero(Single lower, Single upper) { return lower <= 0 && upper >= 0; }
+
+namespace {
+
+Single AskOnOwnLine(Console& con, std::string_view question) {
+  con.PrintLine(question);
+  return con.AskNumber("");
+}
+
+void Refuse(Console& con, std::string_view message) {
+  con.PrintText("\a");
+  con.NextZone();
+  con.PrintLine(message);
+}
+
+// Asked until the lists can hold the answer. A count that is not whole is
+// taken as the counting loop takes it (3.5 means are means 1 to 3), and the
+// factor uses that same count.
+int AskMeanCount(Console& con) {
+  for (;;) {
+    Single k = AskOnOwnLine(
+        con, "HOW MANY SAMPLE MEANS WERE THERE IN YOUR ANALYSIS OF VARIANCE");
+    if (k < kMaxMeans + 1) return LoopCount(k);
+    Refuse(con, "TOO MANY SAMPLE MEANS -- TWENTY IS THE MOST YOU CAN PROCESS");
+  }
+}
+
+// A size of 0 or below cannot make a sample: its line is asked again
+// rather than failing the whole run on the division it would cause.
+SampleMean AskSizeAndMean(Console& con) {
+  for (;;) {
+    auto [size, mean] = con.AskTwoNumbers("");
+    if (size > 0) return {size, mean};
+    Refuse(con, "A SAMPLE SIZE MUST BE MORE THAN 0");
+  }
+}
+
+void PrintInterval(Console& con, const ScheffeInterval& interval) {
+  Single lower = Keep(interval.lower);
+  Single upper = Keep(interval.upper);
+  con.PrintTemplate(
+      ContainsZero(lower, upper)
+          ? "            ##    ##  #####.####  #####.####      NO "
+          : "            ##    ##  #####.####  #####.####      YES",
+      {static_cast<Single>(interval.i), static_cast<Single>(interval.j), lower, upper});
+  con.LineEnd();
+}
+
+// The list is not paged: a long one scrolls. Each pair is worked out as it
+// is printed, so an error on a pair leaves the pairs before it in view.
+void PrintIntervals(System& sys, Single critical_f, Single error_mean_square,
+                    const std::vector<SampleMean>& samples) {
+  Console& con = sys.con;
+  const int k = static_cast<int>(samples.size());
+  const Wide factor = ScheffeFactor(critical_f, k);
+  con.ClearScreen();
+  SkipThreeLines(sys);
+  con.PrintLine("                         CONFIDENCE INTERVAL ");
+  con.PrintLine("           MEAN  MEAN       FROM          TO      SIGNIFICANT");
+  con.LineEnd();
+  for (int i = 1; i <= k; ++i) {
+    for (int j = i + 1; j <= k; ++j) {
+      PrintInterval(con, PairInterval(factor, error_mean_square, i, samples[i - 1], j,
+                                      samples[j - 1]));
+    }
+  }
+}
+
+}  // namespace
+
+void RunConfin(System& sys) {
+  const std::string frame(41, ' ');
+  ShowBanner(sys, {frame, "  SCHEFFE'S CONFIDENCE INTERVAL PROGRAM  ", frame});
+  Console& con = sys.con;
+  Single critical_f = AskOnOwnLine(con, "ENTER DESIRED F-VALUE FROM TABLE OF F.");
+  Single error_mean_square = AskOnOwnLine(
+      con, "ENTER THE MEAN-SQUARE-FOR-ERROR FROM YOUR ANALYSIS OF VARIANCE");
+  int k = AskMeanCount(con);
+  con.PrintLine("ENTER THE SAMPLE SIZE AND MEAN FOR EACH SAMPLE ON A LINE");
+  std::vector<SampleMean> samples;
+  for (int i = 1; i <= k; ++i) samples.push_back(AskSizeAndMean(con));
+  PrintIntervals(sys, critical_f, error_mean_square, samples);
+  SkipThreeLines(sys);
+  PrintPause(sys);
+}
+
+}  // namespace korvale

@@ -1,0 +1,182 @@
+#include "procedures/confin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "registry.h"
+#include "shell/main_menu.h"
+#include "shell/testing.h"
+
+namespace korvale {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// The pages written so far (each a list of rows), the current screen last.
+std::vector<Rows> Pages(const TestSystem& t) {
+  std::vector<Rows> pages;
+  std::string text = t.Transcript();
+  size_t start = 0;
+  for (size_t end; (end = text.find("\f\n", start)) != std::string::npos; start = end + 2) {
+    Rows rows;
+    for (size_t a = start, b; a < end; a = b + 1) {
+      b = text.find('\n', a);
+      rows.push_back(text.substr(a, b - a));
+    }
+    pages.push_back(rows);
+  }
+  return pages;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Keys for a run: the banner's key, F, the error mean square, K, and one
+// line per sample.
+std::string RunKeys(const std::string& f, const std::string& mse, const std::string& k,
+                    const std::vector<std::string>& samples) {
+  std::string keys = "k" + f + "\n" + mse + "\n" + k + "\n";
+  for (const std::string& sample : samples) keys += sample + "\n";
+  return keys;
+}
+
+const std::string kPausePrompt =
+    std::string(10, ' ') + " <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+const std::string kHeading1 = "                         CONFIDENCE INTERVAL";
+const std::string kHeading2 =
+    "           MEAN  MEAN       FROM          TO      SIGNIFICANT";
+
+TEST(PairInterval, WorkedExampleAtWidePrecision) {
+  Wide factor = ScheffeFactor(4, 3);
+  EXPECT_NEAR(factor, std::sqrt(8.0L), 1e-18L);
+  ScheffeInterval pair = PairInterval(factor, 10, 1, {5, 10}, 3, {5, 20});
+  const Wide half_width = 2 * std::sqrt(8.0L);  // sqrt(10 x 2/5) x factor
+  EXPECT_EQ(pair.i, 1);
+  EXPECT_EQ(pair.j, 3);
+  EXPECT_NEAR(pair.lower, -10 - half_width, 1e-17L);
+  EXPECT_NEAR(pair.upper, -10 + half_width, 1e-17L);
+}
+
+TEST(RunConfin, WorkedExampleDialogueAndIntervals) {
+  TestSystem t(RunKeys("4", "10", "3", {"5,10", "5 15", "5,20"}) + " ");
+  ASSERT_TRUE(t.Run(RunConfin));
+  EXPECT_EQ(t.SnapshotRow(0, 11),
+            std::string(17, ' ') + "  SCHEFFE'S CONFIDENCE INTERVAL PROGRAM");
+  std::vector<Rows> pages = Pages(t);
+  ASSERT_EQ(pages.size(), 3u);  // title, dialogue, report
+  EXPECT_EQ(pages[1], (Rows{"ENTER DESIRED F-VALUE FROM TABLE OF F.",
+                            "? 4",
+                            "ENTER THE MEAN-SQUARE-FOR-ERROR FROM YOUR ANALYSIS OF VARIANCE",
+                            "? 10",
+                            "HOW MANY SAMPLE MEANS WERE THERE IN YOUR ANALYSIS OF VARIANCE",
+                            "? 3",
+                            "ENTER THE SAMPLE SIZE AND MEAN FOR EACH SAMPLE ON A LINE",
+                            "? 5,10",
+                            "? 5 15",
+                            "? 5,20"}));
+  Rows report = {"", "", "", kHeading1, kHeading2, "",
+                 "             1     2    -10.6569      0.6569      NO",
+                 "             1     3    -15.6569     -4.3431      YES",
+                 "             2     3    -10.6569      0.6569      NO"};
+  report.resize(23);
+  report.push_back(kPausePrompt);
+  EXPECT_EQ(pages[2], report);
+}
+
+TEST(RunConfin, LimitsThatTouchZeroAreNotSignificant) {
+  // F 1 with two means: factor 1; error mean square 2 and sizes of 1 make
+  // the half width exactly 2.
+  struct Case {
+    std::string means;
+    std::string row;
+  } cases[] = {
+      {"1,2\n1,0", "             1     2      0.0000      4.0000      NO"},
+      {"1,0\n1,2", "             1     2     -4.0000      0.0000      NO"},
+      {"1,2.5\n1,0", "             1     2      0.5000      4.5000      YES"},
+      {"1,-0.5\n1,2", "             1     2     -4.5000     -0.5000      YES"},
+  };
+  for (const Case& c : cases) {
+    TestSystem t(RunKeys("1", "2", "2", {c.means}) + " ");
+    ASSERT_TRUE(t.Run(RunConfin)) << c.means;
+    EXPECT_EQ(Pages(t).at(2).at(6), c.row) << c.means;
+  }
+}
+
+TEST(RunConfin, OneMeanGivesHeadingsAndNoPair) {
+  TestSystem t(RunKeys("4", "10", "1", {"5,10"}) + " ");
+  ASSERT_TRUE(t.Run(RunConfin));
+  Rows report = {"", "", "", kHeading1, kHeading2};
+  report.resize(23);
+  report.push_back(kPausePrompt);
+  EXPECT_EQ(Pages(t).at(2), report);
+}
+
+TEST(RunConfin, TwentyMeansListAll190PairsUnpaged) {
+  std::vector<std::string> samples;
+  for (int i = 1; i <= 20; ++i) samples.push_back("5," + std::to_string(10 * i));
+  TestSystem t(RunKeys("4", "10", "20", samples) + " ");
+  ASSERT_TRUE(t.Run(RunConfin));
+  std::string text = t.Transcript();
+  // Factor sqrt(4 x 19), half width 2 x sqrt(76) = 17.4356 for every pair.
+  EXPECT_EQ(Count(text, "      YES\n") + Count(text, "      NO\n"), 190);
+  EXPECT_NE(text.find("\n             1     2    -27.4356      7.4356      NO\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\n            19    20    -27.4356      7.4356      NO\n"
+                      "\n\n\n" + kPausePrompt + "\n"),
+            std::string::npos);
+  EXPECT_EQ(Count(text, kPausePrompt), 1);
+}
+
+TEST(RunConfin, CountsTheListsCannotHoldAndEmptySamplesAreAskedAgain) {
+  TestSystem t("k4\n10\n21\n2.5\n0,10\n-3,10\n5,10\n5,20\n ");
+  ASSERT_TRUE(t.Run(RunConfin));
+  Rows dialogue = Pages(t).at(1);
+  Rows expected = {
+      "ENTER DESIRED F-VALUE FROM TABLE OF F.",
+      "? 4",
+      "ENTER THE MEAN-SQUARE-FOR-ERROR FROM YOUR ANALYSIS OF VARIANCE",
+      "? 10",
+      "HOW MANY SAMPLE MEANS WERE THERE IN YOUR ANALYSIS OF VARIANCE",
+      "? 21",
+      std::string(14, ' ') + "TOO MANY SAMPLE MEANS -- TWENTY IS THE MOST YOU CAN PROCESS",
+      "HOW MANY SAMPLE MEANS WERE THERE IN YOUR ANALYSIS OF VARIANCE",
+      "? 2.5",
+      "ENTER THE SAMPLE SIZE AND MEAN FOR EACH SAMPLE ON A LINE",
+      "? 0,10",
+      std::string(14, ' ') + "A SAMPLE SIZE MUST BE MORE THAN 0",
+      "? -3,10",
+      std::string(14, ' ') + "A SAMPLE SIZE MUST BE MORE THAN 0",
+      "? 5,10",
+      "? 5,20"};
+  EXPECT_EQ(dialogue, expected);
+  EXPECT_EQ(t.pages.bells(), 3);
+  // 2.5 means are two: one pair, with the factor of two means, sqrt(4).
+  EXPECT_EQ(Pages(t).at(2).at(6), "             1     2    -14.0000     -6.0000      YES");
+}
+
+TEST(RunConfin, ImpossibleSquareRootsEndInTheMenusErrorReport) {
+  struct Case {
+    const char* name;
+    std::string keys;
+  } cases[] = {
+      {"negative error mean square", RunKeys("4", "-10", "2", {"5,10", "5,20"})},
+      {"no means with a positive F", RunKeys("4", "10", "0", {})},
+  };
+  for (const Case& c : cases) {
+    TestSystem t(c.keys + " ");
+    ASSERT_TRUE(t.Run([](System& s) { RunProgram(s, Programs(), 14); })) << c.name;
+    const Rows& shot = t.keyboard.snapshots().back();  // the space-bar wait
+    auto at = std::find(shot.begin(), shot.end(), "Error 5");
+    EXPECT_NE(at, shot.end()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace korvale
