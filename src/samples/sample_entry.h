@@ -15,9 +15,26 @@ void SetUpSampleSet(System& sys, std::string_view label, int max_samples,
 /// Releases the sample set (every program does so on its way out).
 void ReleaseSampleSet(System& sys);
 
-/// Asks N, then (outside title-only mode) runs AskSampleSizes.
+/// Sizes the storage to what the loops over the set address: LoopCount(N)
+/// sizes, and LoopCount(n(s)) scores for sample s. Values already held are
+/// kept; new places hold 0. For programs that set N and the sizes
+/// themselves before EnterScores; the dialogues of this module call it.
+void SizeSampleStorage(SampleSet& set);
+/// Whether a sample of `size` cases fits the running program's capacity;
+/// when it does not, prints "TOO MANY CASES. <max> IS THE MOST YOU CAN
+/// HAVE." and a line end, so the caller can ask again.
+bool CheckCaseCapacity(System& sys, Single size);
+/// The sum of the sizes of the stored samples, single precision as
+/// TotalCases is kept.
+Single SumOfSizes(const SampleSet& set);
+
+/// Asks N, then (outside title-only mode) runs AskSampleSizes. Refuses 21
+/// or more ("TOO MANY. 20 IS THE MOST YOU CAN HAVE."), more than the
+/// program's capacity, and a count below 1.
 void AskSampleCount(System& sys);
-/// Equal-size question, the sizes, then EnterScores.
+/// Equal-size question, the sizes, then EnterScores. Sizes beyond the
+/// program's capacity are refused; an equal size below 2 and a size typed
+/// sample by sample of 1 or less get "MINIMUM SAMPLE SIZE IS 2.".
 void AskSampleSizes(System& sys);
 /// Takes every score of every sample, then OfferReviewEdit.
 void EnterScores(System& sys);

@@ -1,5 +1,9 @@
 #pragma once
 // The sample data file: its load and save dialogues.
+//
+// The file is text, every line ended by CR LF: the title line, the count N,
+// the N sizes, then the scores sample by sample, one number per line in
+// free format. Nothing else: no header word, no end marker.
 
 #include <memory>
 
@@ -12,19 +16,32 @@ namespace korvale {
 /// 3 neither (the caller decides). Also stored in YesNoAnswer.
 int AskDataOnDisk(System& sys);
 /// Asks the file name and loads the whole set (OnDiskFlag set, screen
-/// cleared by the space-bar wait). A file that cannot be used is reported
-/// and the name asked again; the set in memory is replaced only by a file
-/// read whole. In title-only mode returns the open file after its title
-/// line, for the caller to read the rest; otherwise returns null.
+/// cleared by the space-bar wait). A file that cannot be used (not found,
+/// not a sample file, ending early, more samples or cases than the program
+/// holds) is reported with its name and the name asked again; the set in
+/// memory is replaced only by a file read whole. In title-only mode returns
+/// the open file after its title line, for the caller to read the rest;
+/// otherwise returns null.
+///
+/// An empty name is the user's way back: the set is left as it was,
+/// OnDiskFlag is 0 and the result null, and the caller asks the disk
+/// question again. So after a call outside title-only mode the set was
+/// loaded exactly when OnDiskFlag is set; in title-only mode exactly when
+/// the result is not null.
 std::unique_ptr<LineReader> LoadSampleFile(System& sys);
 /// Offers to save unless OnDiskFlag is set.
 void OfferSave(System& sys);
 /// Asks whether to save and saves on yes (title-only mode: returns after
 /// the answer, in YesNoAnswer).
 void AskSaveData(System& sys);
-/// Asks the file name and the title and writes the set atomically. In
-/// title-only mode returns the open writer after the title line, for the
-/// caller to write the rest and commit; otherwise returns null.
+/// Asks the file name and the title and writes the set atomically: an
+/// existing file of that name is replaced only once the new one is written
+/// whole. A write that fails (a full disk, a folder that cannot be written)
+/// is reported, the old file is kept, and the dialogue asks again; an empty
+/// name gives up saving ("YOUR DATA HAS NOT BEEN SAVED.", OnDiskFlag
+/// unchanged, result null). In title-only mode returns the open writer
+/// after the title line, for the caller to write the rest and commit (and
+/// to set OnDiskFlag); otherwise returns null.
 std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys);
 
 }  // namespace korvale

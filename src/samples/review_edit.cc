@@ -1,0 +1,262 @@
+#include "samples/review_edit.h"
+
+#include <algorithm>
+#include <string>
+
+#include "samples/sample_entry.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+constexpr int kPageLength = 20;
+// Long enough to read the message; the note that a sample has no more
+// pages is read a little more slowly than the plain error.
+constexpr int kErrorPauseMs = 1000;
+constexpr int kNoMorePauseMs = 1500;
+constexpr std::string_view kWipe = "                             ";  // 29 blanks
+
+enum Code { kShowMore = 1, kShowNext, kShowOther, kInsert, kRemove, kChange, kEnd };
+
+// The state of the edit screen between displays.
+struct EditState {
+  Single sample = 1;  // S, kept as typed; selects a sample by rounding
+  int page_start = 1; // P: 1, 21, 41, ...
+  Single size = 0;    // E, read at every display
+  Single after_start = 0;  // K = E - P
+};
+
+size_t StoredSamples(const SampleSet& set) {
+  return std::min({static_cast<size_t>(LoopCount(set.count)), set.sizes.size(),
+                   set.scores.size()});
+}
+
+// The stored sample that S selects (S has been checked to select one).
+size_t SampleIndex(Single sample) { return WholeNumber(sample) - 1; }
+
+std::vector<Single>& ScoresOf(SampleSet& set, const EditState& st) {
+  return set.scores[SampleIndex(st.sample)];
+}
+
+void WipeRows(Console& con, int first, int count) {
+  con.Locate(first, 1);
+  for (int i = 0; i < count; ++i) con.PrintLine(kWipe);
+}
+
+void ShowMessage(System& sys, std::string_view text, std::string_view label,
+                 int pause_ms) {
+  sys.con.PrintText(text);
+  sys.con.PrintLine(label);
+  sys.con.Pause(pause_ms);
+  WipeRows(sys.con, 22, 2);
+}
+
+void ShowError(System& sys) { ShowMessage(sys, "ERROR ... TRY AGAIN", "", kErrorPauseMs); }
+
+void DrawCodes(System& sys) {
+  Console& con = sys.con;
+  const std::string& label = sys.samples.label;
+  con.ClearScreen();
+  con.LineEnd();
+  con.PrintLine("ENTER EDITING CODE");
+  con.LineEnd();
+  const std::string lines[] = {
+      " 1. SHOW MORE OF " + label, " 2. SHOW NEXT " + label,
+      " 3. SHOW OTHER " + label,   " 4. INSERT A VALUE",
+      " 5. REMOVE A VALUE",        " 6. CHANGE A VALUE",
+      " 7. END EDITING"};
+  for (const std::string& line : lines) {
+    con.LineEnd();
+    con.PrintLine(line);
+  }
+}
+
+// The page of values of the current sample beside the codes.
+void DrawPage(System& sys, EditState& st) {
+  Console& con = sys.con;
+  SampleSet& set = sys.samples;
+  const std::vector<Single>& scores = ScoresOf(set, st);
+  st.size = set.sizes[SampleIndex(st.sample)];
+  if (st.page_start > st.size) st.page_start = 1;
+  st.after_start = st.size - static_cast<Single>(st.page_start);
+  int shown = std::min(kPageLength, LoopCount(st.after_start + 1.0L));
+  shown = std::min(shown, static_cast<int>(scores.size()) - (st.page_start - 1));
+
+  con.Locate(1, 40);
+  con.PrintText(set.label);
+  con.PrintNumber(st.sample);
+  con.NextZone();
+  con.PrintLine("VALUE");
+  for (int i = 0; i < shown; ++i) {
+    int m = st.page_start + i;
+    con.Locate(2 + i, 44);
+    con.PrintText("CASE");
+    con.PrintNumber(static_cast<Single>(m));
+    con.NextZone();
+    con.PrintNumber(scores[m - 1]);
+    con.LineEnd();
+  }
+  // A size below 1 (a fractional size edited down) holds no value either.
+  if (scores.empty()) {
+    con.Locate(4, 40);
+    con.PrintLine("<EMPTY>");
+  }
+}
+
+// The selection line, asked until a code passes the checks.
+int AskCode(System& sys, const EditState& st) {
+  Console& con = sys.con;
+  const SampleSet& set = sys.samples;
+  size_t stored = set.scores[SampleIndex(st.sample)].size();
+  for (;;) {
+    con.Locate(22, 1);
+    con.PrintText("SELECTION------");
+    Single answer = con.AskNumber("");
+    if (answer < 1 || answer > 7) {
+      ShowError(sys);
+      continue;
+    }
+    int code = WholeNumber(answer);
+    if (code == kShowMore && st.size < 21) {
+      ShowMessage(sys, "NO MORE FOR THAT ", set.label, kNoMorePauseMs);
+    } else if ((code == kRemove || code == kChange) && stored == 0) {
+      ShowError(sys);
+    } else if (code == kInsert && stored >= static_cast<size_t>(set.max_cases)) {
+      ShowMessage(sys, "NO ROOM FOR MORE IN THAT ", set.label, kNoMorePauseMs);
+    } else {
+      return code;
+    }
+  }
+}
+
+// Code 3: a sample number from 1 to SampleCount that selects a stored
+// sample.
+void AskOtherSample(System& sys, EditState& st) {
+  Console& con = sys.con;
+  const SampleSet& set = sys.samples;
+  WipeRows(con, 21, 3);
+  st.page_start = 1;
+  con.Locate(21, 1);
+  con.PrintText("ENTER ");
+  con.PrintText(set.label);
+  con.PrintLine(" NUMBER ");
+  for (;;) {
+    con.Locate(22, 4);
+    Single s = con.AskNumber("");
+    if (s >= 1 && s <= set.count &&
+        static_cast<size_t>(WholeNumber(s)) <= StoredSamples(set)) {
+      st.sample = s;
+      return;
+    }
+    ShowError(sys);
+  }
+}
+
+void ShowNextSample(const SampleSet& set, EditState& st) {
+  st.page_start = 1;
+  Single next = st.sample + 1;
+  // A fractional S (typed at code 3) may step past the stored samples.
+  if (st.sample == set.count ||
+      static_cast<size_t>(WholeNumber(next)) > StoredSamples(set)) {
+    st.sample = 1;
+  } else {
+    st.sample = next;
+  }
+}
+
+// A case number for codes 4 to 6: from the page start to the last value,
+// or one past the last value for an insertion; and one that rounds to a
+// stored place, so that a fractional size never points past the scores.
+bool ValidCase(int code, Single m, const EditState& st, size_t stored) {
+  bool on_or_after_page = m >= st.page_start && m <= st.size;
+  bool after_last = code == kInsert && m == st.size + 1.0f;
+  if (!on_or_after_page && !after_last) return false;
+  int place = WholeNumber(m);
+  size_t last = code == kInsert ? stored + 1 : stored;
+  return place >= 1 && static_cast<size_t>(place) <= last;
+}
+
+void EditCase(System& sys, EditState& st, int code) {
+  Console& con = sys.con;
+  SampleSet& set = sys.samples;
+  std::vector<Single>& scores = ScoresOf(set, st);
+  Single m;
+  for (;;) {
+    WipeRows(con, 22, 2);
+    con.Locate(22, 1);
+    con.PrintText("ENTER CASE NUMBER");
+    m = con.AskNumber("");
+    if (ValidCase(code, m, st, scores.size())) break;
+    ShowError(sys);
+  }
+  sys.on_disk_flag = false;
+  size_t place = WholeNumber(m) - 1;
+  Single& size = set.sizes[SampleIndex(st.sample)];
+  switch (code) {
+    case kChange:
+      con.PrintText("ENTER NEW VALUE");
+      scores[place] = con.AskNumber("");
+      break;
+    case kRemove:
+      size -= 1;
+      set.total_cases -= 1;
+      scores.erase(scores.begin() + place);
+      break;
+    case kInsert: {
+      bool page_was_full_to_last = st.after_start == kPageLength - 1;
+      size += 1;
+      set.total_cases += 1;
+      scores.insert(scores.begin() + place, 0);
+      con.PrintText("ENTER NEW VALUE");
+      scores[place] = con.AskNumber("");
+      if (page_was_full_to_last) st.page_start += kPageLength;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void OfferReviewEdit(System& sys) {
+  sys.con.ClearScreen();
+  for (;;) {
+    std::string answer = sys.con.AskText("DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ");
+    int judged = CheckYesNo(sys, answer);
+    if (sys.samples.title_only_mode) return;
+    if (judged == 1) ReviewEditScreen(sys);
+    if (judged != 3) return;
+  }
+}
+
+void ReviewEditScreen(System& sys) {
+  SampleSet& set = sys.samples;
+  SizeSampleStorage(set);
+  if (StoredSamples(set) == 0) return;  // nothing to show or edit
+  EditState st;
+  for (;;) {
+    DrawCodes(sys);
+    DrawPage(sys, st);
+    int code = AskCode(sys, st);
+    switch (code) {
+      case kShowMore:
+        st.page_start += kPageLength;
+        if (st.size < st.page_start) st.page_start = 1;
+        break;
+      case kShowNext:
+        ShowNextSample(set, st);
+        break;
+      case kShowOther:
+        AskOtherSample(sys, st);
+        break;
+      case kInsert:
+      case kRemove:
+      case kChange:
+        EditCase(sys, st, code);
+        break;
+      case kEnd:
+        return;
+    }
+  }
+}
+
+}  // namespace korvale

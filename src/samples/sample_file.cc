@@ -1,0 +1,276 @@
+#include "samples/sample_file.h"
+
+#include <string>
+#include <string_view>
+
+#include "samples/sample_entry.h"
+#include "shell/format.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+// Why a named file cannot be used, in words that follow "THE FILE <name>",
+// with an optional second line.
+struct UnusableFile {
+  std::string what;
+  std::string more;
+};
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// A title read from a file is shown with anything that is not a printable
+// character as a blank, so that no control byte reaches the console; the
+// title itself is kept as read.
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& ch : shown) {
+    if (ch < 32 || ch > 126) ch = ' ';
+  }
+  return shown;
+}
+
+void PrintFileMessage(System& sys, std::string_view name, const UnusableFile& why,
+                      std::string_view way_out) {
+  Console& con = sys.con;
+  con.PrintText("THE FILE ");
+  con.PrintText(name);
+  con.PrintLine(why.what);
+  if (!why.more.empty()) con.PrintLine(why.more);
+  con.PrintLine(way_out);
+}
+
+// The numbers of a sample file, field by field: fields are separated by
+// blanks, commas and line ends. A field that holds no number means the
+// file is not a sample file at all.
+class NumberFields {
+ public:
+  explicit NumberFields(LineReader& file) : file_(file) {}
+
+  /// The next number; UnusableFile for a field without one, 62 when the
+  /// data end first.
+  Single Next() {
+    for (;;) {
+      size_t start = rest_.find_first_not_of(" \t,");
+      if (start != std::string_view::npos) {
+        rest_.remove_prefix(start);
+        break;
+      }
+      if (!file_.ReadLine(line_)) throw RunTimeError(kInputPastEnd);
+      rest_ = line_;
+    }
+    ParsedNumber n = ParseNumber(rest_);
+    if (!n.found) throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
+    rest_ = n.rest;
+    return n.value;
+  }
+
+ private:
+  LineReader& file_;
+  std::string line_;
+  std::string_view rest_;
+};
+
+UnusableFile TooMany(Single held, std::string_view what, int most) {
+  return {" HOLDS" + FormatFree(held) + std::string(what),
+          std::to_string(most) + " IS THE MOST YOU CAN HAVE."};
+}
+
+// Reads the count, the sizes and the scores that follow the title line
+// into `set` (a fresh set: the one in memory is replaced only when this
+// has read the file whole).
+void ReadSampleNumbers(LineReader& file, SampleSet& set) {
+  NumberFields fields(file);
+  set.count = fields.Next();
+  if (set.count < 1) throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
+  if (LoopCount(set.count) > set.max_samples) {
+    throw TooMany(set.count, "SAMPLES.", set.max_samples);
+  }
+  size_t samples = LoopCount(set.count);
+  set.total_cases = 0;
+  set.sizes.assign(samples, 0);
+  for (Single& size : set.sizes) {
+    size = fields.Next();
+    if (size < 0) throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
+    if (LoopCount(size) > set.max_cases) {
+      throw TooMany(size, "CASES IN ONE SAMPLE.", set.max_cases);
+    }
+    set.total_cases += size;
+  }
+  set.scores.assign(samples, {});
+  for (size_t s = 0; s < samples; ++s) {
+    set.scores[s].resize(LoopCount(set.sizes[s]));
+    for (Single& score : set.scores[s]) score = fields.Next();
+  }
+}
+
+UnusableFile Unreadable(const RunTimeError& error) {
+  switch (error.code()) {
+    case kFileNotFound: return {" CANNOT BE FOUND OR OPENED.", {}};
+    case kBadFileName: return {" CANNOT BE OPENED: THE NAME CANNOT BE USED.", {}};
+    case kInputPastEnd: return {" ENDS BEFORE ALL ITS NUMBERS ARE READ.", {}};
+    default:
+      return {" CANNOT BE READ (ERROR " + std::to_string(error.code()) + ").",
+              {}};
+  }
+}
+
+UnusableFile Unwritable(const RunTimeError& error) {
+  const std::string kept = "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.";
+  switch (error.code()) {
+    case kBadFileName: return {" CANNOT BE CREATED THERE.", kept};
+    case kDiskFull: return {" COULD NOT BE WRITTEN: THE DISK IS FULL OR PROTECTED.", kept};
+    default:
+      return {" COULD NOT BE WRITTEN (ERROR " +
+                  std::to_string(error.code()) + ").",
+              kept};
+  }
+}
+
+void WriteNumber(AtomicFileWriter& file, Single x) { file.WriteLine(FormatFree(x)); }
+
+void WriteSampleNumbers(AtomicFileWriter& file, SampleSet& set) {
+  SizeSampleStorage(set);
+  WriteNumber(file, set.count);
+  for (Single size : set.sizes) WriteNumber(file, size);
+  for (const std::vector<Single>& scores : set.scores) {
+    for (Single score : scores) WriteNumber(file, score);
+  }
+}
+
+void PrintInputCompleted(System& sys) {
+  Console& con = sys.con;
+  con.PrintText("INPUT COMPLETED   ");
+  con.NextZone();
+  con.PrintNumber(sys.samples.count);
+  con.PrintText(" SAMPLES ");
+  con.NextZone();
+  con.PrintText("TOTAL N = ");
+  con.PrintNumber(sys.samples.total_cases);
+  con.LineEnd();
+}
+
+void PrintSaved(System& sys, std::string_view name) {
+  Console& con = sys.con;
+  con.LineEnd();
+  con.PrintText("YOUR DATA HAS BEEN SAVED AS FILE = ");
+  con.NextZone();
+  con.PrintText(name);
+  con.LineEnd();
+  con.PrintText(" ");
+  con.NextZone();
+  con.PrintNumber(sys.samples.total_cases);
+  con.NextZone();
+  con.PrintText(" DATA POINTS");
+  con.LineEnd();
+}
+
+SampleSet EmptyLike(const SampleSet& set) {
+  SampleSet fresh;
+  fresh.label = set.label;
+  fresh.title_only_mode = set.title_only_mode;
+  fresh.max_samples = set.max_samples;
+  fresh.max_cases = set.max_cases;
+  return fresh;
+}
+
+}  // namespace
+
+int AskDataOnDisk(System& sys) {
+  sys.con.LineEnd();
+  return CheckYesNo(
+      sys, sys.con.AskText("DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  "));
+}
+
+std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
+    std::string name = con.AskText("");
+    if (IsBlank(name)) {
+      sys.on_disk_flag = false;
+      return nullptr;
+    }
+    try {
+      auto file = std::make_unique<LineReader>(ResolveFileName(name));
+      std::string title = file->ReadRequiredLine();
+      con.PrintLine(Printable(title));
+      if (sys.samples.title_only_mode) {
+        sys.data_title = std::move(title);
+        return file;
+      }
+      SampleSet loaded = EmptyLike(sys.samples);
+      ReadSampleNumbers(*file, loaded);
+      sys.samples = std::move(loaded);
+      sys.data_title = std::move(title);
+    } catch (const RunTimeError& error) {
+      PrintFileMessage(sys, name, Unreadable(error),
+                       "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+      continue;
+    } catch (const UnusableFile& why) {
+      PrintFileMessage(sys, name, why,
+                       "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+      continue;
+    }
+    PrintInputCompleted(sys);
+    sys.on_disk_flag = true;
+    WaitSpaceBar(sys);
+    return nullptr;
+  }
+}
+
+void OfferSave(System& sys) {
+  sys.con.LineEnd();
+  if (sys.on_disk_flag) return;
+  AskSaveData(sys);
+}
+
+void AskSaveData(System& sys) {
+  for (;;) {
+    std::string answer =
+        sys.con.AskText("DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ");
+    int judged = CheckYesNo(sys, answer);
+    if (sys.samples.title_only_mode) return;
+    if (judged == 1) SaveSampleFile(sys);
+    if (judged != 3) return;
+  }
+}
+
+std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine("ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION");
+    con.PrintLine("  (UP TO 8 LETTERS    DECIMAL    3 LETTERS)");
+    con.PrintLine("  EXAMPLE    B:ABCDEFGH.DAT");
+    std::string name = con.AskText("");
+    if (IsBlank(name)) {
+      con.PrintLine("YOUR DATA HAS NOT BEEN SAVED.");
+      return nullptr;
+    }
+    try {
+      auto file = std::make_unique<AtomicFileWriter>(ResolveFileName(name), sys.disk);
+      con.PrintLine("ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA");
+      std::string title = con.AskText("");
+      file->WriteLine(title);
+      if (sys.samples.title_only_mode) {
+        sys.data_title = std::move(title);
+        return file;
+      }
+      WriteSampleNumbers(*file, sys.samples);
+      file->Commit();
+      sys.data_title = std::move(title);
+    } catch (const RunTimeError& error) {
+      PrintFileMessage(sys, name, Unwritable(error),
+                       "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.");
+      continue;
+    }
+    sys.on_disk_flag = true;
+    PrintSaved(sys, name);
+    PrintPause(sys);
+    return nullptr;
+  }
+}
+
+}  // namespace korvale

@@ -1,0 +1,345 @@
+#include "samples/sample_file.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "samples/sample_entry.h"
+#include "shell/testing.h"
+
+namespace korvale {
+namespace {
+
+// Every test runs in a fresh folder of its own, left again at the end.
+class SampleFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/korvale-samples-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    char* here = ::getcwd(nullptr, 0);
+    old_dir_ = here;
+    std::free(here);
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(::chdir(old_dir_.c_str()), 0);
+    for (const std::string& name : Files()) std::remove((dir_ + "/" + name).c_str());
+    ::rmdir(dir_.c_str());
+  }
+
+  // The names in the test's folder, sorted.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir_.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+  }
+
+  std::string dir_;
+  std::string old_dir_;
+};
+
+// The set of the file format's example: (1, 2, 3.5) and (4, 5).
+void FillExample(SampleSet& set) {
+  set.count = 2;
+  set.sizes = {3, 2};
+  set.scores = {{1, 2, 3.5f}, {4, 5}};
+  set.total_cases = 5;
+}
+
+const char kExampleFile[] =
+    "READING TEST\r\n 2 \r\n 3 \r\n 2 \r\n 1 \r\n 2 \r\n 3.5 \r\n 4 \r\n 5 \r\n";
+
+std::string Blanks(int n) { return std::string(n, ' '); }
+
+TEST_F(SampleFileTest, SaveWritesTheFormatAndShowsWhereItWent) {
+  TestSystem t("B:READ.DAT\nREADING TEST\n ");
+  FillExample(t.sys.samples);
+  ASSERT_TRUE(t.Run([](System& s) { EXPECT_EQ(SaveSampleFile(s), nullptr); }));
+  EXPECT_EQ(ReadFile("READ.DAT"), kExampleFile);
+  EXPECT_EQ(Files(), std::vector<std::string>{"READ.DAT"});  // no temporary left
+  EXPECT_TRUE(t.sys.on_disk_flag);
+  EXPECT_EQ(t.sys.data_title, "READING TEST");
+  const auto& pause = t.keyboard.snapshots().back();
+  const std::vector<std::string> expected = {
+      "ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION",
+      "  (UP TO 8 LETTERS    DECIMAL    3 LETTERS)",
+      "  EXAMPLE    B:ABCDEFGH.DAT",
+      "? B:READ.DAT",
+      "ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA",
+      "? READING TEST",
+      "",
+      "YOUR DATA HAS BEEN SAVED AS FILE =" + Blanks(8) + "B:READ.DAT",
+      Blanks(15) + "5" + Blanks(13) + "DATA POINTS",
+  };
+  for (size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(pause[r], expected[r]) << r;
+  EXPECT_EQ(pause[23], Blanks(10) +
+                           " <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>");
+  EXPECT_EQ(t.Row(1), "");  // the pause cleared the screen
+}
+
+TEST_F(SampleFileTest, LoadReadsTheSetAndShowsTheTotals) {
+  WriteFile("READ.DAT", kExampleFile);
+  TestSystem t("b:read.dat\n ");
+  SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
+  ASSERT_TRUE(t.Run([](System& s) { EXPECT_EQ(LoadSampleFile(s), nullptr); }));
+  const auto& wait = t.keyboard.snapshots().back();
+  EXPECT_EQ(wait[0], "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
+  EXPECT_EQ(wait[1], "? b:read.dat");
+  EXPECT_EQ(wait[2], "READING TEST");
+  EXPECT_EQ(wait[3], "INPUT COMPLETED" + Blanks(14) + "2  SAMPLES" + Blanks(3) +
+                         "TOTAL N =  5");
+  EXPECT_EQ(wait[23], Blanks(22) + " <<<PRESS SPACE-BAR TO CONTINUE>>>");
+  EXPECT_EQ(t.Row(1), "");
+  SampleSet expected;
+  FillExample(expected);
+  const SampleSet& set = t.sys.samples;
+  EXPECT_EQ(set.count, expected.count);
+  EXPECT_EQ(set.sizes, expected.sizes);
+  EXPECT_EQ(set.scores, expected.scores);
+  EXPECT_EQ(set.total_cases, expected.total_cases);
+  EXPECT_EQ(set.label, "SAMPLE");
+  EXPECT_EQ(t.sys.data_title, "READING TEST");
+  EXPECT_TRUE(t.sys.on_disk_flag);
+}
+
+TEST_F(SampleFileTest, RoundTripKeepsEveryValueAndAQuotedTitle) {
+  TestSystem t("X.DAT\n\"SMITH, JOHN: TEST 2\"\n X.DAT\n ");
+  SampleSet& set = t.sys.samples;
+  set.count = 2.5f;  // two samples stored, the count kept as typed
+  set.sizes = {3, 1.9f};
+  set.scores = {{12.3f, -0.3f, 0.05f}, {1e20f}};
+  set.total_cases = 4.9f;
+  const SampleSet saved = set;
+  ASSERT_TRUE(t.Run([](System& s) {
+    SaveSampleFile(s);
+    s.samples = SampleSet{};
+    s.data_title.clear();
+    s.on_disk_flag = false;
+    LoadSampleFile(s);
+  }));
+  EXPECT_EQ(ReadFile("X.DAT"),
+            "SMITH, JOHN: TEST 2\r\n 2.5 \r\n 3 \r\n 1.899999976158142 \r\n"
+            " 12.30000019073486 \r\n-.300000011920929 \r\n"
+            " 5.000000074505806E-002 \r\n 1.000000020040877E+020 \r\n");
+  EXPECT_EQ(set.count, saved.count);
+  EXPECT_EQ(set.sizes, saved.sizes);
+  EXPECT_EQ(set.scores, saved.scores);
+  EXPECT_EQ(set.total_cases, saved.total_cases);
+  EXPECT_EQ(t.sys.data_title, "SMITH, JOHN: TEST 2");
+  EXPECT_TRUE(t.sys.on_disk_flag);
+}
+
+TEST_F(SampleFileTest, FilesThatLoad) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Single count;
+    std::vector<std::vector<Single>> scores;
+  } cases[] = {
+      // The counts say how many scores follow; further lines are not read.
+      {"extra lines", "T\r\n 2 \r\n 3 \r\n 2 \r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nJUNK\r\n",
+       2, {{1, 2, 3}, {4, 5}}},
+      {"free format, LF and Ctrl-Z", "T\n2 1,1\n-.300000011920929 ,7\x1aJUNK", 2,
+       {{-0.3f}, {7}}},
+      {"an empty sample", "T\r\n 1 \r\n 0 \r\n", 1, {{}}},
+      {"capacity exactly", "T\r\n 1 \r\n 3 \r\n1\r\n2\r\n3\r\n", 1, {{1, 2, 3}}},
+  };
+  for (const Case& c : cases) {
+    WriteFile("F.DAT", c.text);
+    TestSystem t("F.DAT\n ");
+    SetUpSampleSet(t.sys, "SAMPLE", 2, 3);
+    ASSERT_TRUE(t.Run([](System& s) { LoadSampleFile(s); })) << c.what;
+    EXPECT_EQ(t.sys.samples.count, c.count) << c.what;
+    EXPECT_EQ(t.sys.samples.scores, c.scores) << c.what;
+    EXPECT_TRUE(t.sys.on_disk_flag) << c.what;
+  }
+}
+
+TEST_F(SampleFileTest, FilesRefusedWithTheirNameAndTheQuestionAgain) {
+  struct Case {
+    const char* what;
+    const char* text;  // null: no such file
+    std::vector<std::string> message;
+  } cases[] = {
+      {"missing", nullptr, {"THE FILE F.DAT CANNOT BE FOUND OR OPENED."}},
+      {"short", "T\r\n 2 \r\n 3 \r\n 2 \r\n 1 \r\n 2 \r\n",
+       {"THE FILE F.DAT ENDS BEFORE ALL ITS NUMBERS ARE READ."}},
+      {"empty", "", {"THE FILE F.DAT ENDS BEFORE ALL ITS NUMBERS ARE READ."}},
+      {"text", "MANUAL\r\nCHAPTER ONE\r\n", {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
+      {"no samples", "T\r\n 0 \r\n", {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
+      {"negative size", "T\r\n 1 \r\n-2 \r\n", {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
+      {"word for a score", "T\r\n 1 \r\n 2 \r\n 1 \r\nTWO\r\n",
+       {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
+      {"too many samples", "T\r\n 3 \r\n",
+       {"THE FILE F.DAT HOLDS 3 SAMPLES.", "2 IS THE MOST YOU CAN HAVE."}},
+      {"too many cases", "T\r\n 2 \r\n 1 \r\n 4 \r\n",
+       {"THE FILE F.DAT HOLDS 4 CASES IN ONE SAMPLE.", "3 IS THE MOST YOU CAN HAVE."}},
+  };
+  for (const Case& c : cases) {
+    std::remove("F.DAT");
+    if (c.text) WriteFile("F.DAT", c.text);
+    // A wrong file, then an empty name: the way back to the caller.
+    TestSystem t("F.DAT\n\n");
+    SetUpSampleSet(t.sys, "SAMPLE", 2, 3);
+    FillExample(t.sys.samples);
+    t.sys.samples.scores[0][0] = 99;
+    t.sys.data_title = "IN MEMORY";
+    t.sys.on_disk_flag = true;
+    std::unique_ptr<LineReader> file;
+    ASSERT_TRUE(t.Run([&](System& s) { file = LoadSampleFile(s); })) << c.what;
+    EXPECT_EQ(file, nullptr);
+    std::string screen = t.Transcript();
+    std::string expected;
+    for (const std::string& line : c.message) expected += line + "\n";
+    expected +=
+        "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.\n"
+        "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME\n"
+        "?\n";
+    EXPECT_NE(screen.find("? F.DAT\n"), std::string::npos) << c.what;
+    EXPECT_NE(screen.find(expected), std::string::npos) << c.what << "\n" << screen;
+    // The set in memory is as it was; only the mark says nothing is loaded.
+    EXPECT_EQ(t.sys.samples.scores[0][0], 99.0f) << c.what;
+    EXPECT_EQ(t.sys.samples.sizes, (std::vector<Single>{3, 2})) << c.what;
+    EXPECT_EQ(t.sys.samples.total_cases, 5.0f) << c.what;
+    EXPECT_EQ(t.sys.data_title, "IN MEMORY") << c.what;
+    EXPECT_FALSE(t.sys.on_disk_flag) << c.what;
+  }
+}
+
+TEST_F(SampleFileTest, ReplacesAnExistingFileOfTheSameNameInAnyLetterCase) {
+  WriteFile("READ.DAT", "OLD TITLE\r\n 1 \r\n 1 \r\n 9 \r\n");
+  TestSystem t("a:read.dat\nREADING TEST\n ");
+  FillExample(t.sys.samples);
+  ASSERT_TRUE(t.Run([](System& s) { SaveSampleFile(s); }));
+  EXPECT_EQ(Files(), std::vector<std::string>{"READ.DAT"});
+  EXPECT_EQ(ReadFile("READ.DAT"), kExampleFile);
+}
+
+TEST_F(SampleFileTest, FailedSaveKeepsTheOldFileAndAsksAgain) {
+  const std::string old_text = "OLD TITLE\r\n 1 \r\n 1 \r\n 9 \r\n";
+  WriteFile("READ.DAT", old_text);
+  // The disk fills up in the middle of the scores.
+  TestSystem t("READ.DAT\nREADING TEST\n");
+  FillExample(t.sys.samples);
+  t.sys.disk.full_after_bytes = 30;
+  EXPECT_FALSE(t.Run([](System& s) { SaveSampleFile(s); }));
+  EXPECT_EQ(ReadFile("READ.DAT"), old_text);
+  EXPECT_EQ(Files(), std::vector<std::string>{"READ.DAT"});
+  EXPECT_FALSE(t.sys.on_disk_flag);
+  EXPECT_NE(t.Transcript().find(
+                "? READING TEST\n"
+                "THE FILE READ.DAT COULD NOT BE WRITTEN: THE DISK IS FULL OR PROTECTED.\n"
+                "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.\n"
+                "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.\n"
+                "ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION\n"),
+            std::string::npos)
+      << t.Transcript();
+  // With room on the disk again the same dialogue saves; an empty name
+  // gives up instead.
+  t.sys.disk.full_after_bytes.reset();
+  t.keyboard.Append("READ.DAT\nREADING TEST\n ");
+  ASSERT_TRUE(t.Run([](System& s) { SaveSampleFile(s); }));
+  EXPECT_EQ(ReadFile("READ.DAT"), kExampleFile);
+  EXPECT_TRUE(t.sys.on_disk_flag);
+}
+
+TEST_F(SampleFileTest, EmptyNameGivesUpSaving) {
+  TestSystem t(" \n");
+  FillExample(t.sys.samples);
+  std::unique_ptr<AtomicFileWriter> file;
+  ASSERT_TRUE(t.Run([&](System& s) { file = SaveSampleFile(s); }));
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(t.Row(5), "YOUR DATA HAS NOT BEEN SAVED.");
+  EXPECT_FALSE(t.sys.on_disk_flag);
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(SampleFileTest, TitleOnlyModeHandsTheOpenFileOver) {
+  TestSystem t("G.DAT\nGROUPED\nG.DAT\n");
+  SetUpSampleSet(t.sys, "SAMPLE", 20, 500, /*title_only_mode=*/true);
+  ASSERT_TRUE(t.Run([](System& s) {
+    std::unique_ptr<AtomicFileWriter> out = SaveSampleFile(s);
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(s.on_disk_flag);  // the caller marks it once it has committed
+    out->WriteLine(" 10 ");
+    out->WriteLine(" 2 ");
+    out->Commit();
+    s.data_title.clear();
+    std::unique_ptr<LineReader> in = LoadSampleFile(s);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->ReadNumber(), 10.0f);
+    EXPECT_EQ(in->ReadNumber(), 2.0f);
+  }));
+  EXPECT_EQ(ReadFile("G.DAT"), "GROUPED\r\n 10 \r\n 2 \r\n");
+  EXPECT_EQ(t.sys.data_title, "GROUPED");
+  EXPECT_EQ(t.Row(t.sys.con.screen().row() - 1), "GROUPED");  // the title shown
+  EXPECT_TRUE(t.sys.samples.sizes.empty());  // the set is not touched
+}
+
+TEST_F(SampleFileTest, SaveOfferAndQuestions) {
+  // Loaded or saved data: the offer asks nothing.
+  {
+    TestSystem t;
+    t.sys.on_disk_flag = true;
+    ASSERT_TRUE(t.Run(OfferSave));
+    EXPECT_EQ(t.sys.con.screen().row(), 2);
+    EXPECT_EQ(t.Row(1), "");
+  }
+  // Otherwise the question, asked again after a neither answer.
+  {
+    TestSystem t("?\nno\n");
+    ASSERT_TRUE(t.Run(OfferSave));
+    EXPECT_EQ(t.Row(2), "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? ?");
+    EXPECT_EQ(t.Row(3), "PLEASE ANSWER Y OR N");
+    EXPECT_EQ(t.Row(4), "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? no");
+    EXPECT_EQ(t.sys.yes_no_answer, 2);
+    EXPECT_TRUE(Files().empty());
+  }
+  // In title-only mode the answer is left for the caller.
+  {
+    TestSystem t("maybe\n");
+    SetUpSampleSet(t.sys, "SAMPLE", 20, 500, /*title_only_mode=*/true);
+    ASSERT_TRUE(t.Run(AskSaveData));
+    EXPECT_EQ(t.sys.yes_no_answer, 3);
+  }
+  {
+    TestSystem t("Yes\nn\n");
+    int answers[2] = {};
+    ASSERT_TRUE(t.Run([&](System& s) {
+      answers[0] = AskDataOnDisk(s);
+      answers[1] = AskDataOnDisk(s);
+    }));
+    EXPECT_EQ(answers[0], 1);
+    EXPECT_EQ(answers[1], 2);
+    EXPECT_EQ(t.Row(2), "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Yes");
+    EXPECT_EQ(t.Row(4), "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? n");
+  }
+}
+
+}  // namespace
+}  // namespace korvale
