@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "procedures/anovar.h"
 #include "procedures/chisq1.h"
 #include "procedures/confin.h"
+#include "procedures/ttestr.h"
 
 namespace korvale {
 
@@ -22,10 +24,10 @@ std::span<const ProgramRecord> Programs() {
       {9, "CORREL", nullptr},
       {10, "SPEARM", nullptr},
       {11, "ANOVA1", nullptr},
-      {12, "ANOVAR", nullptr},
+      {12, "ANOVAR", RunAnovar},
       {13, "ANOVA2", nullptr},
       {14, "CONFIN", RunConfin},
-      {15, "TTESTR", nullptr},
+      {15, "TTESTR", RunTtestr},
       {16, "TTESTI", nullptr},
   }};
   return kPrograms;

@@ -1,0 +1,265 @@
+#include "procedures/anovar.h"
+
+#include <optional>
+#include <string>
+
+#include "samples/review_edit.h"
+#include "samples/sample_entry.h"
+#include "samples/sample_file.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+constexpr int kMaxTreatments = 10;
+constexpr int kMaxSubjects = 200;
+constexpr Single kMinSubjects = 2;
+/// The subject means page once the cursor has passed this row.
+constexpr int kLastSubjectRow = 20;
+constexpr int kSummaryRow = 5;
+
+constexpr const char* kSubjectRow =
+    "            SUBJECT ###        MEAN = ####.####";
+constexpr const char* kTreatmentRow =
+    "           TREATMENT ##        MEAN = ####.####";
+constexpr const char* kTotalMeanRow =
+    "             TOTAL             MEAN = ####.####";
+constexpr const char* kTitle = "          ANALYSIS OF VARIANCE SUMMARY TABLE";
+constexpr const char* kColumnHeader =
+    "          SOURCE      SUM OF SQRS   DF    MEAN SQ   F-RATIO";
+constexpr const char* kUnderline =
+    "          ======      ===========   ==    =======   =======";
+constexpr const char* kTreatmentsRow =
+    "          TREATMENTS  ########.## ####  #####.###  ###.####";
+constexpr const char* kSubjectsRow =
+    "          SUBJECTS    ########.## ####  #####.###  ###.####";
+constexpr const char* kInteractionRow =
+    "          INTERACTION ########.## ####  #####.###";
+constexpr const char* kSeparator = "          -----------  ----------  ---";
+constexpr const char* kTotalRow = "          TOTAL       ########.## #### ";
+
+bool TreatmentCountFits(Single k) { return k > 1 && k < kMaxTreatments + 1; }
+
+// "HOW MANY TREATMENTS?" until the answer lies between 2 and 10.
+Single AskTreatmentCount(System& sys) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine("HOW MANY TREATMENTS?");
+    Single k = con.AskNumber("");
+    sys.samples.count = k;
+    if (k <= 1) {
+      con.PrintLine("TOO FEW.  YOU MUST HAVE AT LEAST TWO TREATMENTS.");
+    } else if (k >= kMaxTreatments + 1) {
+      con.PrintLine(" TOO MANY TREATMENTS.  10 IS THE MOST YOU CAN HAVE.");
+    } else {
+      return k;
+    }
+  }
+}
+
+// "ENTER YOUR SAMPLE SIZE    " until the subjects fit between 2 and the
+// storage.
+Single AskSubjectCount(System& sys) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine("ENTER YOUR SAMPLE SIZE    ");
+    Single n = con.AskNumber("");
+    if (n < kMinSubjects) {
+      con.PrintLine("TOO FEW.  YOU MUST HAVE AT LEAST TWO CASES.");
+    } else if (n > kMaxSubjects) {
+      con.PrintLine("TOO MANY CASES.  200 IS THE MOST YOU CAN HAVE.");
+    } else {
+      return n;
+    }
+  }
+}
+
+// Case by case: one screen per subject, one answer per treatment.
+void EnterTreatmentScores(System& sys, Single k, Single n) {
+  Console& con = sys.con;
+  std::vector<std::vector<Single>>& scores = sys.samples.scores;
+  int subjects = LoopCount(n);
+  int treatments = LoopCount(k);
+  for (int i = 1; i <= subjects; ++i) {
+    con.ClearScreen();
+    con.LineEnd();
+    con.PrintText("ENTER YOUR TREATMENT SCORES FOR CASE NUMBER ");
+    con.PrintNumber(static_cast<Single>(i));
+    con.LineEnd();
+    for (int j = 1; j <= treatments; ++j) scores[j - 1][i - 1] = con.AskNumber("");
+    con.LineEnd();
+  }
+}
+
+// The disk question until the scores are in memory: typed, or loaded from a
+// file of 2 to 10 treatments of equal size. False when the user answered
+// neither yes nor no.
+bool ObtainScores(System& sys, Single k, Single n) {
+  for (;;) {
+    int answer = AskDataOnDisk(sys);
+    if (answer == 3) return false;
+    if (answer == 2) {
+      ShapeRepeatedSet(sys.samples, k, n);
+      sys.on_disk_flag = false;  // typed scores are on no disk
+      EnterTreatmentScores(sys, k, n);
+      return true;
+    }
+    std::string earlier_title = sys.data_title;
+    LoadSampleFile(sys);
+    const SampleSet& set = sys.samples;
+    if (TreatmentCountFits(set.count) &&
+        SamplesOfEqualSize(set, kMinSubjects, kMaxSubjects)) {
+      return true;
+    }
+    // The file is not used: its title must not head another set's report,
+    // and the scores typed instead are to be offered for saving.
+    sys.data_title = earlier_title;
+    sys.on_disk_flag = false;
+    sys.con.PrintLine(
+        "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 CASES.");
+  }
+}
+
+SourceRow KeepRow(Wide ss, Wide df, Wide ms, Wide f) {
+  return {Keep(ss), Keep(df), Keep(ms), Keep(f)};
+}
+
+}  // namespace
+
+RepeatedMeasuresMeans SumRepeatedMeasures(const CaseScores& scores, Single k,
+                                          Single n) {
+  RepeatedMeasuresMeans m;
+  m.k = k;
+  m.n = n;
+  size_t treatments = static_cast<size_t>(LoopCount(k));
+  size_t subjects = static_cast<size_t>(LoopCount(n));
+  std::vector<WideSum> treatment_totals(treatments);
+  WideSum grand_total, sum_squares, subject_term;
+  for (size_t i = 0; i < subjects; ++i) {
+    WideSum subject_total;
+    for (size_t j = 0; j < treatments; ++j) {
+      Wide x = scores[j][i];
+      treatment_totals[j].Add(x);
+      subject_total.Add(x);
+      grand_total.Add(x);
+      sum_squares.Add(x * x);
+    }
+    Wide p = subject_total.value();
+    m.subject_means.push_back(Keep(Divide(p, m.k)));
+    subject_term.Add(Divide(p * p, m.k));
+  }
+  WideSum treatment_term;
+  for (const WideSum& t : treatment_totals) {
+    m.treatment_means.push_back(Keep(Divide(t.value(), m.n)));
+    treatment_term.Add(Divide(t.value() * t.value(), m.n));
+  }
+  m.grand_total = grand_total.value();
+  m.sum_squares = sum_squares.value();
+  m.subject_term = subject_term.value();
+  m.treatment_term = treatment_term.value();
+  m.grand_mean = Keep(Divide(m.grand_total, m.k * m.n));
+  return m;
+}
+
+RepeatedMeasuresSummary SummarizeRepeatedMeasures(const RepeatedMeasuresMeans& m) {
+  Wide kn = m.k * m.n;
+  Wide ct = Divide(m.grand_total * m.grand_total, kn);
+  Wide df_treatments = m.k - 1;
+  Wide df_subjects = m.n - 1;
+  Wide df_interaction = (kn - m.k) - m.n + 1;
+  Wide df_total = kn - 1;
+  Wide ss_treatments = m.treatment_term - ct;
+  Wide ss_subjects = m.subject_term - ct;
+  Wide ss_total = m.sum_squares - ct;
+  Wide ss_interaction = (ss_total - ss_treatments) - ss_subjects;
+  Wide ms_treatments = Divide(ss_treatments, df_treatments);
+  Wide ms_subjects = Divide(ss_subjects, df_subjects);
+  Wide ms_interaction = Divide(ss_interaction, df_interaction);
+  Wide f_treatments = Divide(ms_treatments, ms_interaction);
+  Wide f_subjects = Divide(ms_subjects, ms_interaction);
+  RepeatedMeasuresSummary s;
+  s.treatments = KeepRow(ss_treatments, df_treatments, ms_treatments, f_treatments);
+  s.subjects = KeepRow(ss_subjects, df_subjects, ms_subjects, f_subjects);
+  s.interaction = KeepRow(ss_interaction, df_interaction, ms_interaction, 0);
+  s.total = KeepRow(ss_total, df_total, 0, 0);
+  return s;
+}
+
+void PrintSubjectMeans(System& sys, const RepeatedMeasuresMeans& m) {
+  Console& con = sys.con;
+  con.ClearScreen();
+  for (size_t i = 0; i < m.subject_means.size(); ++i) {
+    if (con.screen().row() > kLastSubjectRow) PrintPause(sys);
+    con.PrintTemplate(kSubjectRow, {static_cast<Single>(i + 1), m.subject_means[i]});
+    con.LineEnd();
+  }
+  PrintPause(sys);
+}
+
+void PrintTreatmentMeans(System& sys, const RepeatedMeasuresMeans& m) {
+  Console& con = sys.con;
+  for (size_t j = 0; j < m.treatment_means.size(); ++j) {
+    con.PrintLine(" ");
+    con.PrintTemplate(kTreatmentRow,
+                      {static_cast<Single>(j + 1), m.treatment_means[j]});
+    con.LineEnd();
+  }
+  con.LineEnd();
+  con.LineEnd();
+  con.PrintTemplate(kTotalMeanRow, {m.grand_mean});
+  con.LineEnd();
+}
+
+void PrintRepeatedMeasuresSummary(System& sys, const RepeatedMeasuresSummary& s) {
+  Console& con = sys.con;
+  con.Locate(kSummaryRow, 1);
+  con.PrintLine(kTitle);
+  con.LineEnd();
+  con.PrintLine(kColumnHeader);
+  con.PrintLine(kUnderline);
+  con.PrintTemplate(kTreatmentsRow,
+                    {s.treatments.ss, s.treatments.df, s.treatments.ms, s.treatments.f});
+  con.LineEnd();
+  con.PrintTemplate(kSubjectsRow,
+                    {s.subjects.ss, s.subjects.df, s.subjects.ms, s.subjects.f});
+  con.LineEnd();
+  con.PrintTemplate(kInteractionRow,
+                    {s.interaction.ss, s.interaction.df, s.interaction.ms});
+  con.LineEnd();
+  con.PrintLine(kSeparator);
+  con.PrintTemplate(kTotalRow, {s.total.ss, s.total.df});
+  con.LineEnd();
+  PrintPause(sys);
+}
+
+void RunAnovar(System& sys) {
+  const std::string blanks(42, ' ');
+  ShowBanner(sys, {blanks, "  REPEATED MEASURES ANALYSIS OF VARIANCE  ", blanks});
+  SetUpSampleSet(sys, "TREATMENT", kMaxTreatments, kMaxSubjects);
+  Single k = AskTreatmentCount(sys);
+  sys.con.LineEnd();
+  Single n = AskSubjectCount(sys);
+  sys.con.LineEnd();
+  ShapeRepeatedSet(sys.samples, k, n);
+  if (!ObtainScores(sys, k, n)) {
+    ReleaseSampleSet(sys);
+    return;
+  }
+  OfferReviewEdit(sys);
+  OfferSave(sys);
+  // The analysis takes its counts from the set as reviewed (a loaded file
+  // brings its own), the subjects from treatment 1.
+  k = sys.samples.count;
+  n = sys.samples.sizes.empty() ? 0 : sys.samples.sizes[0];
+  RepeatedMeasuresMeans means =
+      SumRepeatedMeasures(ReadCaseScores(sys.samples, k, n), k, n);
+  PrintSubjectMeans(sys, means);
+  PrintTreatmentMeans(sys, means);
+  RepeatedMeasuresSummary summary = SummarizeRepeatedMeasures(means);
+  PrintPause(sys);
+  PrintRepeatedMeasuresSummary(sys, summary);
+  OfferSave(sys);
+  ReleaseSampleSet(sys);
+}
+
+}  // namespace korvale

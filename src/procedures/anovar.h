@@ -1,0 +1,71 @@
+#pragma once
+// ANOVAR: one-factor analysis of variance with repeated measures. Every
+// subject is measured under each of 2 to 10 treatments; the report lists
+// the subject means, the treatment means and the grand mean, and splits the
+// total sum of squares into treatments, subjects and their interaction,
+// the error term of both F ratios.
+
+#include <vector>
+
+#include "procedures/repeated_scores.h"
+#include "shell/system.h"
+
+namespace korvale {
+
+/// The means of one run and the sums the summary is built from (carried
+/// wide, as summed).
+struct RepeatedMeasuresMeans {
+  std::vector<Single> subject_means;    ///< subject i + 1: P_i / K
+  std::vector<Single> treatment_means;  ///< treatment j + 1: T_j / N
+  Single grand_mean = 0;                ///< G / KN
+  Wide k = 0;                           ///< treatments K, as given
+  Wide n = 0;                           ///< subjects N, as given
+  Wide grand_total = 0;                 ///< G
+  Wide sum_squares = 0;                 ///< sum of x squared
+  Wide subject_term = 0;                ///< sum of P_i squared / K
+  Wide treatment_term = 0;              ///< sum of T_j squared / N
+};
+
+/// Sums and means of K treatments of N subjects: scores[j][i] is subject
+/// i + 1 under treatment j + 1, with LoopCount(k) rows of LoopCount(n)
+/// scores. Raises 11 when n or k is 0, 6 for a mean out of single range.
+RepeatedMeasuresMeans SumRepeatedMeasures(const CaseScores& scores, Single k,
+                                          Single n);
+
+/// One line of the summary table, kept as printed.
+struct SourceRow {
+  Single ss = 0;  ///< sum of squares
+  Single df = 0;  ///< degrees of freedom
+  Single ms = 0;  ///< mean square (not for the total)
+  Single f = 0;   ///< F ratio against the interaction (treatments, subjects)
+};
+
+struct RepeatedMeasuresSummary {
+  SourceRow treatments;
+  SourceRow subjects;
+  SourceRow interaction;
+  SourceRow total;
+};
+
+/// The summary table from the sums, every step wide: CT = G^2/KN,
+/// SS_treatments = sum T^2/N - CT, SS_subjects = sum P^2/K - CT,
+/// SS_total = sum x^2 - CT, the interaction the rest, with (K - 1)(N - 1)
+/// degrees of freedom; both F ratios divide by the interaction mean square
+/// (the two-way layout without replication, as R's
+/// summary(aov(score ~ treatment + subject))). Raises 11 when a degree of
+/// freedom or the interaction mean square is 0 (perfectly additive
+/// scores), 6 for a figure out of single range.
+RepeatedMeasuresSummary SummarizeRepeatedMeasures(const RepeatedMeasuresMeans& m);
+
+/// The subject means paged at row 20, then the print pause.
+void PrintSubjectMeans(System& sys, const RepeatedMeasuresMeans& m);
+/// The treatment means and the grand mean, on the screen as it stands; the
+/// caller ends the screen with the print pause.
+void PrintTreatmentMeans(System& sys, const RepeatedMeasuresMeans& m);
+/// The summary table from row 5 of a cleared screen, then the print pause.
+void PrintRepeatedMeasuresSummary(System& sys, const RepeatedMeasuresSummary& s);
+
+/// Entry 12 of the main menu.
+void RunAnovar(System& sys);
+
+}  // namespace korvale

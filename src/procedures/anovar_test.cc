@@ -1,0 +1,276 @@
+#include "procedures/anovar.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "procedures/procedure_testing.h"
+#include "registry.h"
+#include "shell/main_menu.h"
+
+namespace korvale {
+namespace {
+
+using testing::CountLines;
+using testing::Pages;
+using testing::PauseScreens;
+using testing::Rows;
+using testing::ScratchFolder;
+using testing::Top;
+
+const std::string kPause =
+    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
+
+// Rows 1 to 13 of the summary screen of the pairs (1, 2), (2, 4), (3, 6).
+const Rows kDoublingSummary = {
+    "",
+    "",
+    "",
+    "",
+    "          ANALYSIS OF VARIANCE SUMMARY TABLE",
+    "",
+    "          SOURCE      SUM OF SQRS   DF    MEAN SQ   F-RATIO",
+    "          ======      ===========   ==    =======   =======",
+    "          TREATMENTS         6.00    1      6.000   12.0000",
+    "          SUBJECTS           9.00    2      4.500    9.0000",
+    "          INTERACTION        1.00    2      0.500",
+    "          -----------  ----------  ---",
+    "          TOTAL             16.00    5",
+};
+
+// The scores of every subject, one answer per treatment.
+std::string SubjectKeys(const std::vector<std::vector<std::string>>& subjects) {
+  std::string keys;
+  for (const auto& scores : subjects) {
+    for (const std::string& x : scores) keys += x + "\n";
+  }
+  return keys;
+}
+
+const std::vector<std::vector<std::string>> kDoubling = {{"1", "2"}, {"2", "4"}, {"3", "6"}};
+
+// Banner key, 2 treatments of 3 subjects typed, then no review and no save.
+std::string TypedDoublingRun() { return " 2\n3\nN\n" + SubjectKeys(kDoubling) + "N\nN\n"; }
+
+CaseScores ByTreatment(const std::vector<std::vector<Single>>& subjects) {
+  CaseScores scores(subjects[0].size(), std::vector<Single>(subjects.size()));
+  for (size_t i = 0; i < subjects.size(); ++i) {
+    for (size_t j = 0; j < subjects[i].size(); ++j) scores[j][i] = subjects[i][j];
+  }
+  return scores;
+}
+
+TEST(RepeatedMeasures, MeansAndSummary) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Single>> subjects;
+    std::vector<Single> subject_means, treatment_means;
+    Single grand_mean;
+    SourceRow treatments, subjects_row, interaction, total;
+  } cases[] = {
+      {"doubling", {{1, 2}, {2, 4}, {3, 6}}, {1.5, 3, 4.5}, {2, 4}, 3,
+       {6, 1, 6, 12}, {9, 2, 4.5, 9}, {1, 2, 0.5, 0}, {16, 5, 0, 0}},
+      // Seven-digit scores: G squared needs 46 bits, so single-precision
+      // sums would leave nothing of the sums of squares; wide ones are exact.
+      {"seven digits", {{1000001, 1000002}, {1000002, 1000004}, {1000003, 1000006}},
+       {1000001.5, 1000003, 1000004.5}, {1000002, 1000004}, 1000003,
+       {6, 1, 6, 12}, {9, 2, 4.5, 9}, {1, 2, 0.5, 0}, {16, 5, 0, 0}},
+      {"three treatments", {{1, 2, 6}, {2, 2, 5}, {3, 5, 8}, {2, 3, 5}},
+       {3, 3, 16.0f / 3, 10.0f / 3}, {2, 3, 6}, 11.0f / 3,
+       {104.0f / 3, 2, 52.0f / 3, 39},
+       {34.0f / 3, 3, 34.0f / 9, 8.5},
+       {8.0f / 3, 6, 4.0f / 9, 0},
+       {146.0f / 3, 11, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Single k = static_cast<Single>(c.subjects[0].size());
+    Single n = static_cast<Single>(c.subjects.size());
+    RepeatedMeasuresMeans m = SumRepeatedMeasures(ByTreatment(c.subjects), k, n);
+    ASSERT_EQ(m.subject_means.size(), c.subject_means.size()) << c.name;
+    for (size_t i = 0; i < c.subject_means.size(); ++i) {
+      EXPECT_FLOAT_EQ(m.subject_means[i], c.subject_means[i]) << c.name << " subject " << i;
+    }
+    ASSERT_EQ(m.treatment_means.size(), c.treatment_means.size()) << c.name;
+    for (size_t j = 0; j < c.treatment_means.size(); ++j) {
+      EXPECT_FLOAT_EQ(m.treatment_means[j], c.treatment_means[j]) << c.name;
+    }
+    EXPECT_FLOAT_EQ(m.grand_mean, c.grand_mean) << c.name;
+    RepeatedMeasuresSummary s = SummarizeRepeatedMeasures(m);
+    const SourceRow* got[] = {&s.treatments, &s.subjects, &s.interaction, &s.total};
+    const SourceRow* want[] = {&c.treatments, &c.subjects_row, &c.interaction, &c.total};
+    for (int r = 0; r < 4; ++r) {
+      EXPECT_FLOAT_EQ(got[r]->ss, want[r]->ss) << c.name << " row " << r;
+      EXPECT_FLOAT_EQ(got[r]->df, want[r]->df) << c.name << " row " << r;
+      EXPECT_FLOAT_EQ(got[r]->ms, want[r]->ms) << c.name << " row " << r;
+      EXPECT_FLOAT_EQ(got[r]->f, want[r]->f) << c.name << " row " << r;
+    }
+  }
+}
+
+TEST(RepeatedMeasures, SummaryThatCannotBeDoneRaisesDivisionByZero) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Single>> subjects;
+  } cases[] = {
+      {"perfectly additive", {{1, 2}, {2, 3}, {3, 4}}},  // interaction 0
+      {"one subject", {{1, 2}}},                         // no subject df
+  };
+  for (const Case& c : cases) {
+    RepeatedMeasuresMeans m =
+        SumRepeatedMeasures(ByTreatment(c.subjects), 2, static_cast<Single>(c.subjects.size()));
+    try {
+      SummarizeRepeatedMeasures(m);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.code(), kDivisionByZero) << c.name;
+    }
+  }
+}
+
+TEST(Anovar, TypedRunScreenByScreen) {
+  TestSystem t(TypedDoublingRun() + "   " + "N\n");
+  ASSERT_TRUE(t.Run(RunAnovar));
+  std::vector<Rows> pages = Pages(t.Transcript());
+  ASSERT_EQ(pages.size(), 10u);
+  EXPECT_EQ(pages[1], (Rows{"HOW MANY TREATMENTS?", "? 2", "", "ENTER YOUR SAMPLE SIZE", "? 3",
+                            "", "", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N"}));
+  EXPECT_EQ(pages[2], (Rows{"", "ENTER YOUR TREATMENT SCORES FOR CASE NUMBER  1", "? 1", "? 2"}));
+  EXPECT_EQ(pages[4], (Rows{"", "ENTER YOUR TREATMENT SCORES FOR CASE NUMBER  3", "? 3", "? 6"}));
+  EXPECT_EQ(pages[5], (Rows{"DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? N", "",
+                            kSaveQuestion}));
+  Rows subjects = pages[6];
+  ASSERT_EQ(subjects.size(), 24u);
+  EXPECT_EQ(Top(subjects, 4), (Rows{"            SUBJECT   1        MEAN =    1.5000",
+                                    "            SUBJECT   2        MEAN =    3.0000",
+                                    "            SUBJECT   3        MEAN =    4.5000", ""}));
+  EXPECT_EQ(subjects[23], kPause);
+  Rows treatments = pages[7];
+  ASSERT_EQ(treatments.size(), 24u);
+  EXPECT_EQ(Top(treatments, 8), (Rows{"", "           TREATMENT  1        MEAN =    2.0000", "",
+                                      "           TREATMENT  2        MEAN =    4.0000", "", "",
+                                      "             TOTAL             MEAN =    3.0000", ""}));
+  Rows summary = pages[8];
+  ASSERT_EQ(summary.size(), 24u);
+  EXPECT_EQ(Top(summary, 14), [] {
+    Rows r = kDoublingSummary;
+    r.push_back("");
+    return r;
+  }());
+  EXPECT_EQ(summary[23], kPause);
+  EXPECT_EQ(pages[9], (Rows{"", kSaveQuestion}));  // offered again after the report
+  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
+TEST(Anovar, CountsOutsideTheirLimitsAreAskedAgain) {
+  TestSystem t(" 1\n11\n3\n1\n201\n2\nX\n");
+  ASSERT_TRUE(t.Run(RunAnovar));  // neither yes nor no ends the run
+  EXPECT_EQ(Top(ScreenRows(t.sys.con.screen()), 21),
+            (Rows{"HOW MANY TREATMENTS?", "? 1",
+                  "TOO FEW.  YOU MUST HAVE AT LEAST TWO TREATMENTS.", "HOW MANY TREATMENTS?",
+                  "? 11", " TOO MANY TREATMENTS.  10 IS THE MOST YOU CAN HAVE.",
+                  "HOW MANY TREATMENTS?", "? 3", "", "ENTER YOUR SAMPLE SIZE", "? 1",
+                  "TOO FEW.  YOU MUST HAVE AT LEAST TWO CASES.", "ENTER YOUR SAMPLE SIZE",
+                  "? 201", "TOO MANY CASES.  200 IS THE MOST YOU CAN HAVE.",
+                  "ENTER YOUR SAMPLE SIZE", "? 2", "", "",
+                  "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? X",
+                  "PLEASE ANSWER Y OR N"}));
+  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
+TEST(Anovar, SubjectMeansPageAtRowTwenty) {
+  std::vector<std::vector<std::string>> subjects;
+  // Subject i has the mean i; the differences vary, so the summary can be done.
+  for (int i = 1; i <= 25; ++i) {
+    subjects.push_back({std::to_string(i - i % 2), std::to_string(i + i % 2)});
+  }
+  TestSystem t(" 2\n25\nN\n" + SubjectKeys(subjects) + "N\nN\n" + "    " + "N\n");
+  ASSERT_TRUE(t.Run(RunAnovar));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 4u);
+  auto row = [](int i) {
+    std::string mean = std::to_string(i) + ".0000";
+    std::string number = std::to_string(i);
+    return "            SUBJECT " + std::string(3 - number.size(), ' ') + number +
+           "        MEAN = " + std::string(9 - mean.size(), ' ') + mean;
+  };
+  for (int i = 1; i <= 20; ++i) EXPECT_EQ(screens[0][i - 1], row(i));
+  EXPECT_EQ(screens[0][20], "");
+  for (int i = 21; i <= 25; ++i) EXPECT_EQ(screens[1][i - 21], row(i));
+  EXPECT_EQ(screens[1][5], "");
+}
+
+TEST(Anovar, SameLoadedFileTwiceGivesTheSameReport) {
+  ScratchFolder folder;
+  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  // Typed counts of 3 treatments and 5 subjects give way to the file's.
+  std::string run = "12\n 3\n5\nY\n" + path + "\n" + " " + "N\n" + "   ";
+  TestSystem t(run + run + "0\n");
+  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 6u);
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(screens[s], screens[s + 3]) << "screen " << s;
+  EXPECT_EQ(Top(screens[2], 13), kDoublingSummary);
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 0);
+}
+
+TEST(Anovar, FileOfOtherCountsIsRefusedAndTheQuestionAskedAgain) {
+  ScratchFolder folder;
+  std::string uneven = folder.WriteSampleFile("UNEVEN.DAT", "UNEVEN", {{1, 2, 3}, {2, 4}});
+  std::string good = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  TestSystem t(" 2\n3\nY\n" + uneven + "\n" + " " + "Y\n" + good + "\n" + " " + "N\n" + "   ");
+  ASSERT_TRUE(t.Run(RunAnovar));
+  std::vector<Rows> pages = Pages(t.Transcript());
+  auto refusal = std::find_if(pages.begin(), pages.end(), [](const Rows& p) {
+    return !p.empty() && p[0].starts_with("FILE NOT USED");
+  });
+  ASSERT_NE(refusal, pages.end());
+  EXPECT_EQ(Top(*refusal, 3),
+            (Rows{"FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 "
+                  "CASES.",
+                  "", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y"}));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(Top(screens[2], 13), kDoublingSummary);
+  EXPECT_EQ(t.sys.data_title, "READING TEST");
+}
+
+TEST(Anovar, AdditiveScoresReachTheMenuAsDivisionByZero) {
+  TestSystem t("12\n 2\n3\nN\n" + SubjectKeys({{"1", "2"}, {"2", "3"}, {"3", "4"}}) +
+               "N\nY\n");
+  ScratchFolder folder;
+  std::string saved = folder.WriteSampleFile("SAVED.DAT", "", {});
+  t.keyboard.Append(saved + "\nADDITIVE\n" + " " + " " + " " + "0\n");
+  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
+  // The scores were saved before the analysis failed on the treatment means.
+  EXPECT_EQ(t.sys.data_title, "ADDITIVE");
+  Rows error_screen;
+  for (const Rows& rows : t.keyboard.snapshots()) {
+    if (rows[8] == "Error 11") error_screen = rows;
+  }
+  ASSERT_FALSE(error_screen.empty());
+  EXPECT_EQ(Top(error_screen, 10),
+            (Rows{"", "           TREATMENT  1        MEAN =    2.0000", "",
+                  "           TREATMENT  2        MEAN =    3.0000", "", "",
+                  "             TOTAL             MEAN =    2.5000", "", "Error 11",
+                  "A calculation divided by zero."}));
+  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
+TEST(Anovar, TypedScoresAreOfferedAfterAnEarlierProgramLoadedAFile) {
+  ScratchFolder folder;
+  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  std::string ttestr_load = "15\n 3\nY\n" + path + "\n" + " " + "N\n" + " ";
+  std::string anovar_typed = "12\n" + TypedDoublingRun() + "   " + "N\n";
+  TestSystem t(ttestr_load + anovar_typed + "0\n");
+  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 2);  // before and after the report
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 4u);
+  EXPECT_EQ(Top(screens[3], 13), kDoublingSummary);
+}
+
+}  // namespace
+}  // namespace korvale

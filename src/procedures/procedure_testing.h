@@ -1,0 +1,93 @@
+#pragma once
+// Test helpers for the statistics programs: the pages a run wrote, the
+// screens at its print pauses, and sample data files in a scratch folder.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "shell/format.h"
+#include "shell/testing.h"
+
+namespace korvale::testing {
+
+using Rows = std::vector<std::string>;
+
+/// The pages of a transcript (rows scrolled off count with the page they
+/// left), each without its form-feed line.
+inline std::vector<Rows> Pages(const std::string& transcript) {
+  std::vector<Rows> pages(1);
+  size_t start = 0;
+  while (start < transcript.size()) {
+    size_t end = transcript.find('\n', start);
+    if (end == std::string::npos) end = transcript.size();
+    std::string line = transcript.substr(start, end - start);
+    if (line == "\f") {
+      pages.emplace_back();
+    } else {
+      pages.back().push_back(line);
+    }
+    start = end + 1;
+  }
+  if (pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+/// The 25 rows of the screen at every wait of the print pause.
+inline std::vector<Rows> PauseScreens(const TestSystem& t) {
+  std::vector<Rows> screens;
+  for (const Rows& rows : t.keyboard.snapshots()) {
+    if (rows[23].find("<<<PRESS [Prt-Scr]") != std::string::npos) screens.push_back(rows);
+  }
+  return screens;
+}
+
+/// The first `count` rows of a screen.
+inline Rows Top(const Rows& rows, size_t count) {
+  return Rows(rows.begin(), rows.begin() + static_cast<long>(count));
+}
+
+/// How many times a line appears in a transcript.
+inline int CountLines(const std::string& transcript, const std::string& line) {
+  int n = 0;
+  for (const Rows& page : Pages(transcript)) {
+    for (const std::string& row : page) n += row == line;
+  }
+  return n;
+}
+
+/// A scratch folder, removed with everything in it at the end of a test.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "korvale-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  /// Writes a sample data file as the system writes one: the title, the
+  /// count, the sizes, then the scores sample by sample, each number in
+  /// free format, every line ended by CR LF. The full path.
+  std::string WriteSampleFile(const std::string& name, const std::string& title,
+                              const std::vector<std::vector<Single>>& samples) const {
+    std::string path = (path_ / name).string();
+    std::ofstream out(path, std::ios::binary);
+    out << title << "\r\n" << FormatFree(static_cast<Single>(samples.size())) << "\r\n";
+    for (const auto& s : samples) out << FormatFree(static_cast<Single>(s.size())) << "\r\n";
+    for (const auto& s : samples) {
+      for (Single x : s) out << FormatFree(x) << "\r\n";
+    }
+    return path;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace korvale::testing

@@ -1,0 +1,207 @@
+#include "procedures/ttestr.h"
+
+#include <optional>
+#include <string>
+
+#include "procedures/repeated_scores.h"
+#include "samples/review_edit.h"
+#include "samples/sample_entry.h"
+#include "samples/sample_file.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+constexpr int kTimes = 2;
+constexpr int kMaxPairs = 250;
+constexpr Single kMinPairs = 2;
+
+constexpr const char* kHeader =
+    "                            TIME 1       TIME 2   DIFFERENCE";
+constexpr const char* kMeansRow =
+    "          MEANS         ######.###   ######.###   ######.###";
+constexpr const char* kStdDevRow =
+    "          STD  DEV      #####.####   #####.####   #####.####";
+constexpr const char* kStdErrorRow =
+    "          STD  ERRORS   ####.#####   ####.#####   ####.#####";
+constexpr const char* kTValueRow =
+    "          T VALUE                                 ####.#####";
+
+// Sum and sum of squares of one series, carried wide.
+struct SeriesSums {
+  WideSum sum;
+  WideSum squares;
+  void Add(Wide x) {
+    sum.Add(x);
+    squares.Add(x * x);
+  }
+};
+
+struct WideFigures {
+  Wide mean;
+  Wide std_dev;
+  Wide std_error;
+};
+
+WideFigures FiguresOf(const SeriesSums& s, Wide n) {
+  Wide sum = s.sum.value();
+  Wide variance = Divide(s.squares.value() * n - sum * sum, (n - 1) * n);
+  Wide std_dev = SquareRoot(variance);
+  return {Divide(sum, n), std_dev, Divide(std_dev, SquareRoot(n))};
+}
+
+SeriesFigures KeepFigures(const WideFigures& f) {
+  return {Keep(f.mean), Keep(f.std_dev), Keep(f.std_error)};
+}
+
+// "ENTER YOUR SAMPLE SIZE" until the pairs fit between 2 and the storage.
+Single AskPairCount(System& sys) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine("ENTER YOUR SAMPLE SIZE");
+    Single n = con.AskNumber("");
+    if (n < kMinPairs) {
+      con.PrintLine("TOO FEW.  YOU MUST HAVE AT LEAST TWO PAIRS.");
+    } else if (n > kMaxPairs) {
+      con.PrintLine("TOO MANY PAIRS.  250 IS THE MOST YOU CAN HAVE.");
+    } else {
+      return n;
+    }
+  }
+}
+
+// One pair per row: the case number, the first time after the next zone,
+// the second time at column 20 of the same row (followed up the screen
+// when the first answer's line end scrolled it).
+void EnterPairs(System& sys, Single n) {
+  Console& con = sys.con;
+  Screen& screen = con.screen();
+  con.PrintLine("ENTER YOUR SCORES, ONE PAIR ON A LINE.");
+  con.PrintText("    ");
+  con.NextZone();
+  con.PrintText("TIME 1");
+  con.NextZone();
+  con.PrintText("TIME 2");
+  con.LineEnd();
+  con.PrintText("CASE");
+  con.NextZone();
+  con.PrintText("VALUE");
+  con.NextZone();
+  con.PrintText("VALUE");
+  con.LineEnd();
+  std::vector<std::vector<Single>>& scores = sys.samples.scores;
+  int pairs = LoopCount(n);
+  for (int i = 1; i <= pairs; ++i) {
+    int row = screen.row();
+    uint64_t scrolls = screen.scroll_count();
+    con.PrintNumber(static_cast<Single>(i));
+    con.NextZone();
+    scores[0][i - 1] = con.AskNumber("");
+    row -= static_cast<int>(screen.scroll_count() - scrolls);
+    con.Locate(row < 1 ? screen.row() : row, 20);
+    scores[1][i - 1] = con.AskNumber("");
+  }
+}
+
+// The disk question until the pairs are in memory: typed, or loaded from a
+// file of two times of equal size. The number of pairs, or none when the
+// user answered neither yes nor no.
+std::optional<Single> ObtainPairs(System& sys, Single typed_n) {
+  for (;;) {
+    int answer = AskDataOnDisk(sys);
+    if (answer == 3) return std::nullopt;
+    if (answer == 2) {
+      ShapeRepeatedSet(sys.samples, kTimes, typed_n);
+      sys.on_disk_flag = false;  // typed pairs are on no disk
+      EnterPairs(sys, typed_n);
+      return typed_n;
+    }
+    std::string earlier_title = sys.data_title;
+    LoadSampleFile(sys);
+    const SampleSet& set = sys.samples;
+    if (set.count == kTimes && SamplesOfEqualSize(set, kMinPairs, kMaxPairs)) {
+      return set.sizes[0];
+    }
+    // The file is not used: its title must not head another set's report,
+    // and the data typed instead are to be offered for saving.
+    sys.data_title = earlier_title;
+    sys.on_disk_flag = false;
+    sys.con.PrintLine(
+        "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.");
+  }
+}
+
+}  // namespace
+
+PairedTTest ComputePairedTTest(std::span<const Single> first,
+                               std::span<const Single> second, Single n) {
+  SeriesSums sums[3];
+  for (size_t i = 0; i < first.size(); ++i) {
+    Wide x1 = first[i];
+    Wide x2 = second[i];
+    sums[0].Add(x1);
+    sums[1].Add(x2);
+    sums[2].Add(x2 - x1);
+  }
+  Wide wide_n = n;
+  WideFigures difference = FiguresOf(sums[2], wide_n);
+  PairedTTest result;
+  result.first = KeepFigures(FiguresOf(sums[0], wide_n));
+  result.second = KeepFigures(FiguresOf(sums[1], wide_n));
+  result.difference = KeepFigures(difference);
+  if (difference.std_error != 0) {
+    result.t = Keep(difference.mean / difference.std_error);
+  }
+  return result;
+}
+
+void PrintPairedTTestReport(System& sys, const PairedTTest& f) {
+  Console& con = sys.con;
+  con.ClearScreen();
+  con.PrintLine(sys.data_title);
+  SkipThreeLines(sys);
+  con.PrintLine(kHeader);
+  con.LineEnd();
+  con.PrintTemplate(kMeansRow, {f.first.mean, f.second.mean, f.difference.mean});
+  con.LineEnd();
+  con.PrintTemplate(kStdDevRow,
+                    {f.first.std_dev, f.second.std_dev, f.difference.std_dev});
+  con.LineEnd();
+  con.PrintTemplate(kStdErrorRow, {f.first.std_error, f.second.std_error,
+                                   f.difference.std_error});
+  con.LineEnd();
+  con.PrintTemplate(kTValueRow, {f.t});
+  con.LineEnd();
+  SkipThreeLines(sys);
+  PrintPause(sys);
+}
+
+void RunTtestr(System& sys) {
+  const std::string blanks(31, ' ');
+  ShowBanner(sys, {blanks, "  T-TEST FOR CORRELATED MEANS  ", blanks});
+  sys.con.LineEnd();
+  sys.con.LineEnd();
+  SetUpSampleSet(sys, "TIME", kTimes, kMaxPairs);
+  Single typed_n = AskPairCount(sys);
+  ShapeRepeatedSet(sys.samples, kTimes, typed_n);
+  std::optional<Single> n = ObtainPairs(sys, typed_n);
+  if (!n) {
+    ReleaseSampleSet(sys);
+    return;
+  }
+  OfferReviewEdit(sys);
+  PairedTTest figures;
+  try {
+    CaseScores pairs = ReadCaseScores(sys.samples, kTimes, *n);
+    figures = ComputePairedTTest(pairs[0], pairs[1], *n);
+  } catch (const RunTimeError&) {
+    // The pairs cannot be analysed, but typed ones are not lost with them.
+    OfferSave(sys);
+    throw;
+  }
+  PrintPairedTTestReport(sys, figures);
+  OfferSave(sys);
+  ReleaseSampleSet(sys);
+}
+
+}  // namespace korvale

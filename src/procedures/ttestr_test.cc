@@ -1,0 +1,248 @@
+#include "procedures/ttestr.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "procedures/procedure_testing.h"
+#include "registry.h"
+#include "shell/main_menu.h"
+
+namespace korvale {
+namespace {
+
+using testing::CountLines;
+using testing::Pages;
+using testing::PauseScreens;
+using testing::Rows;
+using testing::ScratchFolder;
+using testing::Top;
+
+const std::string kPause =
+    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
+const std::string kHeader = "                            TIME 1       TIME 2   DIFFERENCE";
+
+// The report rows 5 to 10 of the doubling pairs (1, 2), (2, 4), (3, 6).
+const Rows kDoublingTable = {
+    kHeader,
+    "",
+    "          MEANS              2.000        4.000        2.000",
+    "          STD  DEV          1.0000       2.0000       1.0000",
+    "          STD  ERRORS      0.57735      1.15470      0.57735",
+    "          T VALUE                                    3.46410",
+};
+
+// Banner key, the size, the disk answer: up to the entry of the pairs.
+std::string TypedStart(const std::string& n) { return " " + n + "\nN\n"; }
+
+std::string PairKeys(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::string keys;
+  for (const auto& [a, b] : pairs) keys += a + "\n" + b + "\n";
+  return keys;
+}
+
+// The row of one typed pair: the case number, the first value's answer in
+// the second zone, the second value's answer at column 20.
+std::string PairRow(int i, const std::string& a, const std::string& b) {
+  std::string row = " " + std::to_string(i) + " ";
+  row.resize(14, ' ');
+  row += "? " + a;
+  row.resize(19, ' ');
+  return row + "? " + b;
+}
+
+TEST(PairedTTest, FiguresOfTheThreeSeries) {
+  const float r3 = 1 / std::sqrt(3.0f);
+  struct Case {
+    const char* name;
+    std::vector<Single> first, second;
+    SeriesFigures x1, x2, d;
+    Single t;
+  } cases[] = {
+      {"doubling", {1, 2, 3}, {2, 4, 6}, {2, 1, r3}, {4, 2, 2 * r3}, {2, 1, r3}, 2 / r3},
+      {"equal differences", {1, 2, 3}, {3, 4, 5}, {2, 1, r3}, {4, 1, r3}, {2, 0, 0}, 0},
+      {"second smaller", {2, 4, 6}, {1, 2, 3}, {4, 2, 2 * r3}, {2, 1, r3}, {-2, 1, r3}, -2 / r3},
+      // Seven-digit scores: single-precision sums would leave no digit of
+      // the variances; wide ones keep them whole.
+      {"seven digits",
+       {1000001, 1000002, 1000003},
+       {1000002, 1000004, 1000006},
+       {1000002, 1, r3},
+       {1000004, 2, 2 * r3},
+       {2, 1, r3},
+       2 / r3},
+  };
+  for (const Case& c : cases) {
+    PairedTTest r = ComputePairedTTest(c.first, c.second, 3);
+    const SeriesFigures* got[] = {&r.first, &r.second, &r.difference};
+    const SeriesFigures* want[] = {&c.x1, &c.x2, &c.d};
+    for (int s = 0; s < 3; ++s) {
+      EXPECT_FLOAT_EQ(got[s]->mean, want[s]->mean) << c.name << " series " << s;
+      EXPECT_FLOAT_EQ(got[s]->std_dev, want[s]->std_dev) << c.name << " series " << s;
+      EXPECT_FLOAT_EQ(got[s]->std_error, want[s]->std_error) << c.name << " series " << s;
+    }
+    EXPECT_FLOAT_EQ(r.t, c.t) << c.name;
+  }
+}
+
+TEST(PairedTTest, FewerThanTwoPairsCannotBeAnalysed) {
+  std::vector<Single> one = {1};
+  try {
+    ComputePairedTTest(one, one, 1);
+    FAIL() << "no error";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.code(), kDivisionByZero);
+  }
+}
+
+TEST(Ttestr, TypedPairsGiveTheReportAndOneSaveOffer) {
+  TestSystem t(TypedStart("3") + PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) +
+               "N\n" + " " + "N\n");
+  t.sys.data_title = "READING TEST";
+  ASSERT_TRUE(t.Run(RunTtestr));
+  std::vector<Rows> pages = Pages(t.Transcript());
+  ASSERT_EQ(pages.size(), 5u);
+  EXPECT_EQ(pages[1], (Rows{"", "", "ENTER YOUR SAMPLE SIZE", "? 3", "",
+                            "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N",
+                            "ENTER YOUR SCORES, ONE PAIR ON A LINE.",
+                            "              TIME 1        TIME 2",
+                            "CASE          VALUE         VALUE", PairRow(1, "1", "2"),
+                            PairRow(2, "2", "4"), PairRow(3, "3", "6")}));
+  EXPECT_EQ(pages[2], (Rows{"DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? N"}));
+  Rows report = pages[3];
+  ASSERT_EQ(report.size(), 24u);
+  EXPECT_EQ(Top(report, 4), (Rows{"READING TEST", "", "", ""}));
+  EXPECT_EQ(Rows(report.begin() + 4, report.begin() + 10), kDoublingTable);
+  EXPECT_EQ(report[23], kPause);
+  EXPECT_EQ(pages[4], (Rows{"", kSaveQuestion}));
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
+  EXPECT_TRUE(t.sys.samples.scores.empty());  // released
+}
+
+TEST(Ttestr, EqualAndNegativeDifferencesInTheReport) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string means, std_dev, std_errors, t_value;
+  } cases[] = {
+      {{{"1", "3"}, {"2", "4"}, {"3", "5"}},
+       "          MEANS              2.000        4.000        2.000",
+       "          STD  DEV          1.0000       1.0000       0.0000",
+       "          STD  ERRORS      0.57735      0.57735      0.00000",
+       "          T VALUE                                    0.00000"},
+      {{{"2", "1"}, {"4", "2"}, {"6", "3"}},
+       "          MEANS              4.000        2.000       -2.000",
+       "          STD  DEV          2.0000       1.0000       1.0000",
+       "          STD  ERRORS      1.15470      0.57735      0.57735",
+       "          T VALUE                                   -3.46410"},
+  };
+  for (const Case& c : cases) {
+    TestSystem t(TypedStart("3") + PairKeys(c.pairs) + "N\n" + " " + "N\n");
+    ASSERT_TRUE(t.Run(RunTtestr));
+    std::vector<Rows> screens = PauseScreens(t);
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(Rows(screens[0].begin() + 6, screens[0].begin() + 10),
+              (Rows{c.means, c.std_dev, c.std_errors, c.t_value}));
+    EXPECT_EQ(screens[0][0], "");  // no title loaded or saved yet
+  }
+}
+
+TEST(Ttestr, SizeOutsideTwoToTheStorageIsAskedAgain) {
+  TestSystem t(" 1\n251\n1.9\n250\nX\n");
+  ASSERT_TRUE(t.Run(RunTtestr));  // neither yes nor no ends the run
+  EXPECT_EQ(Top(ScreenRows(t.sys.con.screen()), 16),
+            (Rows{"", "", "ENTER YOUR SAMPLE SIZE", "? 1",
+                  "TOO FEW.  YOU MUST HAVE AT LEAST TWO PAIRS.", "ENTER YOUR SAMPLE SIZE",
+                  "? 251", "TOO MANY PAIRS.  250 IS THE MOST YOU CAN HAVE.",
+                  "ENTER YOUR SAMPLE SIZE", "? 1.9",
+                  "TOO FEW.  YOU MUST HAVE AT LEAST TWO PAIRS.", "ENTER YOUR SAMPLE SIZE",
+                  "? 250", "", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? X",
+                  "PLEASE ANSWER Y OR N"}));
+  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
+TEST(Ttestr, PairsStayOnOneRowAsTheScreenScrolls) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (int i = 1; i <= 20; ++i) pairs.push_back({std::to_string(i % 10), std::to_string(i)});
+  TestSystem t(TypedStart("20") + PairKeys(pairs) + "N\n" + " " + "N\n");
+  ASSERT_TRUE(t.Run(RunTtestr));
+  Rows entry = Pages(t.Transcript())[1];
+  ASSERT_EQ(entry.size(), 9u + 20u);
+  for (int i = 1; i <= 20; ++i) {
+    EXPECT_EQ(entry[8 + i], PairRow(i, pairs[i - 1].first, pairs[i - 1].second));
+  }
+  EXPECT_EQ(t.sys.samples.count, 0);
+}
+
+TEST(Ttestr, LoadedFileSetsTheSizeAndSkipsTheSaveOffer) {
+  ScratchFolder folder;
+  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  // The typed size 5 gives way to the file's 3 pairs.
+  TestSystem t(" 5\nY\n" + path + "\n" + " " + "N\n" + " ");
+  ASSERT_TRUE(t.Run(RunTtestr));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0][0], "READING TEST");
+  EXPECT_EQ(Rows(screens[0].begin() + 4, screens[0].begin() + 10), kDoublingTable);
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 0);
+  EXPECT_TRUE(t.keyboard.exhausted());
+}
+
+TEST(Ttestr, FileOfOtherCountsIsRefusedAndTheQuestionAskedAgain) {
+  ScratchFolder folder;
+  std::string path =
+      folder.WriteSampleFile("THREE.DAT", "THREE TIMES", {{1, 2, 3}, {2, 4, 6}, {3, 6, 9}});
+  TestSystem t(" 3\nY\n" + path + "\n" + " " + "N\n" +
+               PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) + "N\n" + " " + "N\n");
+  ASSERT_TRUE(t.Run(RunTtestr));
+  std::vector<Rows> pages = Pages(t.Transcript());
+  // The page after the load's space-bar wait: the refusal, the question.
+  auto refusal = std::find_if(pages.begin(), pages.end(), [](const Rows& p) {
+    return !p.empty() && p[0].starts_with("FILE NOT USED");
+  });
+  ASSERT_NE(refusal, pages.end());
+  EXPECT_EQ(Top(*refusal, 4),
+            (Rows{"FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.",
+                  "", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N",
+                  "ENTER YOUR SCORES, ONE PAIR ON A LINE."}));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0][0], "");  // the refused file's title heads nothing
+  EXPECT_EQ(Rows(screens[0].begin() + 4, screens[0].begin() + 10), kDoublingTable);
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);  // typed: offered
+}
+
+TEST(Ttestr, PairsThatCannotBeAnalysedAreOfferedForSavingFirst) {
+  // The standard deviation of the differences exceeds the single range.
+  TestSystem t("15\n" + TypedStart("2") + PairKeys({{"-3E38", "3E38"}, {"0", "0"}}) +
+               "N\n" + "N\n" + " " + "0\n");
+  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
+  Rows error_screen;
+  for (const Rows& rows : t.keyboard.snapshots()) {
+    if (std::find(rows.begin(), rows.end(), "Error 6") != rows.end()) error_screen = rows;
+  }
+  ASSERT_FALSE(error_screen.empty());
+  EXPECT_NE(std::find(error_screen.begin(), error_screen.end(), kSaveQuestion),
+            error_screen.end());
+}
+
+TEST(Ttestr, TypedPairsAreOfferedAfterAnEarlierProgramLoadedAFile) {
+  ScratchFolder folder;
+  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  std::string anovar_load = "12\n 2\n3\nY\n" + path + "\n" + " " + "N\n" + "   ";
+  std::string ttestr_typed = "15\n" + TypedStart("3") +
+                             PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) + "N\n" + " " +
+                             "N\n";
+  TestSystem t(anovar_load + ttestr_typed + "0\n");
+  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 4u);  // three of the analysis, one of the t-test
+  EXPECT_EQ(screens[3][0], "READING TEST");  // the title of the last file loaded
+}
+
+}  // namespace
+}  // namespace korvale
