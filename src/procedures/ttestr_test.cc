@@ -193,8 +193,8 @@ TEST(Ttestr, LoadedFileSetsTheSizeAndSkipsTheSaveOffer) {
 
 TEST(Ttestr, FileOfOtherCountsIsRefusedAndTheQuestionAskedAgain) {
   ScratchFolder folder;
-  std::string path =
-      folder.WriteSampleFile("THREE.DAT", "THREE TIMES", {{1, 2, 3}, {2, 4, 6}, {3, 6, 9}});
+  // Within the storage, so the file is read, but a single time is no pair.
+  std::string path = folder.WriteSampleFile("ONCE.DAT", "ONE TIME", {{1, 2, 3}});
   TestSystem t(" 3\nY\n" + path + "\n" + " " + "N\n" +
                PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) + "N\n" + " " + "N\n");
   ASSERT_TRUE(t.Run(RunTtestr));
