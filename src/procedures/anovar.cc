@@ -106,6 +106,7 @@ bool ObtainScores(System& sys, Single k, Single n) {
     }
     std::string earlier_title = sys.data_title;
     LoadSampleFile(sys);
+    if (!sys.on_disk_flag) continue;  // no name: the user went back
     const SampleSet& set = sys.samples;
     if (TreatmentCountFits(set.count) &&
         SamplesOfEqualSize(set, kMinSubjects, kMaxSubjects)) {

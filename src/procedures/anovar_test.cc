@@ -237,6 +237,25 @@ TEST(Anovar, FileOfOtherCountsIsRefusedAndTheQuestionAskedAgain) {
   EXPECT_EQ(t.sys.data_title, "READING TEST");
 }
 
+TEST(Anovar, SubjectsAreCountedInTreatmentOneAfterTheReview) {
+  ScratchFolder folder;
+  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  // Removing case 3 of treatment 1 leaves 2 subjects: (1, 2) and (2, 4).
+  TestSystem t(" 2\n3\nY\n" + path + "\n" + " " + "Y\n5\n3\n7\n" + "N\n" + "   " + "N\n");
+  ASSERT_TRUE(t.Run(RunAnovar));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(Top(screens[0], 3), (Rows{"            SUBJECT   1        MEAN =    1.5000",
+                                      "            SUBJECT   2        MEAN =    3.0000", ""}));
+  EXPECT_EQ(Rows(screens[2].begin() + 8, screens[2].begin() + 13),
+            (Rows{"          TREATMENTS         2.25    1      2.250    9.0000",
+                  "          SUBJECTS           2.25    1      2.250    9.0000",
+                  "          INTERACTION        0.25    1      0.250",
+                  "          -----------  ----------  ---",
+                  "          TOTAL              4.75    3"}));
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 2);  // edited: offered twice
+}
+
 TEST(Anovar, AdditiveScoresReachTheMenuAsDivisionByZero) {
   TestSystem t("12\n 2\n3\nN\n" + SubjectKeys({{"1", "2"}, {"2", "3"}, {"3", "4"}}) +
                "N\nY\n");

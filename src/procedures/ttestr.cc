@@ -118,6 +118,7 @@ std::optional<Single> ObtainPairs(System& sys, Single typed_n) {
     }
     std::string earlier_title = sys.data_title;
     LoadSampleFile(sys);
+    if (!sys.on_disk_flag) continue;  // no name: the user went back
     const SampleSet& set = sys.samples;
     if (set.count == kTimes && SamplesOfEqualSize(set, kMinPairs, kMaxPairs)) {
       return set.sizes[0];

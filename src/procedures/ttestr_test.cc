@@ -215,6 +215,35 @@ TEST(Ttestr, FileOfOtherCountsIsRefusedAndTheQuestionAskedAgain) {
   EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);  // typed: offered
 }
 
+TEST(Ttestr, ReviewKeepsTheNumberOfPairs) {
+  ScratchFolder folder;
+  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  // Removing case 3 of time 1 leaves that place of the storage empty (0);
+  // the pairs stay 3, and the edited scores are offered for saving.
+  TestSystem t(" 3\nY\n" + path + "\n" + " " + "Y\n5\n3\n7\n" + " " + "N\n");
+  ASSERT_TRUE(t.Run(RunTtestr));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(Rows(screens[0].begin() + 6, screens[0].begin() + 10),
+            (Rows{"          MEANS              1.000        4.000        3.000",
+                  "          STD  DEV          1.0000       2.0000       2.6458",
+                  "          STD  ERRORS      0.57735      1.15470      1.52753",
+                  "          T VALUE                                    1.96396"}));
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
+}
+
+TEST(Ttestr, NoFileNameGoesBackToTheDiskQuestion) {
+  TestSystem t(" 3\nY\n\nN\n" + PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) + "N\n" +
+               " " + "N\n");
+  ASSERT_TRUE(t.Run(RunTtestr));
+  EXPECT_EQ(CountLines(t.Transcript(), "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y"), 1);
+  EXPECT_EQ(CountLines(t.Transcript(), "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N"), 1);
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(Rows(screens[0].begin() + 4, screens[0].begin() + 10), kDoublingTable);
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
+}
+
 TEST(Ttestr, PairsThatCannotBeAnalysedAreOfferedForSavingFirst) {
   // The standard deviation of the differences exceeds the single range.
   TestSystem t("15\n" + TypedStart("2") + PairKeys({{"-3E38", "3E38"}, {"0", "0"}}) +
