@@ -2,9 +2,12 @@
 
 #include <array>
 
+#include "procedures/anova1.h"
 #include "procedures/anovar.h"
 #include "procedures/chisq1.h"
 #include "procedures/confin.h"
+#include "procedures/meansd.h"
+#include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 
 namespace korvale {
@@ -19,16 +22,16 @@ std::span<const ProgramRecord> Programs() {
       {4, "CRSTAB", nullptr},
       {5, "CHISQ1", RunChisq1},
       {6, "DSCRPT", nullptr},
-      {7, "MEANSD", nullptr},
+      {7, "MEANSD", RunMeansd},
       {8, "INTRVL", nullptr},
       {9, "CORREL", nullptr},
       {10, "SPEARM", nullptr},
-      {11, "ANOVA1", nullptr},
+      {11, "ANOVA1", RunAnova1},
       {12, "ANOVAR", RunAnovar},
       {13, "ANOVA2", nullptr},
       {14, "CONFIN", RunConfin},
       {15, "TTESTR", RunTtestr},
-      {16, "TTESTI", nullptr},
+      {16, "TTESTI", RunTtesti},
   }};
   return kPrograms;
 }

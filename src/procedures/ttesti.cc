@@ -1,0 +1,70 @@
+#include "procedures/ttesti.h"
+
+#include <string>
+#include <string_view>
+
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+constexpr std::string_view kComparisonHeader =
+    "         SAMPLE VS SAMPLE    DIFFERENCE       T-VALUE         DF";
+constexpr std::string_view kComparisonRow =
+    "             ##        ##  #######.####     ####.####      #####";
+
+/// A screen of the comparison table ends once a row has reached row 20.
+constexpr int kLastComparisonRow = 20;
+/// A sample table reaching below this row leaves too little of the screen
+/// for the comparison table to start under it: it gets a screen of its own.
+constexpr int kLastSharedRow = 10;
+
+void PrintComparisonRow(System& sys, size_t j, size_t l, const PairComparison& p) {
+  sys.con.PrintTemplate(kComparisonRow,
+                        {static_cast<Single>(j), static_cast<Single>(l),
+                         Keep(p.difference), Keep(p.t_value), Keep(p.df)});
+  sys.con.LineEnd();
+}
+
+}  // namespace
+
+PairComparison ComparePair(const GroupSummary& a, const GroupSummary& b) {
+  Wide na = a.cases, nb = b.cases;
+  PairComparison p;
+  p.difference = a.mean - b.mean;
+  Wide pooled = Divide((na - 1) * a.std_dev * a.std_dev + (nb - 1) * b.std_dev * b.std_dev,
+                       na + nb - 2);
+  Wide spread = pooled * (Divide(1, na) + Divide(1, nb));
+  p.t_value = Divide(p.difference, SquareRoot(spread));
+  p.df = nb + na - 2;
+  return p;
+}
+
+void PrintComparisonTable(System& sys, std::span<const GroupSummary> groups) {
+  Console& con = sys.con;
+  // The last sample row stands on the row above the cursor.
+  if (con.screen().row() - 1 > kLastSharedRow) PrintPause(sys);
+  con.LineEnd();
+  con.PrintLine(kComparisonHeader);
+  for (size_t j = 0; j < groups.size(); ++j) {
+    for (size_t l = j + 1; l < groups.size(); ++l) {
+      PrintComparisonRow(sys, j + 1, l + 1, ComparePair(groups[j], groups[l]));
+      if (con.screen().row() > kLastComparisonRow) {
+        PrintPause(sys);
+        con.PrintLine(kComparisonHeader);
+      }
+    }
+  }
+  PrintPause(sys);
+}
+
+void RunTtesti(System& sys) {
+  const std::string blank(32, ' ');
+  ShowBanner(sys, {blank, "  T-TEST FOR INDEPENDENT MEANS  ",
+                   "   (Variances Assumed Equal)    ", blank});
+  sys.con.LineEnd();
+  sys.con.LineEnd();
+  RunGroupAnalysis(sys, ProgramCode::kTtesti);
+}
+
+}  // namespace korvale
