@@ -48,18 +48,22 @@ class SampleSetRelease {
 /// rounding residue.
 Wide NotBelowZero(Wide x) { return x < 0 ? 0 : x; }
 
-/// Load and review, or type; false for a neither answer.
+/// Load and review, or type; false for a neither answer. An empty file
+/// name at the load is the user's way back to the disk question.
 bool ObtainScores(System& sys) {
-  switch (AskDataOnDisk(sys)) {
-    case 1:
-      LoadSampleFile(sys);
-      OfferReviewEdit(sys);
-      return true;
-    case 2:
-      AskSampleCount(sys);
-      return true;
-    default:
-      return false;
+  for (;;) {
+    switch (AskDataOnDisk(sys)) {
+      case 1:
+        LoadSampleFile(sys);
+        if (!sys.on_disk_flag) continue;
+        OfferReviewEdit(sys);
+        return true;
+      case 2:
+        AskSampleCount(sys);
+        return true;
+      default:
+        return false;
+    }
   }
 }
 

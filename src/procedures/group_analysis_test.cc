@@ -314,7 +314,7 @@ TEST(Anova1Nist, SummaryRowsPrintTheCertifiedFigures) {
   for (const char* name : {"SiRstv", "SmLs01", "SmLs02"}) {
     NistSet set = ReadNist(name);
     auto report = RunReport(set.samples, ProgramCode::kAnova1);
-  const TestSystem& t = *report;
+    const TestSystem& t = *report;
     auto row = [](std::string_view tmpl, std::initializer_list<double> xs) {
       PrintTemplate p(tmpl);
       std::string text;
