@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "shell/testing.h"
 
@@ -299,6 +300,26 @@ TEST_F(SampleFileTest, TitleOnlyModeHandsTheOpenFileOver) {
   EXPECT_EQ(t.sys.data_title, "GROUPED");
   EXPECT_EQ(t.Row(t.sys.con.screen().row() - 1), "GROUPED");  // the title shown
   EXPECT_TRUE(t.sys.samples.sizes.empty());  // the set is not touched
+}
+
+TEST_F(SampleFileTest, SaveOfferSkippedAfterALoadAndMadeAfterAnEdit) {
+  WriteFile("READ.DAT", kExampleFile);
+  // Load, view only: no offer. Then change a value: the offer is made.
+  TestSystem t("READ.DAT\n Y\n2\n7\nY\n6\n1\n8\n7\nN\n");
+  SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
+  std::vector<bool> asked;
+  ASSERT_TRUE(t.Run([&](System& s) {
+    LoadSampleFile(s);
+    for (int i = 0; i < 2; ++i) {
+      OfferReviewEdit(s);
+      s.yes_no_answer = 0;
+      OfferSave(s);
+      asked.push_back(s.yes_no_answer != 0);
+    }
+  }));
+  EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+  EXPECT_EQ(t.sys.samples.scores[0][0], 8.0f);
+  EXPECT_EQ(ReadFile("READ.DAT"), kExampleFile);
 }
 
 TEST_F(SampleFileTest, SaveOfferAndQuestions) {
