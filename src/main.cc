@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/batch.h"
+#include "platform/terminal.h"
 #include "registry.h"
 #include "shell/main_menu.h"
 #include "shell/system.h"
@@ -62,6 +63,8 @@ int RunSystem(FrontEnd& front) {
     StartUp(sys, Programs());
   } catch (const InputEnded&) {
     if (!sys.at_menu_prompt) status = kStatusInputEnded;
+  } catch (const EndRequested& end) {
+    status = end.status;
   } catch (const RunTimeError& error) {
     // Only the programs' errors are caught at the menu; one from anywhere
     // else ends the system as an untrapped error does.
@@ -80,6 +83,10 @@ int RunSystem(FrontEnd& front) {
 }
 
 int Run() {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    TerminalFrontEnd terminal;
+    return RunSystem(terminal);
+  }
   std::ios::sync_with_stdio(false);
   BatchFrontEnd batch(STDIN_FILENO, std::cout);
   return RunSystem(batch);

@@ -1,0 +1,88 @@
+// The whole system run in-process on a string of keys, from the title screen
+// until the keys run out. Any key string must leave it standing: no crash,
+// no hang, no leak, no run-time error escaping to the top.
+//
+// Each input starts in the same directory: files written by the programs of
+// an earlier input are removed first, so a finding replays alone.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <streambuf>
+#include <string>
+
+#include "registry.h"
+#include "shell/keys.h"
+#include "shell/main_menu.h"
+#include "shell/page_writer.h"
+#include "shell/system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Keys from the fuzzer's bytes, decoded as the batch front end decodes
+/// standard input. The print-screen key makes its page and drops it, so the
+/// print file does not grow over millions of inputs.
+class FuzzKeyboard : public korvale::StreamKeyboard {
+ public:
+  FuzzKeyboard(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+ protected:
+  int NextByte() override { return pos_ < size_ ? data_[pos_++] : -1; }
+  void PrintScreen(const korvale::Screen& screen) override {
+    printed_ += korvale::ScreenPage(screen).size();
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  size_t printed_ = 0;
+};
+
+/// Pages go nowhere; making them is still exercised.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int ch) override { return ch; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+std::set<fs::path>& StartingFiles() {
+  static std::set<fs::path> files;
+  return files;
+}
+
+void RemoveFilesOfEarlierInputs() {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".", ec)) {
+    if (StartingFiles().count(entry.path()) == 0) fs::remove_all(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".", ec)) {
+    StartingFiles().insert(entry.path());
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  RemoveFilesOfEarlierInputs();
+  NullBuffer nowhere;
+  std::ostream out(&nowhere);
+  korvale::PageWriter pages(out);
+  FuzzKeyboard keyboard(data, size);
+  korvale::System sys(pages, keyboard);
+  try {
+    korvale::StartUp(sys, korvale::Programs());
+  } catch (const korvale::InputEnded&) {
+  }
+  pages.Finish(sys.con.screen());
+  return 0;
+}

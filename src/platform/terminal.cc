@@ -1,0 +1,397 @@
+#include "platform/terminal.h"
+
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/curses.h"
+
+namespace korvale {
+namespace {
+
+// Signal plumbing. A handler can reach nothing but statics, so these few
+// live at file level; they hold no state of the system, only what is needed
+// to give the terminal back from inside a handler: the modes the shell had
+// and the bytes that undo the full-screen mode, both async-signal-safe to
+// use (write, tcsetattr).
+volatile std::sig_atomic_t g_end_signal = 0;
+volatile std::sig_atomic_t g_terminal_taken = 0;
+struct termios g_shell_modes;
+char g_undo[256];
+size_t g_undo_len = 0;
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t kHandledSignals = std::size(kEndSignals) + std::size(kCrashSignals);
+
+void GiveTerminalBackFromHandler() {
+  if (!g_terminal_taken) return;
+  if (g_undo_len > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, g_undo, g_undo_len);
+    (void)ignored;
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
+}
+
+// The first end signal is a request: the system notices it at its next
+// print or key wait and ends in order. A second one means it did not get
+// there; the process ends at once.
+void OnEndSignal(int signo) {
+  if (g_end_signal != 0) {
+    GiveTerminalBackFromHandler();
+    _exit(128 + signo);
+  }
+  g_end_signal = signo;
+}
+
+void OnCrashSignal(int signo) {
+  GiveTerminalBackFromHandler();
+  std::signal(signo, SIG_DFL);
+  std::raise(signo);
+}
+
+// The IBM PC's glyphs for the bytes that are not printable ASCII, so that a
+// cell shows what the PC screen would have shown.
+constexpr char32_t kControlGlyphs[32] = {
+    U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
+constexpr char32_t kHighGlyphs[128] = {
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
+    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
+    U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',
+    U'\u00FF', U'\u00D6', U'\u00DC', U'\u00A2', U'\u00A3', U'\u00A5', U'\u20A7', U'\u0192',
+    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
+    U'\u00BF', U'\u2310', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB',
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
+
+char32_t PcGlyph(unsigned char byte) {
+  if (byte < 32) return kControlGlyphs[byte];
+  if (byte == 127) return U'\u2302';
+  if (byte >= 128) return kHighGlyphs[byte - 128];
+  return byte;
+}
+
+// The other keys of a PC keyboard reach the system as their extended codes
+// (256 + scan code), as the left arrow does: they count as "any key" and are
+// ignored by the line editor.
+struct ExtendedKey {
+  int curses;
+  Key key;
+};
+constexpr ExtendedKey kExtendedKeys[] = {
+    {KEY_UP, 0x148},    {KEY_DOWN, 0x150},  {KEY_RIGHT, 0x14D}, {KEY_HOME, 0x147},
+    {KEY_END, 0x14F},   {KEY_PPAGE, 0x149}, {KEY_NPAGE, 0x151}, {KEY_IC, 0x152},
+    {KEY_DC, 0x153},    {KEY_F(1), 0x13B},  {KEY_F(2), 0x13C},  {KEY_F(3), 0x13D},
+    {KEY_F(4), 0x13E},  {KEY_F(5), 0x13F},  {KEY_F(6), 0x140},  {KEY_F(7), 0x141},
+    {KEY_F(8), 0x142},  {KEY_F(9), 0x143},  {KEY_F(10), 0x144},
+};
+
+constexpr int kCtrlC = 3;
+constexpr int kCtrlP = 16;
+
+/// The system's key for a key read from the terminal, if it is one.
+std::optional<Key> SystemKey(int ch) {
+  switch (ch) {
+    case KEY_BACKSPACE:
+    case 127:
+    case 8: return kKeyBackspace;
+    case KEY_LEFT: return kKeyLeft;
+    case KEY_ENTER:
+    case '\n':
+    case '\r': return kKeyEnter;
+    case 27: return kKeyEscape;
+    default: break;
+  }
+  if (ch >= 0 && ch <= 255) return ch;
+  for (const ExtendedKey& k : kExtendedKeys) {
+    if (k.curses == ch) return k.key;
+  }
+  return std::nullopt;
+}
+
+// Terminfo strings may carry padding ("$<5>") that only tputs understands;
+// the handler writes raw bytes, so the padding goes.
+bool IsString(const char* cap) {
+  return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
+}
+
+bool HasCapability(const char* name) { return IsString(tigetstr(const_cast<char*>(name))); }
+
+void AppendWithoutPadding(std::string& out, const char* cap) {
+  if (!IsString(cap)) return;
+  std::string_view s(cap);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+      size_t close = s.find('>', i);
+      if (close != std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+}
+
+bool IsLight(uint8_t colour) { return colour != kBlack; }
+
+}  // namespace
+
+struct TerminalFrontEnd::Curses {
+  SCREEN* term = nullptr;
+  bool wide = false;      // the terminal takes UTF-8: PC glyphs beyond ASCII
+  bool colours = false;   // colour pairs, else reverse video for a light background
+  std::array<struct sigaction, kHandledSignals> old_actions{};
+
+  void InstallHandlers() {
+    size_t i = 0;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait for a key is cut short so the request is seen.
+    action.sa_handler = OnEndSignal;
+    for (int s : kEndSignals) {
+      sigaction(s, nullptr, &old_actions[i]);
+      // A signal ignored by whoever started korvale (nohup) stays ignored.
+      if (old_actions[i].sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
+      ++i;
+    }
+    action.sa_handler = OnCrashSignal;
+    action.sa_flags = SA_RESETHAND;
+    for (int s : kCrashSignals) sigaction(s, &action, &old_actions[i++]);
+  }
+
+  void RestoreHandlers() {
+    size_t i = 0;
+    for (int s : kEndSignals) sigaction(s, &old_actions[i++], nullptr);
+    for (int s : kCrashSignals) sigaction(s, &old_actions[i++], nullptr);
+  }
+
+  void SetUpColours() {
+    colours = has_colors() && start_color() == OK && COLOR_PAIRS > 4;
+    if (!colours) return;
+    // Pair 1 + (dark foreground) + 2 * (light background).
+    init_pair(1, COLOR_WHITE, COLOR_BLACK);
+    init_pair(2, COLOR_BLACK, COLOR_BLACK);
+    init_pair(3, COLOR_WHITE, COLOR_WHITE);
+    init_pair(4, COLOR_BLACK, COLOR_WHITE);
+  }
+
+  void Look(const Cell& cell, attr_t& attrs, short& pair) const {
+    if (colours) {
+      attrs = A_NORMAL;
+      pair = static_cast<short>(1 + (IsLight(cell.fg) ? 0 : 1) + (IsLight(cell.bg) ? 2 : 0));
+    } else {
+      attrs = IsLight(cell.bg) ? A_REVERSE : A_NORMAL;
+      pair = 0;
+    }
+  }
+
+  void Put(int row, int col, const Cell& cell) const {
+    attr_t attrs;
+    short pair;
+    Look(cell, attrs, pair);
+    auto byte = static_cast<unsigned char>(cell.ch);
+    if (byte >= 32 && byte <= 126) {
+      mvwaddch(stdscr, row, col, byte | attrs | COLOR_PAIR(pair));
+      return;
+    }
+    if (!wide) {
+      mvwaddch(stdscr, row, col, '?' | attrs | COLOR_PAIR(pair));
+      return;
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(PcGlyph(byte)), L'\0'};
+    cchar_t glyph;
+    setcchar(&glyph, text, attrs, pair, nullptr);
+    mvwadd_wch(stdscr, row, col, &glyph);
+  }
+};
+
+TerminalFrontEnd::TerminalFrontEnd() : curses_(std::make_unique<Curses>()) {
+  if (tcgetattr(STDIN_FILENO, &g_shell_modes) != 0) {
+    throw std::runtime_error("standard input is not a terminal");
+  }
+  // Ours before ncurses starts, so that it leaves these signals to us.
+  curses_->InstallHandlers();
+  std::setlocale(LC_CTYPE, "");
+  curses_->wide = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  curses_->term = newterm(nullptr, stdout, stdin);
+  if (curses_->term == nullptr) {
+    curses_->RestoreHandlers();
+    throw std::runtime_error("this terminal cannot be used (is TERM set right?)");
+  }
+  set_term(curses_->term);
+  if (!HasCapability("cup")) {
+    Restore();
+    throw std::runtime_error("this terminal cannot place its cursor (is TERM set right?)");
+  }
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  // Waits for keys are cut into slices so that signals and a vanished
+  // terminal are noticed.
+  wtimeout(stdscr, 100);
+  curses_->SetUpColours();
+
+  std::string undo;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    AppendWithoutPadding(undo, tigetstr(const_cast<char*>(cap)));
+  }
+  g_undo_len = std::min(undo.size(), sizeof g_undo);
+  std::memcpy(g_undo, undo.data(), g_undo_len);
+  g_terminal_taken = 1;
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() { Restore(); }
+
+void TerminalFrontEnd::Restore() {
+  if (!curses_ || curses_->term == nullptr) return;
+  g_terminal_taken = 0;
+  // Keys typed ahead belong to korvale, not to the shell that comes back.
+  flushinp();
+  endwin();
+  delscreen(curses_->term);
+  curses_->term = nullptr;
+  curses_->RestoreHandlers();
+  g_end_signal = 0;
+}
+
+void TerminalFrontEnd::EndIfSignalled() const {
+  if (int signo = g_end_signal; signo != 0) throw EndRequested{128 + signo};
+}
+
+void TerminalFrontEnd::Bell() { beep(); }
+
+void TerminalFrontEnd::Pause(int milliseconds) {
+  if (screen_ != nullptr) Draw(*screen_);
+  auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (auto now = Clock::now(); now < end; now = Clock::now()) {
+    EndIfSignalled();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
+    napms(static_cast<int>(std::min<long long>(left.count() + 1, 50)));
+  }
+  EndIfSignalled();
+}
+
+void TerminalFrontEnd::Changed(const Screen& screen) {
+  EndIfSignalled();
+  screen_ = &screen;
+  if (Clock::now() - last_draw_ >= kFrame) Draw(screen);
+}
+
+Key TerminalFrontEnd::WaitKey(const Screen& screen) {
+  screen_ = &screen;
+  Draw(screen);
+  for (;;) {
+    int ch = ReadTerminalKey();
+    if (ch == ERR) continue;
+    if (ch == KEY_RESIZE) {
+      shown_valid_ = false;
+      Draw(screen);
+      continue;
+    }
+    if (ch == kCtrlC) throw EndRequested{128 + SIGINT};
+    if (too_small_) continue;
+    if (ch == kCtrlP) {
+      AppendScreenToPrintFile(screen);
+      continue;
+    }
+    if (std::optional<Key> key = SystemKey(ch)) return *key;
+  }
+}
+
+int TerminalFrontEnd::ReadTerminalKey() {
+  EndIfSignalled();
+  auto start = Clock::now();
+  int ch = wgetch(stdscr);
+  EndIfSignalled();
+  if (ch != ERR) {
+    quick_errors_ = 0;
+    return ch;
+  }
+  // A wait that times out takes its whole slice; one that fails at once,
+  // again and again, reads from a terminal that has gone away.
+  if (Clock::now() - start < std::chrono::milliseconds(10)) {
+    if (++quick_errors_ >= 100) throw InputEnded{};
+  } else {
+    quick_errors_ = 0;
+  }
+  return ERR;
+}
+
+void TerminalFrontEnd::Draw(const Screen& screen) {
+  last_draw_ = Clock::now();
+  int height, width;
+  getmaxyx(stdscr, height, width);
+  if (height < kScreenRows || width < kScreenCols) {
+    ShowNotice(width, height);
+    return;
+  }
+  if (too_small_ || !shown_valid_) {
+    too_small_ = false;
+    werase(stdscr);
+    shown_valid_ = false;
+  }
+  DrawCells(screen);
+  int visible = screen.cursor_visible() ? 1 : 0;
+  if (visible != shown_cursor_) {
+    curs_set(visible);
+    shown_cursor_ = visible;
+  }
+  wmove(stdscr, std::clamp(screen.row(), 1, kScreenRows) - 1,
+        std::clamp(screen.col(), 1, kScreenCols) - 1);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalFrontEnd::DrawCells(const Screen& screen) {
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenCols; ++c) {
+      const Cell& cell = screen.At(r, c);
+      Cell& shown = shown_[r - 1][c - 1];
+      if (shown_valid_ && cell == shown) continue;
+      curses_->Put(r - 1, c - 1, cell);
+      shown = cell;
+    }
+  }
+  shown_valid_ = true;
+}
+
+void TerminalFrontEnd::ShowNotice(int width, int height) {
+  too_small_ = true;
+  shown_valid_ = false;
+  werase(stdscr);
+  if (width > 0 && height > 0) {
+    std::string first = "korvale needs a terminal of at least 80 columns and 25 rows;";
+    std::string second = "this one has " + std::to_string(width) + " columns and " +
+                         std::to_string(height) + " rows. Please make it larger.";
+    mvwaddnstr(stdscr, 0, 0, first.c_str(), width);
+    if (height > 1) mvwaddnstr(stdscr, 1, 0, second.c_str(), width);
+  }
+  curs_set(0);
+  shown_cursor_ = 0;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+}  // namespace korvale

@@ -1,0 +1,75 @@
+#pragma once
+// The terminal front end: the in-memory screen drawn with ncurses at the
+// top-left of the user's terminal, and the terminal's keys turned into the
+// system's keys.
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+#include "shell/keys.h"
+#include "shell/screen.h"
+
+namespace korvale {
+
+/// Thrown when the user or the operating system ends the system at the
+/// terminal (Ctrl-C, a termination signal, a hang-up): the exit status.
+struct EndRequested {
+  int status;
+};
+
+/// Draws lazily: when the system waits for a key or pauses, and while
+/// printing goes on at most once a frame, so a long report is never slowed by
+/// drawing every character. The terminal is restored by Finish, by the
+/// destructor (also while an exception unwinds), and on the signals that end
+/// the process.
+class TerminalFrontEnd : public Display, public Keyboard {
+ public:
+  /// Takes over the terminal on standard input and output. Throws
+  /// std::runtime_error when the terminal cannot be used.
+  TerminalFrontEnd();
+  ~TerminalFrontEnd() override;
+  TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+  TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
+
+  Display& display() { return *this; }
+  Keyboard& keyboard() { return *this; }
+  /// The system has ended: the terminal is given back as it was.
+  void Finish(const Screen&) { Restore(); }
+
+  void Bell() override;
+  void Pause(int milliseconds) override;
+  void Changed(const Screen& screen) override;
+  void Clearing(const Screen& screen) override { screen_ = &screen; }
+  void RowLeaving(const Screen& screen) override { screen_ = &screen; }
+  /// Draws the screen, then waits. Ctrl-P appends the screen to the print
+  /// file and is no key; Ctrl-C throws EndRequested; a resize redraws; while
+  /// the terminal is smaller than the screen, a notice shows and keys wait.
+  Key WaitKey(const Screen& screen) override;
+
+  /// The shortest time between two refreshes while printing goes on.
+  static constexpr std::chrono::milliseconds kFrame{30};
+
+ private:
+  struct Curses;
+  using Clock = std::chrono::steady_clock;
+
+  void Draw(const Screen& screen);
+  void DrawCells(const Screen& screen);
+  void ShowNotice(int width, int height);
+  int ReadTerminalKey();
+  void EndIfSignalled() const;
+  void Restore();
+
+  std::unique_ptr<Curses> curses_;
+  const Screen* screen_ = nullptr;
+  Clock::time_point last_draw_{};
+  /// What the terminal shows, to send only the cells that changed.
+  std::array<std::array<Cell, kScreenCols>, kScreenRows> shown_{};
+  bool shown_valid_ = false;
+  int shown_cursor_ = -1;
+  bool too_small_ = false;
+  int quick_errors_ = 0;
+};
+
+}  // namespace korvale

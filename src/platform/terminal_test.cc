@@ -1,0 +1,230 @@
+// The terminal front end on a real terminal: the built binary in a tmux
+// session of its own (tmux makes the pseudo-terminal, so this runs where
+// there is no terminal at all), driven by send-keys and read back with
+// capture-pane. Every wait is bounded.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace korvale {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char ch : text) {
+    if (ch == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += ch;
+    }
+  }
+  return quoted + "'";
+}
+
+/// Runs a shell command, bounded in time; its standard output.
+std::string Shell(const std::string& command, int* status = nullptr) {
+  std::string output;
+  FILE* pipe = popen(("timeout 10 " + command + " </dev/null 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, n);
+  int rc = pclose(pipe);
+  if (status != nullptr) *status = rc;
+  return output;
+}
+
+bool HaveTmux() {
+  int status = -1;
+  Shell("tmux -V", &status);
+  return status == 0;
+}
+
+/// One tmux server on a private socket in a scratch directory, holding one
+/// window; the binary runs in that directory under a shell that afterwards
+/// reports its exit status and whether the terminal modes came back as they
+/// were. The server is killed at the end, whatever happened.
+class TmuxSession {
+ public:
+  TmuxSession() {
+    static std::atomic<int> serial{0};
+    std::string tmpl = (fs::temp_directory_path() / "korvale-tty-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) != nullptr) dir_ = tmpl;
+    socket_ = "korvale-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+  }
+  ~TmuxSession() {
+    Tmux("kill-server");
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  bool Start(int width, int height) {
+    if (dir_.empty()) return false;
+    std::string script =
+        // The shell shares korvale's process group, so Ctrl-C reaches it too:
+        // a trap keeps it alive to report.
+        "trap : INT; ulimit -c 0; cd " + Quote(dir_.string()) + " || exit; before=$(stty -g); " +
+        Quote(KORVALE_BINARY) +
+        "; status=$?; after=$(stty -g); "
+        "if [ \"$before\" = \"$after\" ]; then echo MODES-RESTORED; else echo MODES-CHANGED; fi; "
+        "echo EXIT=$status; exec sleep 60";
+    int status = -1;
+    Shell(Command("new-session -d -x " + std::to_string(width) + " -y " +
+                  std::to_string(height) + " " + Quote("sh -c " + Quote(script))),
+          &status);
+    return status == 0;
+  }
+
+  std::string Tmux(const std::string& args) { return Shell(Command(args)); }
+  void Keys(const std::string& keys) { Tmux("send-keys " + keys); }
+  std::string Screen() { return Tmux("capture-pane -p"); }
+  /// One row of the pane, from 1, trailing blanks removed.
+  std::string Row(int row) {
+    std::istringstream in(Screen());
+    std::string line;
+    for (int r = 1; r <= row && std::getline(in, line); ++r) {
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+  }
+  std::string Format(const std::string& format) {
+    std::string value = Tmux("display-message -p " + Quote(format));
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+  /// Polls the pane until the condition holds, for at most ten seconds.
+  bool WaitUntil(const std::function<bool()>& condition) {
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+      if (condition()) return true;
+    }
+    return condition();
+  }
+  bool WaitForText(const std::string& text) {
+    return WaitUntil([&] { return Screen().find(text) != std::string::npos; });
+  }
+
+  /// The process id of korvale itself: the child of the pane's shell.
+  pid_t KorvalePid() {
+    std::string shell = Format("#{pane_pid}");
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    pid_t pid = 0;
+    children >> pid;
+    return pid;
+  }
+
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  std::string Command(const std::string& args) {
+    return "env -u TMUX TMUX_TMPDIR=" + Quote(dir_.string()) + " tmux -L " + socket_ +
+           " -f /dev/null " + args;
+  }
+
+  fs::path dir_;
+  std::string socket_;
+};
+
+const char kNotice[] = "korvale needs a terminal of at least 80 columns and 25 rows;";
+const char kMenuPrompt[] = "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?";
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  }
+  /// The binary has ended and the shell below it has spoken.
+  bool Ended() { return tmux.WaitForText("EXIT="); }
+  TmuxSession tmux;
+};
+
+TEST_F(TerminalTest, TitleMenuKeysAndZeroLeaveTheTerminalAsItWas) {
+  // Too small first: only the notice, until the window grows.
+  ASSERT_TRUE(tmux.Start(70, 20));
+  ASSERT_TRUE(tmux.WaitForText(kNotice)) << tmux.Screen();
+  tmux.Keys("x");  // not taken while the notice shows
+  tmux.Tmux("resize-window -x 100 -y 30");
+  ASSERT_TRUE(tmux.WaitForText("K O R V A L E")) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(3), std::string(31, ' ') + "K O R V A L E");
+  EXPECT_EQ(tmux.Row(11), std::string(31, ' ') + "THE MAIN MENU");
+  EXPECT_EQ(tmux.Row(23), std::string(25, ' ') + "PRESS ANY KEY TO CONTINUE");
+  // The main-menu box is black on white, the title lines white on black.
+  std::string colours = tmux.Tmux("capture-pane -e -p -S 10 -E 10");
+  EXPECT_NE(colours.find("\x1b[30m\x1b[47m  THE MAIN MENU  "), std::string::npos) << colours;
+
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(1), "HOW TO RUN PROGRAMS");
+  EXPECT_EQ(tmux.Row(21), "    16. TTESTI - Student's t-test for independent samples");
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");  // shown while an answer is typed
+
+  tmux.Keys("C-p");  // the menu as one page of the print file
+  // The line editor's keys: Backspace and the left arrow each remove one
+  // character, Escape the whole line.
+  tmux.Keys("1 2 BSpace Left 3 4");
+  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Row(23) == std::string(kMenuPrompt) + " 34"; }))
+      << tmux.Screen();
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Row(23) == kMenuPrompt; })) << tmux.Screen();
+  tmux.Keys("0 Enter");
+  ASSERT_TRUE(Ended()) << tmux.Screen();
+  std::string after = tmux.Screen();
+  EXPECT_NE(after.find("MODES-RESTORED"), std::string::npos) << after;
+  EXPECT_NE(after.find("EXIT=0"), std::string::npos) << after;
+  EXPECT_EQ(tmux.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+
+  std::ifstream prn(tmux.dir() / "KORVALE.PRN", std::ios::binary);
+  std::stringstream printed;
+  printed << prn.rdbuf();
+  std::string page = printed.str();
+  EXPECT_EQ(page.substr(0, 20), "HOW TO RUN PROGRAMS\n");
+  EXPECT_NE(page.find(std::string("\n\n") + kMenuPrompt + "\n\f\n"), std::string::npos) << page;
+}
+
+TEST_F(TerminalTest, CtrlCSignalsAndCrashesEndItAndRestoreTheTerminal) {
+  struct Case {
+    const char* name;
+    std::function<void(TmuxSession&)> end;
+    const char* exit;
+  };
+  const Case cases[] = {
+      {"Ctrl-C", [](TmuxSession& t) { t.Keys("C-c"); }, "EXIT=130"},
+      {"SIGTERM", [](TmuxSession& t) { kill(t.KorvalePid(), SIGTERM); }, "EXIT=143"},
+      {"SIGHUP", [](TmuxSession& t) { kill(t.KorvalePid(), SIGHUP); }, "EXIT=129"},
+      // A crash gives the terminal back too, then dies of its signal.
+      {"SIGSEGV", [](TmuxSession& t) { kill(t.KorvalePid(), SIGSEGV); }, "EXIT=139"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession session;
+    ASSERT_TRUE(session.Start(90, 28));
+    ASSERT_TRUE(session.WaitForText("PRESS ANY KEY TO CONTINUE")) << session.Screen();
+    ASSERT_GT(session.KorvalePid(), 0);
+    c.end(session);
+    ASSERT_TRUE(session.WaitForText("EXIT=")) << session.Screen();
+    std::string after = session.Screen();
+    EXPECT_NE(after.find("MODES-RESTORED"), std::string::npos) << after;
+    EXPECT_NE(after.find(c.exit), std::string::npos) << after;
+    EXPECT_EQ(session.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  }
+}
+
+}  // namespace
+}  // namespace korvale
