@@ -9,6 +9,7 @@
 #include "procedures/meansd.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
+#include "questionnaire/coltab.h"
 
 namespace korvale {
 
@@ -18,7 +19,7 @@ std::span<const ProgramRecord> Programs() {
   static constexpr std::array<ProgramRecord, 16> kPrograms = {{
       {1, "", nullptr},
       {2, "FILEIT", nullptr},
-      {3, "COLTAB", nullptr},
+      {3, "COLTAB", RunColtab},
       {4, "CRSTAB", nullptr},
       {5, "CHISQ1", RunChisq1},
       {6, "DSCRPT", nullptr},

@@ -65,6 +65,11 @@ std::string ResolveFileName(std::string_view typed) {
   return match.empty() ? name : dir + match;
 }
 
+namespace {
+constexpr size_t kReadBufferSize = 64 * 1024;
+constexpr char kCtrlZ = 26;
+}  // namespace
+
 LineReader::LineReader(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -72,33 +77,33 @@ LineReader::LineReader(const std::string& path) {
   }
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) throw RunTimeError(kFileNotFound, path);
+  buffer_ = std::make_unique<char[]>(kReadBufferSize);
 }
 
 LineReader::~LineReader() {
   if (file_) std::fclose(file_);
 }
 
-int LineReader::NextChar() {
-  if (ended_) return EOF;
-  int c = std::getc(file_);
-  if (c == EOF || c == 26) {
+bool LineReader::Fill() {
+  begin_ = end_ = 0;
+  if (ended_) return false;
+  size_t n = std::fread(buffer_.get(), 1, kReadBufferSize, file_);
+  if (n < kReadBufferSize) ended_ = true;
+  // The data end at the first Ctrl-Z: what follows it is never seen.
+  if (const void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {
+    n = static_cast<size_t>(static_cast<const char*>(z) - buffer_.get());
     ended_ = true;
-    return EOF;
   }
-  return c;
+  end_ = n;
+  return n > 0;
 }
 
 bool LineReader::ReadLine(std::string& line) {
   line.clear();
-  pending_.clear();
-  pending_pos_ = 0;
-  int c = NextChar();
-  if (c == EOF) return false;
-  while (c != EOF && c != '\n') {
-    line.push_back(static_cast<char>(c));
-    c = NextChar();
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::optional<uint64_t> length =
+      ReadLinePieces([&line](std::string_view piece) { line.append(piece); });
+  if (!length) return false;
+  line.resize(*length);
   return true;
 }
 

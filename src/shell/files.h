@@ -3,7 +3,11 @@
 // directory, letter case finds an existing file, lines end in CR LF when
 // written and in CR LF or LF when read, and data end at the first Ctrl-Z.
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +25,8 @@ std::string ResolveFileName(std::string_view typed);
 /// Reads a text file line by line, streaming: memory does not grow with the
 /// number of lines. A line ends at LF (a CR before it is dropped); the data
 /// end at the physical end or the first Ctrl-Z; a last line without a line
-/// end is still a line.
+/// end is still a line. Reads through its own buffer, so a long file costs
+/// about what copying it does.
 class LineReader {
  public:
   /// Opens the file; raises 53 when it cannot be opened.
@@ -38,13 +43,52 @@ class LineReader {
   /// commas or line ends); raises 62 when the data end first.
   Single ReadNumber();
 
+  /// Whether the data have ended (no line is left to read).
+  bool AtEnd() { return begin_ == end_ && !Fill(); }
+  /// Consumes the next line without holding it: `piece(std::string_view)`
+  /// is called with its characters in order, in one or more pieces (the LF
+  /// not included, a CR before it included). The length of the line without
+  /// its line end (and without that CR), or nothing at the end of the
+  /// data. Memory stays the buffer's however long the line is.
+  template <typename Piece>
+  std::optional<uint64_t> ReadLinePieces(Piece&& piece);
+
  private:
-  int NextChar();
+  /// Refills the buffer; false when the data have ended.
+  bool Fill();
   FILE* file_ = nullptr;
-  bool ended_ = false;
+  bool ended_ = false;    // the physical end or a Ctrl-Z has been reached
+  std::unique_ptr<char[]> buffer_;
+  size_t begin_ = 0;      // unread bytes are buffer_[begin_, end_)
+  size_t end_ = 0;
   std::string pending_;   // the rest of the line being read by ReadNumber
   size_t pending_pos_ = 0;
 };
+
+template <typename Piece>
+std::optional<uint64_t> LineReader::ReadLinePieces(Piece&& piece) {
+  pending_.clear();
+  pending_pos_ = 0;
+  if (AtEnd()) return std::nullopt;
+  uint64_t length = 0;
+  char last = '\0';
+  for (;;) {
+    const char* from = buffer_.get() + begin_;
+    size_t available = end_ - begin_;
+    const void* lf = std::memchr(from, '\n', available);
+    size_t n = lf ? static_cast<size_t>(static_cast<const char*>(lf) - from)
+                  : available;
+    if (n > 0) {
+      piece(std::string_view(from, n));
+      length += n;
+      last = from[n - 1];
+    }
+    begin_ += lf ? n + 1 : n;
+    if (lf || !Fill()) break;
+  }
+  if (length > 0 && last == '\r') --length;
+  return length;
+}
 
 /// Writes a file so that it replaces an earlier one only when it has been
 /// written whole: the text goes to a temporary file beside it, which is

@@ -1,0 +1,499 @@
+#include "questionnaire/coltab.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "questionnaire/questionnaire_file.h"
+#include "shell/files.h"
+#include "shell/format.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+constexpr int kCodes = 10;       // columns 0..9 of the tally
+constexpr int kOther = 10;       // column 10: anything that is not a digit
+constexpr size_t kPositionWidth = 4;
+constexpr size_t kCountWidth = 5;
+
+constexpr std::string_view kStartPrompt =
+    "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  ";
+constexpr std::string_view kEndPrompt =
+    "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     ";
+
+/// Counts of one position: codes 0..9 and OTHER. Whole numbers, so they stay
+/// exact however many records a file has.
+using Counts = std::array<uint64_t, kCodes + 1>;
+
+/// The tally column of every byte: its digit value, or OTHER.
+constexpr std::array<uint8_t, 256> MakeColumns() {
+  std::array<uint8_t, 256> columns{};
+  for (int b = 0; b < 256; ++b) {
+    columns[b] = b >= '0' && b <= '9' ? static_cast<uint8_t>(b - '0') : kOther;
+  }
+  return columns;
+}
+constexpr std::array<uint8_t, 256> kColumnOf = MakeColumns();
+
+/// The text form of a count: a blank and its digits (free format without
+/// the trailing blank, exact for any count).
+void AppendCountText(std::string& out, uint64_t n) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out += ' ';
+  out.append(digits, end);
+}
+std::string CountText(uint64_t n) {
+  std::string s;
+  AppendCountText(s, n);
+  return s;
+}
+/// A count in free format: its text form and one trailing blank.
+std::string CountFree(uint64_t n) { return CountText(n) + ' '; }
+
+/// The text form of a number: its free format without the trailing blank.
+std::string TextForm(Single x) {
+  std::string s = FormatFree(x);
+  s.pop_back();
+  return s;
+}
+
+/// The text preceded by blanks to the width (a longer text is kept whole).
+std::string RightIn(std::string_view text, size_t width) {
+  std::string s;
+  if (text.size() < width) s.assign(width - text.size(), ' ');
+  s += text;
+  return s;
+}
+std::string LeftIn(std::string_view text, size_t width) {
+  std::string s(text);
+  if (s.size() < width) s.append(width - s.size(), ' ');
+  return s;
+}
+
+/// The widths of the table's fields. A table whose position numbers reach
+/// 1000 or whose counts reach 10000 widens the field concerned in every line,
+/// headers included, so that the columns stay under one another and every
+/// number keeps a blank before it.
+struct Layout {
+  size_t position_width = kPositionWidth;
+  size_t count_width = kCountWidth;
+};
+
+/// The heading line of the table: labels of the position field and of the
+/// code columns 0..9, OTHER and TOTAL (one and two extra blanks before the
+/// last two).
+std::string HeaderLine(const Layout& layout, std::string_view position,
+                       const std::array<std::string_view, 12>& labels) {
+  std::string line = LeftIn(position, layout.position_width + 1);
+  for (int k = 0; k < 12; ++k) {
+    if (k == 10) line += ' ';
+    if (k == 11) line += "  ";
+    line += RightIn(labels[k], layout.count_width);
+  }
+  return line;
+}
+
+std::string FirstHeader(const Layout& layout) {
+  return HeaderLine(layout, "POSI-",
+                    {"CODE", "CODE", "CODE", "CODE", "CODE", "CODE", "CODE", "CODE",
+                     "CODE", "CODE", "OTHER", "TOTAL"});
+}
+std::string SecondHeader(const Layout& layout) {
+  return HeaderLine(layout, "TION",
+                    {"(0)", "(1)", "(2)", "(3)", "(4)", "(5)", "(6)", "(7)", "(8)",
+                     "(9)", "CODE", "(0-9)"});
+}
+
+uint64_t TotalOf(const Counts& c) {
+  uint64_t total = 0;
+  for (int k = 0; k < kCodes; ++k) total += c[k];
+  return total;
+}
+
+/// The counts line: the position, then the counts of codes 0..9, OTHER and
+/// TOTAL, a count of 0 shown as a blank.
+std::string CountsLine(const Layout& layout, Single position, const Counts& c) {
+  std::string line = RightIn(TextForm(position), layout.position_width) + ' ';
+  const uint64_t total = TotalOf(c);
+  for (int k = 0; k < 12; ++k) {
+    if (k == 10) line += ' ';
+    if (k == 11) line += "  ";
+    const uint64_t n = k == 11 ? total : c[k];
+    line += RightIn(n == 0 ? std::string(" ") : CountText(n), layout.count_width);
+  }
+  return line;
+}
+
+/// The median code: the codes are intervals of width 1 centred on each
+/// code, and the median is interpolated inside the interval where the
+/// cumulative count reaches half of TOTAL. 0 when no record holds a code.
+Wide MedianCode(const Counts& c, uint64_t total) {
+  if (total == 0) return 0;
+  const Wide half = static_cast<Wide>(total) / 2;
+  Wide cum = 0;
+  Wide m = -0.5L;
+  int k = 0;
+  while (k < kCodes - 1 && static_cast<Wide>(c[k]) + cum < half) {
+    cum += static_cast<Wide>(c[k]);
+    m += 1;
+    ++k;
+  }
+  return m + Divide(half - cum, static_cast<Wide>(c[k]));
+}
+
+/// The median as the table shows it: rounded to two decimals, its text form
+/// ("   " added to a 0), cut to four characters. A median below .1 is written
+/// with its point (" .05"), where the free format would turn to the exponent
+/// form and the cut would leave a misleading " 5.0".
+std::string MedianText(const Counts& c, uint64_t total) {
+  const Wide rounded = std::floor(100 * MedianCode(c, total) + 0.5L) / 100;
+  const Single median = Keep(rounded);
+  std::string text;
+  if (median > 0 && median < 0.1f) {
+    text = " .0" + std::to_string(WholeNumber(rounded * 100));
+  } else {
+    text = TextForm(median);
+  }
+  if (median == 0) text += "   ";
+  return text.substr(0, 4);
+}
+
+/// The percent line: the whole percentage of each code among the coded
+/// answers (blank where the count is 0), then the median.
+std::string PercentLine(const Layout& layout, const Counts& c) {
+  std::string line(layout.position_width + 1, ' ');
+  const uint64_t total = TotalOf(c);
+  for (int k = 0; k < kCodes; ++k) {
+    if (c[k] == 0 || total == 0) {
+      line.append(layout.count_width, ' ');
+      continue;
+    }
+    const uint64_t percent = 100 * c[k] / total;  // the whole part, exactly
+    line += RightIn(CountText(percent) + '%', layout.count_width);
+  }
+  line += " MEDIAN";
+  line += "  ";
+  line += MedianText(c, total);
+  return line;
+}
+
+/// Prints a line of the table and ends it; a line that filled its last row
+/// exactly has already moved the cursor on, so no empty row follows it.
+void PrintRow(Console& con, std::string_view text) {
+  con.PrintText(text);
+  if (text.empty() || con.screen().col() != 1) con.LineEnd();
+}
+
+size_t RowsOf(size_t length) {
+  return std::max<size_t>(1, (length + kScreenCols - 1) / kScreenCols);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+/// One run of the program: its answers, its files and its table.
+class ColtabRun {
+ public:
+  explicit ColtabRun(System& sys) : sys_(sys), con_(sys.con) {}
+
+  /// The questions, the tally and the table; returns at the Ending.
+  void Tabulate();
+  /// Closes the data file and puts the report file in place.
+  void CloseFiles();
+  /// The error report of the run, ended by the space-bar wait.
+  void ReportError(const RunTimeError& error);
+  /// Closes the data file and drops the unfinished report file.
+  void AbandonFiles();
+
+ private:
+  bool AskForReport();
+  std::string ChooseReportName();
+  void CreateReport(const std::string& name);
+  bool AskPositions();
+  void Tally();
+  void ShowProgress();
+  void PrintTable();
+  void PrintPageHeading(const Layout& layout);
+  void WriteReportHeading(const Layout& layout);
+  Layout ChooseLayout() const;
+  Single PositionOf(int p) const { return Keep(static_cast<Wide>(start_) + p - 1); }
+
+  System& sys_;
+  Console& con_;
+  int step_ = kStepCreateReport;
+  std::string data_name_;
+  std::optional<QuestionnaireReader> data_;
+  std::optional<AtomicFileWriter> report_;
+  Single start_ = 0;   // ST
+  Single np_ = 0;      // NP
+  int rows_ = 0;       // positions tabulated: p = 1 to NP
+  std::vector<Counts> tally_;  // TallyTable, one row per position
+  uint64_t records_ = 0;       // NR
+  std::string progress_;       // reused text of the progress count
+};
+
+void ColtabRun::Tabulate() {
+  tally_.assign(kColtabMaxPositions, Counts{});
+  SkipThreeLines(sys_);
+  data_name_ = con_.AskText("ENTER NAME OF INPUT DATA FILE   ", Mark::kNone);
+  const bool with_report = AskForReport();
+  if (with_report) {
+    step_ = kStepCreateReport;
+    CreateReport(ChooseReportName());
+  }
+  step_ = kStepOpenData;
+  data_.emplace(data_name_);
+  step_ = kStepAskPositions;
+  if (!AskPositions()) return;
+  step_ = kStepTally;
+  Tally();
+  PrintTable();
+}
+
+bool ColtabRun::AskForReport() {
+  con_.LineEnd();
+  con_.PrintText("DO YOU WANT THE TABULATONS SAVED IN A FILE ");
+  Key key = ReadKeyEchoClear(sys_);
+  return key == 'Y' || key == 'y';
+}
+
+// The derived name, unless it is the data file itself: the data file must
+// never be replaced by its own report, so the report then takes the whole
+// name with ".TAB" added, and the screen says so.
+std::string ColtabRun::ChooseReportName() {
+  std::string name = ReportFileName(data_name_);
+  std::string data_path;
+  try {
+    data_path = ResolveFileName(data_name_);
+  } catch (const RunTimeError&) {
+    return name;  // a name that is no file cannot be the report's
+  }
+  bool moved = false;
+  for (int tries = 0; tries < 8 && SameFile(ResolveFileName(name), data_path); ++tries) {
+    name += ".TAB";
+    moved = true;
+  }
+  if (SameFile(ResolveFileName(name), data_path)) throw RunTimeError(kBadFileName, name);
+  if (moved) {
+    con_.PrintText("REPORT FILE IS ");
+    con_.PrintLine(name);
+  }
+  return name;
+}
+
+void ColtabRun::CreateReport(const std::string& name) {
+  report_.emplace(ResolveFileName(name), sys_.disk);
+}
+
+bool ColtabRun::AskPositions() {
+  for (;;) {
+    con_.LineEnd();
+    start_ = con_.AskNumber(kStartPrompt, Mark::kNone);
+    con_.LineEnd();
+    const Single end = con_.AskNumber(kEndPrompt, Mark::kNone);
+    np_ = Keep(static_cast<Wide>(end) - start_ + 1);
+    if (np_ >= kColtabMaxPositions + 1) {
+      con_.PrintNumber(np_);
+      con_.NextZone();
+      con_.PrintText("TOO MANY!! ");
+      continue;
+    }
+    if (np_ <= 0) {
+      con_.PrintLine("TOO FEW!!");
+      return false;
+    }
+    rows_ = LoopCount(np_);
+    return true;
+  }
+}
+
+void ColtabRun::Tally() {
+  con_.ClearScreen();
+  con_.PrintText("TABULATIONS FROM ");
+  con_.PrintText(data_name_);
+  con_.PrintText(", STARTING ");
+  con_.PrintNumber(start_);
+  con_.PrintText(" FOR ");
+  con_.PrintNumber(np_);
+  con_.PrintText(" POSITIONS");
+  con_.LineEnd();
+  std::fill(tally_.begin(), tally_.end(), Counts{});
+  con_.LineEnd();
+  con_.PrintLine("STARTING TALLY ROUTINE");
+  records_ = 0;
+
+  // The character positions of the rows. A position below 1 (or one too
+  // large for a position) cannot be taken from a record: that error comes
+  // with the first record read, so an empty file still gives its table.
+  std::vector<int64_t> positions(rows_);
+  std::optional<int> bad_position;
+  for (int p = 1; p <= rows_; ++p) {
+    try {
+      positions[p - 1] = WholeNumber(PositionOf(p));
+      if (positions[p - 1] < 1) bad_position = kInvalidArgument;
+    } catch (const RunTimeError& e) {
+      bad_position = e.code();
+    }
+  }
+  const int64_t first = rows_ > 0 && !bad_position ? positions.front() : 1;
+  const int64_t last = rows_ > 0 && !bad_position ? positions.back() : 1;
+  data_->KeepPositions({PositionRange{first, last - first + 1}});
+  std::vector<size_t> offsets(rows_);
+  for (int p = 0; p < rows_ && !bad_position; ++p) {
+    offsets[p] = static_cast<size_t>(positions[p] - first);
+  }
+
+  while (!data_->AtEnd()) {
+    data_->ReadRecord();
+    ++records_;
+    if (bad_position && rows_ > 0) throw RunTimeError(*bad_position);
+    const std::string_view kept = data_->Kept();
+    const size_t have = kept.size();
+    for (int p = 0; p < rows_; ++p) {
+      const size_t o = offsets[p];
+      const uint8_t column =
+          o < have ? kColumnOf[static_cast<unsigned char>(kept[o])] : kOther;
+      ++tally_[p][column];
+    }
+    ShowProgress();
+  }
+  con_.LineEnd();
+  con_.PrintLine("TALLY COMPLETED");
+}
+
+void ColtabRun::ShowProgress() {
+  con_.Locate(5, 30);
+  con_.PrintText("RECORD ");
+  progress_.clear();
+  AppendCountText(progress_, records_);
+  progress_ += ' ';
+  con_.PrintText(progress_);
+}
+
+Layout ColtabRun::ChooseLayout() const {
+  Layout layout;
+  for (int p = 1; p <= rows_; ++p) {
+    layout.position_width =
+        std::max(layout.position_width, TextForm(PositionOf(p)).size());
+    const Counts& c = tally_[p - 1];
+    const uint64_t largest = std::max(*std::max_element(c.begin(), c.end()), TotalOf(c));
+    layout.count_width = std::max(layout.count_width, CountText(largest).size());
+  }
+  return layout;
+}
+
+void ColtabRun::PrintPageHeading(const Layout& layout) {
+  con_.ClearScreen();
+  con_.PrintText("TABULATIONS FOR  ***");
+  con_.PrintText(data_name_);
+  con_.PrintText("***, ");
+  con_.PrintText(CountFree(records_));
+  con_.PrintText(" RECORDS    ");
+  con_.LineEnd();
+  PrintRow(con_, FirstHeader(layout));
+  PrintRow(con_, SecondHeader(layout));
+}
+
+void ColtabRun::WriteReportHeading(const Layout& layout) {
+  report_->WriteLine("TABULATIONS FOR DATA FILE ***" + data_name_ + "***, " +
+                     CountFree(records_) + " RECORDS    " + " ");
+  report_->WriteLine(FirstHeader(layout));
+  report_->WriteLine(SecondHeader(layout));
+}
+
+// Six positions to a screen page: each takes an empty row, its counts line
+// and its percent line, and the page pauses once the rows run out. (A table
+// widened past 80 columns takes more rows per position, and fewer positions
+// go to a page.)
+void ColtabRun::PrintTable() {
+  const Layout layout = ChooseLayout();
+  const int rows_per_position =
+      1 + 2 * static_cast<int>(RowsOf(FirstHeader(layout).size()));
+  const int last_row = 23 - rows_per_position;
+  int line_counter = 0;
+  for (int p = 1; p <= rows_; ++p) {
+    const Counts& c = tally_[p - 1];
+    const std::string counts = CountsLine(layout, PositionOf(p), c);
+    const std::string percent = PercentLine(layout, c);
+    if (p == 1 || line_counter > last_row) {
+      PrintPageHeading(layout);
+      line_counter = con_.screen().row();
+    }
+    con_.LineEnd();
+    PrintRow(con_, counts);
+    PrintRow(con_, percent);
+    line_counter = con_.screen().row();
+    if (line_counter > last_row) PrintPause(sys_);
+    if (report_) {
+      step_ = kStepWriteReport;
+      if (p == 1) WriteReportHeading(layout);
+      report_->WriteLine(" ");
+      report_->WriteLine(counts);
+      report_->WriteLine(percent);
+    }
+  }
+}
+
+void ColtabRun::CloseFiles() {
+  data_.reset();
+  step_ = kStepCloseReport;
+  if (report_) report_->Commit();
+  report_.reset();
+}
+
+void ColtabRun::AbandonFiles() {
+  data_.reset();
+  report_.reset();  // an uncommitted report leaves the old file in place
+}
+
+void ColtabRun::ReportError(const RunTimeError& error) {
+  if (con_.screen().col() != 1) con_.LineEnd();
+  con_.PrintText("ERROR NUMBER =");
+  con_.PrintNumber(static_cast<Single>(error.code()));
+  con_.NextZone();
+  con_.PrintText("  LINE ");
+  con_.PrintNumber(static_cast<Single>(step_));
+  con_.LineEnd();
+  con_.PrintText(CountFree(records_));
+  con_.PrintLine(" CASES PROCESSED.  PROGRAM TERMINATED.");
+  WaitSpaceBar(sys_);
+}
+
+}  // namespace
+
+std::string ReportFileName(std::string_view data_name) {
+  std::string name(data_name);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  const size_t file_start = name.find_last_of("/\\:");
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && (file_start == std::string::npos || dot > file_start)) {
+    return name.substr(0, dot + 1) + "TAB";
+  }
+  return name + ".TAB";
+}
+
+void RunColtab(System& sys) {
+  ShowBanner(sys, {std::string(36, ' '), "  SINGLE COLUMN TABULATION PROGRAM  ",
+                   std::string(36, ' ')});
+  ColtabRun run(sys);
+  try {
+    run.Tabulate();
+    run.CloseFiles();
+  } catch (const RunTimeError& error) {
+    run.ReportError(error);
+    run.AbandonFiles();
+  }
+  PrintPause(sys);
+}
+
+}  // namespace korvale

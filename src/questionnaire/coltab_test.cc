@@ -1,0 +1,353 @@
+#include "questionnaire/coltab.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "questionnaire/testing_files.h"
+#include "shell/testing.h"
+
+namespace korvale {
+namespace {
+
+using Page = std::vector<std::string>;
+
+const std::string kHeader1 =
+    "POSI- CODE CODE CODE CODE CODE CODE CODE CODE CODE CODE OTHER  TOTAL";
+const std::string kHeader2 =
+    "TION   (0)  (1)  (2)  (3)  (4)  (5)  (6)  (7)  (8)  (9)  CODE  (0-9)";
+const std::string kPausePrompt =
+    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+
+/// The print pause on an otherwise empty screen.
+std::vector<std::string> EmptyPause() {
+  std::vector<std::string> page(23, "");
+  page.push_back(kPausePrompt);
+  return page;
+}
+
+std::vector<Page> Pages(const std::string& transcript) {
+  std::vector<Page> pages(1);
+  size_t pos = 0;
+  while (pos < transcript.size()) {
+    size_t nl = transcript.find('\n', pos);
+    std::string row = transcript.substr(pos, nl - pos);
+    pos = nl + 1;
+    if (row == "\f") {
+      pages.emplace_back();
+    } else {
+      pages.back().push_back(row);
+    }
+  }
+  pages.pop_back();
+  return pages;
+}
+
+std::vector<Page> PagesStartingWith(const std::vector<Page>& pages, const std::string& prefix) {
+  std::vector<Page> found;
+  for (const Page& p : pages) {
+    if (!p.empty() && p[0].rfind(prefix, 0) == 0) found.push_back(p);
+  }
+  return found;
+}
+
+/// Rows first..last (from 1) of a page, missing rows as empty.
+Page Rows(const Page& page, size_t first, size_t last) {
+  Page rows;
+  for (size_t r = first; r <= last; ++r) rows.push_back(r <= page.size() ? page[r - 1] : "");
+  return rows;
+}
+
+/// The keys of a whole run: the banner key, the data file name, the report
+/// key, the two positions, then spaces for the pauses.
+std::string Keys(const std::string& name, char report, const std::string& start,
+                 const std::string& end, int spaces) {
+  return " " + name + "\n" + report + start + "\n" + end + "\n" + std::string(spaces, ' ');
+}
+
+struct ColtabResult {
+  bool returned;
+  std::vector<Page> pages;
+  int bells;
+};
+
+ColtabResult RunWith(const std::string& keys, DiskSeam disk = {}) {
+  TestSystem t(keys);
+  t.sys.disk = disk;
+  bool returned = t.Run(RunColtab);
+  return {returned, Pages(t.Transcript()), t.pages.bells()};
+}
+
+TEST(Coltab, SmallFixtureOnTheScreenAndInTheReportFile) {
+  ScopedTempDir dir;
+  WriteFile("survey.dat", "012\r\n0 \r\n1\r\n");
+  ColtabResult r = RunWith(Keys("B:SURVEY.DAT", 'Y', "1", "3", 1));
+  ASSERT_TRUE(r.returned);
+  ASSERT_EQ(r.pages.size(), 5u);
+  EXPECT_EQ(Rows(r.pages[1], 1, 7),
+            (Page{"", "", "", "ENTER NAME OF INPUT DATA FILE   B:SURVEY.DAT", "",
+                  "DO YOU WANT THE TABULATONS SAVED IN A FILE Y", ""}));
+  EXPECT_EQ(r.pages[2], (Page{"", "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  1", "",
+                              "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     3"}));
+  EXPECT_EQ(r.pages[3], (Page{"TABULATIONS FROM B:SURVEY.DAT, STARTING  1  FOR  3  POSITIONS", "",
+                              "STARTING TALLY ROUTINE", "",
+                              std::string(29, ' ') + "RECORD  3", "TALLY COMPLETED"}));
+  const Page table = {
+      "TABULATIONS FOR  ***B:SURVEY.DAT***,  3  RECORDS",
+      kHeader1,
+      kHeader2,
+      "",
+      "   1     2    1                                                    3",
+      "       66%  33%                                         MEDIAN   .25",
+      "",
+      "   2          1                                             2      1",
+      "           100%                                         MEDIAN   1",
+      "",
+      "   3               1                                        2      1",
+      "                100%                                    MEDIAN   2",
+  };
+  ASSERT_EQ(r.pages[4].size(), 24u);
+  EXPECT_EQ(Rows(r.pages[4], 1, 12), table);
+  EXPECT_EQ(r.pages[4][23], kPausePrompt);  // the one pause of the Ending
+
+  EXPECT_EQ(ReadFile("SURVEY.TAB"),
+            "TABULATIONS FOR DATA FILE ***B:SURVEY.DAT***,  3  RECORDS     \r\n" +
+                kHeader1 + "\r\n" + kHeader2 + "\r\n"
+                " \r\n"
+                "   1     2    1                                                    3\r\n"
+                "       66%  33%                                         MEDIAN   .25\r\n"
+                " \r\n"
+                "   2          1                                             2      1\r\n"
+                "           100%                                         MEDIAN   1\r\n"
+                " \r\n"
+                "   3               1                                        2      1\r\n"
+                "                100%                                    MEDIAN   2\r\n");
+  EXPECT_EQ(dir.Listing(), "SURVEY.TAB survey.dat");
+}
+
+// One position tallied from one character per record (a record "-" is an
+// empty line): its counts line and percent line.
+TEST(Coltab, CountsPercentagesAndMedianOfAPosition) {
+  struct Case {
+    const char* what;
+    std::string column;
+    std::string counts;
+    std::string percent;
+  } cases[] = {
+      {"an empty file", "", "   1", std::string(55, ' ') + " MEDIAN   0"},
+      {"every record 0", "0000",
+       "   1     4                                                         4",
+       "      100%                                              MEDIAN   0"},
+      {"0, 0 and 1", "001",
+       "   1     2    1                                                    3",
+       "       66%  33%                                         MEDIAN   .25"},
+      {"short records and non-digits count OTHER", "7-x 7",
+       "   1                                        2               3      2",
+       "                                         100%           MEDIAN   7"},
+      {"a median below .1 keeps its point", "00000000001",
+       "   1    10    1                                                   11",
+       "       90%   9%                                         MEDIAN   .05"},
+      {"a median between codes, cut to four characters", "1222",
+       "   1          1    3                                               4",
+       "            25%  75%                                    MEDIAN   1.8"},
+      {"the highest codes", "89",
+       "   1                                             1    1            2",
+       "                                               50%  50% MEDIAN   8.5"},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    std::string bytes;
+    for (char ch : c.column) bytes += (ch == '-' ? std::string() : std::string(1, ch)) + "\r\n";
+    WriteFile("DATA", bytes);
+    ColtabResult r = RunWith(Keys("DATA", 'N', "1", "1", 1));
+    ASSERT_TRUE(r.returned) << c.what;
+    std::vector<Page> tables = PagesStartingWith(r.pages, "TABULATIONS FOR  ***");
+    ASSERT_EQ(tables.size(), 1u) << c.what;
+    EXPECT_EQ(Rows(tables[0], 5, 6), (Page{c.counts, c.percent})) << c.what;
+    EXPECT_EQ(dir.Listing(), "DATA") << c.what;  // no report asked, none written
+  }
+}
+
+TEST(Coltab, TooFewEndsTheRunAndLeavesTheReportEmpty) {
+  ScopedTempDir dir;
+  WriteFile("SURVEY", "1\r\n");
+  WriteFile("SURVEY.TAB", "an earlier report\r\n");
+  ColtabResult r = RunWith(Keys("SURVEY", 'y', "5", "4", 1));
+  ASSERT_TRUE(r.returned);
+  ASSERT_EQ(r.pages.size(), 3u);
+  EXPECT_EQ(Rows(r.pages[2], 1, 6),
+            (Page{"", "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  5", "",
+                  "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     4", "TOO FEW!!",
+                  ""}));
+  EXPECT_EQ(r.pages[2][23], kPausePrompt);
+  EXPECT_EQ(ReadFile("SURVEY.TAB"), "");
+}
+
+// 121 positions are asked again on the next line; 120 positions give 120
+// rows on 20 pages of six, each ended by a pause, and the Ending's pause.
+TEST(Coltab, TooManyAsksAgainAndOneHundredTwentyPositionsFit) {
+  ScopedTempDir dir;
+  WriteFile("DATA", std::string(120, '5') + "\r\n");
+  TestSystem t(" DATA\nN1\n121\n1\n120\n" + std::string(21, ' '));
+  ASSERT_TRUE(t.Run(RunColtab));
+  std::vector<Page> pages = Pages(t.Transcript());
+  EXPECT_EQ(Rows(pages[2], 1, 8),
+            (Page{"", "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  1", "",
+                  "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     121",
+                  " 121          TOO MANY!!",
+                  "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  1", "",
+                  "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     120"}));
+  std::vector<Page> tables = PagesStartingWith(pages, "TABULATIONS FOR  ***");
+  ASSERT_EQ(tables.size(), 20u);
+  for (const Page& p : tables) EXPECT_EQ(p[23], kPausePrompt);
+  EXPECT_EQ(tables[19][19],
+            " 120                              1                                1");
+  EXPECT_EQ(pages.back(), EmptyPause());
+  EXPECT_TRUE(t.keyboard.exhausted());
+}
+
+TEST(Coltab, SixPositionsToAPageAndTheDoublePause) {
+  struct Case {
+    const char* end;
+    size_t table_pages;
+    bool empty_last_pause;
+    int pauses;
+  } cases[] = {{"6", 1, true, 2}, {"7", 2, false, 2}, {"12", 2, true, 3}};
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("DATA", "123456789012\r\n");
+    TestSystem t(Keys("DATA", 'N', "1", c.end, c.pauses));
+    ASSERT_TRUE(t.Run(RunColtab)) << c.end;
+    std::vector<Page> pages = Pages(t.Transcript());
+    std::vector<Page> tables = PagesStartingWith(pages, "TABULATIONS FOR  ***");
+    ASSERT_EQ(tables.size(), c.table_pages) << c.end;
+    // A page of six positions fills rows 1 to 21 and pauses.
+    EXPECT_EQ(tables[0][19].substr(0, 4), "   6") << c.end;
+    EXPECT_EQ(tables[0][20].substr(56), "MEDIAN   6") << c.end;
+    EXPECT_EQ(tables[0][21], "") << c.end;
+    EXPECT_EQ(tables[0][23], kPausePrompt) << c.end;
+    // The Ending's pause: on an empty screen after a full page, otherwise
+    // below the last positions.
+    const Page& last = pages.back();
+    EXPECT_EQ(last.back(), kPausePrompt) << c.end;
+    EXPECT_EQ(last == EmptyPause(), c.empty_last_pause) << c.end;
+    EXPECT_TRUE(t.keyboard.exhausted()) << c.end;  // exactly that many pauses
+  }
+}
+
+TEST(Coltab, ReportFileName) {
+  struct Case { const char* data; const char* report; } cases[] = {
+      {"B:SURVEY", "B:SURVEY.TAB"},      {"B:SURVEY.DAT", "B:SURVEY.TAB"},
+      {"A.B.C", "A.B.TAB"},              {"SURVEY.", "SURVEY.TAB"},
+      {"SURVEY  ", "SURVEY.TAB"},        {"OLD.D/SURVEY", "OLD.D/SURVEY.TAB"},
+      {"SURVEY.TAB", "SURVEY.TAB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReportFileName(c.data), c.report) << c.data;
+}
+
+// A data file already named .TAB would be its own report: the report takes
+// another name, said on the screen, and the data stay as they were.
+TEST(Coltab, ADataFileNamedTabIsNeverReplacedByItsReport) {
+  ScopedTempDir dir;
+  WriteFile("survey.tab", "1\r\n");
+  ColtabResult r = RunWith(Keys("B:SURVEY.TAB", 'Y', "1", "1", 1));
+  ASSERT_TRUE(r.returned);
+  EXPECT_EQ(r.pages[2][0], "REPORT FILE IS B:SURVEY.TAB.TAB");
+  EXPECT_EQ(ReadFile("survey.tab"), "1\r\n");
+  EXPECT_EQ(ReadFile("SURVEY.TAB.TAB").substr(0, 44),
+            "TABULATIONS FOR DATA FILE ***B:SURVEY.TAB***");
+}
+
+// Errors are reported in the program's words, then the space-bar wait and
+// the Ending's pause; an earlier report stays as it was and no temporary
+// file is left behind.
+TEST(Coltab, ErrorReport) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string positions;  // the answers to the position questions, if asked
+    std::optional<size_t> full_after;
+    std::string error_row;
+    std::string cases_row;
+  } cases[] = {
+      {"a missing data file", "B:MISSING", "", {},
+       "ERROR NUMBER = 53" + std::string(13, ' ') + "LINE  2",
+       " 0  CASES PROCESSED.  PROGRAM TERMINATED."},
+      {"an empty name", "", "", {},
+       "ERROR NUMBER = 54" + std::string(13, ' ') + "LINE  2",
+       " 0  CASES PROCESSED.  PROGRAM TERMINATED."},
+      {"a start position below 1, at the first record", "SURVEY", "0\n2\n", {},
+       "ERROR NUMBER = 5" + std::string(14, ' ') + "LINE  4",
+       " 1  CASES PROCESSED.  PROGRAM TERMINATED."},
+      {"a full disk while writing the report", "SURVEY", "1\n2\n", 100,
+       "ERROR NUMBER = 61" + std::string(13, ' ') + "LINE  5",
+       " 3  CASES PROCESSED.  PROGRAM TERMINATED."},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("survey", "1\r\n2\r\n3\r\n");
+    WriteFile("MISSING.TAB", "old\r\n");
+    WriteFile("SURVEY.TAB", "old\r\n");
+    DiskSeam disk;
+    disk.full_after_bytes = c.full_after;
+    TestSystem t(" " + c.name + "\nY" + c.positions + "  ");
+    t.sys.disk = disk;
+    ASSERT_TRUE(t.Run(RunColtab)) << c.what;
+    const auto& snaps = t.keyboard.snapshots();
+    ASSERT_GE(snaps.size(), 2u) << c.what;
+    const auto& at_wait = snaps[snaps.size() - 2];  // the space-bar wait
+    auto row = std::find(at_wait.begin(), at_wait.end(), c.error_row);
+    ASSERT_NE(row, at_wait.end()) << c.what;
+    EXPECT_EQ(*(row + 1), c.cases_row) << c.what;
+    EXPECT_EQ(at_wait[23], "                       <<<PRESS SPACE-BAR TO CONTINUE>>>") << c.what;
+    EXPECT_EQ(snaps.back()[23], kPausePrompt) << c.what;
+    EXPECT_EQ(ReadFile("SURVEY.TAB"), "old\r\n") << c.what;
+    EXPECT_EQ(ReadFile("MISSING.TAB"), "old\r\n") << c.what;
+    EXPECT_EQ(dir.Listing(), "MISSING.TAB SURVEY.TAB survey") << c.what;
+  }
+}
+
+// Counts of 10000 or more and positions of 1000 or more widen their fields in
+// every line of the table, so the columns stay under their headings.
+TEST(Coltab, WideFiguresWidenTheirColumns) {
+  ScopedTempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i) bytes += "1\r\n";
+  WriteFile("DATA", bytes);
+  ColtabResult r = RunWith(Keys("DATA", 'Y', "1", "2", 1));
+  ASSERT_TRUE(r.returned);
+  std::vector<Page> tables = PagesStartingWith(r.pages, "TABULATIONS FOR  ***");
+  ASSERT_EQ(tables.size(), 1u);
+  const std::string blanks48(48, ' ');
+  const Page wide = {
+      "TABULATIONS FOR  ***DATA***,  10000  RECORDS",
+      "POSI-  CODE  CODE  CODE  CODE  CODE  CODE  CODE  CODE  CODE  CODE  OTHER   TOTAL",
+      "TION    (0)   (1)   (2)   (3)   (4)   (5)   (6)   (7)   (8)   (9)   CODE   (0-9)",
+      "",
+      "   1        10000" + blanks48 + std::string(9, ' ') + " 10000",
+      std::string(11, ' ') + "  100%" + blanks48 + " MEDIAN   1",
+      "",
+      "   2 " + std::string(61, ' ') + " 10000",
+      std::string(65, ' ') + " MEDIAN   0",
+      "",
+  };
+  // The widened lines fill 80 columns exactly: no empty row after them.
+  EXPECT_EQ(Rows(tables[0], 1, 10), wide);
+  EXPECT_EQ(ReadFile("DATA.TAB").find(wide[1]), 60u);
+
+  WriteFile("SHORT", "1\r\n1\r\n1\r\n");
+  r = RunWith(Keys("SHORT", 'N', "999", "1000", 1));
+  tables = PagesStartingWith(r.pages, "TABULATIONS FOR  ***");
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(Rows(tables[0], 2, 5),
+            (Page{"POSI-  CODE CODE CODE CODE CODE CODE CODE CODE CODE CODE OTHER  TOTAL",
+                  "TION    (0)  (1)  (2)  (3)  (4)  (5)  (6)  (7)  (8)  (9)  CODE  (0-9)",
+                  "",
+                  "  999 " + std::string(51, ' ') + "    3"}));
+  EXPECT_EQ(tables[0][7], " 1000 " + std::string(51, ' ') + "    3");
+}
+
+}  // namespace
+}  // namespace korvale
