@@ -12,5 +12,6 @@ for bench in "$build"/*_bench; do
 done
 
 # Whole-process benchmarks: add lines here, each tolerant of a missing binary.
+bash "$(dirname "$0")/coltab_bench.sh" "$build" || { echo "!! coltab_bench.sh failed"; status=1; }
 
 exit "$status"

@@ -80,10 +80,27 @@ std::string LeftIn(std::string_view text, size_t width) {
 /// The widths of the table's fields. A table whose position numbers reach
 /// 1000 or whose counts reach 10000 widens the field concerned in every line,
 /// headers included, so that the columns stay under one another and every
-/// number keeps a blank before it.
+/// number keeps a blank before it. A table too wide for the screen is shown
+/// there in two tiers (codes 0 to 5, then codes 6 to 9, OTHER and TOTAL),
+/// each line split at the same column; the report file keeps its lines whole.
 struct Layout {
   size_t position_width = kPositionWidth;
   size_t count_width = kCountWidth;
+
+  size_t width() const { return position_width + 1 + 12 * count_width + 3; }
+  bool tiers() const { return width() > static_cast<size_t>(kScreenCols); }
+  /// The first tier of a line: the position field and codes 0 to 5.
+  std::string FirstTier(const std::string& line) const {
+    return line.substr(0, std::min(line.size(), Split()));
+  }
+  /// The second tier: the rest, under the first tier's code columns.
+  std::string SecondTier(const std::string& line) const {
+    return std::string(position_width + 1, ' ') +
+           (line.size() > Split() ? line.substr(Split()) : std::string());
+  }
+
+ private:
+  size_t Split() const { return position_width + 1 + 6 * count_width; }
 };
 
 /// The heading line of the table: labels of the position field and of the
@@ -184,15 +201,25 @@ std::string PercentLine(const Layout& layout, const Counts& c) {
   return line;
 }
 
-/// Prints a line of the table and ends it; a line that filled its last row
+/// Prints a line of the table and ends it; a line that filled its row
 /// exactly has already moved the cursor on, so no empty row follows it.
 void PrintRow(Console& con, std::string_view text) {
   con.PrintText(text);
   if (text.empty() || con.screen().col() != 1) con.LineEnd();
 }
 
-size_t RowsOf(size_t length) {
-  return std::max<size_t>(1, (length + kScreenCols - 1) / kScreenCols);
+/// Prints lines of the table on the screen: whole, or tier by tier.
+void PrintLines(Console& con, const Layout& layout, const std::string& first,
+                const std::string& second) {
+  if (!layout.tiers()) {
+    PrintRow(con, first);
+    PrintRow(con, second);
+    return;
+  }
+  PrintRow(con, layout.FirstTier(first));
+  PrintRow(con, layout.FirstTier(second));
+  PrintRow(con, layout.SecondTier(first));
+  PrintRow(con, layout.SecondTier(second));
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -353,17 +380,29 @@ void ColtabRun::Tally() {
     offsets[p] = static_cast<size_t>(positions[p] - first);
   }
 
+  // A whole start position gives one position per row, side by side: the
+  // common case, tallied straight along the kept characters.
+  bool side_by_side = true;
+  for (int p = 0; p < rows_; ++p) side_by_side = side_by_side && offsets[p] == size_t(p);
+  const size_t rows = static_cast<size_t>(rows_);
+  Counts* const tally = tally_.data();
   while (!data_->AtEnd()) {
     data_->ReadRecord();
     ++records_;
-    if (bad_position && rows_ > 0) throw RunTimeError(*bad_position);
+    if (bad_position && rows > 0) throw RunTimeError(*bad_position);
     const std::string_view kept = data_->Kept();
-    const size_t have = kept.size();
-    for (int p = 0; p < rows_; ++p) {
-      const size_t o = offsets[p];
-      const uint8_t column =
-          o < have ? kColumnOf[static_cast<unsigned char>(kept[o])] : kOther;
-      ++tally_[p][column];
+    const size_t have = std::min(kept.size(), rows);
+    if (side_by_side) {
+      for (size_t p = 0; p < have; ++p) {
+        ++tally[p][kColumnOf[static_cast<unsigned char>(kept[p])]];
+      }
+      for (size_t p = have; p < rows; ++p) ++tally[p][kOther];
+    } else {
+      for (size_t p = 0; p < rows; ++p) {
+        const size_t o = offsets[p];
+        ++tally[p][o < kept.size() ? kColumnOf[static_cast<unsigned char>(kept[o])]
+                                   : kOther];
+      }
     }
     ShowProgress();
   }
@@ -400,8 +439,7 @@ void ColtabRun::PrintPageHeading(const Layout& layout) {
   con_.PrintText(CountFree(records_));
   con_.PrintText(" RECORDS    ");
   con_.LineEnd();
-  PrintRow(con_, FirstHeader(layout));
-  PrintRow(con_, SecondHeader(layout));
+  PrintLines(con_, layout, FirstHeader(layout), SecondHeader(layout));
 }
 
 void ColtabRun::WriteReportHeading(const Layout& layout) {
@@ -413,12 +451,11 @@ void ColtabRun::WriteReportHeading(const Layout& layout) {
 
 // Six positions to a screen page: each takes an empty row, its counts line
 // and its percent line, and the page pauses once the rows run out. (A table
-// widened past 80 columns takes more rows per position, and fewer positions
-// go to a page.)
+// shown in two tiers takes five rows per position, and three positions go to
+// a page.)
 void ColtabRun::PrintTable() {
   const Layout layout = ChooseLayout();
-  const int rows_per_position =
-      1 + 2 * static_cast<int>(RowsOf(FirstHeader(layout).size()));
+  const int rows_per_position = layout.tiers() ? 5 : 3;
   const int last_row = 23 - rows_per_position;
   int line_counter = 0;
   for (int p = 1; p <= rows_; ++p) {
@@ -430,8 +467,7 @@ void ColtabRun::PrintTable() {
       line_counter = con_.screen().row();
     }
     con_.LineEnd();
-    PrintRow(con_, counts);
-    PrintRow(con_, percent);
+    PrintLines(con_, layout, counts, percent);
     line_counter = con_.screen().row();
     if (line_counter > last_row) PrintPause(sys_);
     if (report_) {

@@ -29,29 +29,40 @@ void QuestionnaireReader::KeepPositions(std::initializer_list<PositionRange> ran
     w.range = r;
     if (w.range.count < 0) w.range.count = 0;
     w.chars.assign(static_cast<size_t>(w.range.count), ' ');
+    w.view = w.chars.data();
     windows_.push_back(std::move(w));
   }
 }
 
-void QuestionnaireReader::TakePiece(std::string_view piece) {
+void QuestionnaireReader::TakePiece(std::string_view piece, bool last) {
   // The piece holds positions offset_ + 1 .. offset_ + size.
   const uint64_t from = offset_;
   const uint64_t to = offset_ + piece.size();
   offset_ = to;
   for (Window& w : windows_) {
     if (w.range.first < 1 || w.range.count == 0) continue;
-    const uint64_t lo = std::max(from, static_cast<uint64_t>(w.range.first - 1));
-    const uint64_t hi = std::min(to, static_cast<uint64_t>(w.range.first - 1 + w.range.count));
+    const uint64_t start = static_cast<uint64_t>(w.range.first - 1);
+    const uint64_t lo = std::max(from, start);
+    const uint64_t hi = std::min(to, start + static_cast<uint64_t>(w.range.count));
     if (lo >= hi) continue;
-    std::memcpy(w.chars.data() + (lo - static_cast<uint64_t>(w.range.first - 1)),
-                piece.data() + (lo - from), hi - lo);
+    if (last && !w.copied) {
+      w.view = piece.data() + (start - from);  // no earlier piece reached it
+    } else {
+      std::memcpy(w.chars.data() + (lo - start), piece.data() + (lo - from), hi - lo);
+      w.copied = true;
+      w.view = w.chars.data();
+    }
   }
 }
 
 bool QuestionnaireReader::ReadRecord() {
   offset_ = 0;
-  std::optional<uint64_t> length =
-      reader_.ReadLinePieces([this](std::string_view piece) { TakePiece(piece); });
+  for (Window& w : windows_) {
+    w.copied = false;
+    w.view = w.chars.data();
+  }
+  std::optional<uint64_t> length = reader_.ReadLinePieces(
+      [this](std::string_view piece, bool last) { TakePiece(piece, last); });
   length_ = length.value_or(0);
   return length.has_value();
 }
@@ -69,7 +80,7 @@ int QuestionnaireReader::CharacterAt(int64_t position) const {
   if (position < 1 || static_cast<uint64_t>(position) > length_) return kNoCharacter;
   for (const Window& w : windows_) {
     if (position >= w.range.first && position - w.range.first < w.range.count) {
-      return static_cast<unsigned char>(w.chars[static_cast<size_t>(position - w.range.first)]);
+      return static_cast<unsigned char>(w.view[position - w.range.first]);
     }
   }
   return kNoCharacter;
@@ -80,8 +91,8 @@ std::string_view QuestionnaireReader::Kept(size_t index) const {
   const Window& w = windows_[index];
   if (w.range.first < 1 || length_ < static_cast<uint64_t>(w.range.first)) return {};
   uint64_t have = length_ - static_cast<uint64_t>(w.range.first) + 1;
-  return std::string_view(w.chars).substr(
-      0, static_cast<size_t>(std::min<uint64_t>(have, w.range.count)));
+  return std::string_view(w.view,
+                          static_cast<size_t>(std::min<uint64_t>(have, w.range.count)));
 }
 
 int WriteQuestionnaireFile(std::string_view typed_name,

@@ -71,15 +71,20 @@ class QuestionnaireReader {
   int CharacterAt(int64_t position) const;
   /// The kept characters of range `index` (as given to KeepPositions) that
   /// the record last read has: shorter than the range when the line ends
-  /// inside it, empty when it ends before it.
+  /// inside it, empty when it ends before it. Valid until the next read or
+  /// end test.
   std::string_view Kept(size_t index = 0) const;
 
  private:
   struct Window {
     PositionRange range;
-    std::string chars;  // range.count characters; valid up to the line's length
+    std::string chars;  // room for range.count characters
+    // The kept characters of the record last read: in the reader's buffer
+    // when they came in the line's last piece, otherwise copied to chars.
+    const char* view = nullptr;
+    bool copied = false;
   };
-  void TakePiece(std::string_view piece);
+  void TakePiece(std::string_view piece, bool last);
 
   LineReader reader_;
   std::vector<Window> windows_;

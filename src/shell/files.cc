@@ -101,7 +101,7 @@ bool LineReader::Fill() {
 bool LineReader::ReadLine(std::string& line) {
   line.clear();
   std::optional<uint64_t> length =
-      ReadLinePieces([&line](std::string_view piece) { line.append(piece); });
+      ReadLinePieces([&line](std::string_view piece, bool) { line.append(piece); });
   if (!length) return false;
   line.resize(*length);
   return true;

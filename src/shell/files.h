@@ -45,11 +45,13 @@ class LineReader {
 
   /// Whether the data have ended (no line is left to read).
   bool AtEnd() { return begin_ == end_ && !Fill(); }
-  /// Consumes the next line without holding it: `piece(std::string_view)`
-  /// is called with its characters in order, in one or more pieces (the LF
-  /// not included, a CR before it included). The length of the line without
-  /// its line end (and without that CR), or nothing at the end of the
-  /// data. Memory stays the buffer's however long the line is.
+  /// Consumes the next line without holding it: `piece(std::string_view,
+  /// bool last)` is called with its characters in order, in one or more
+  /// pieces (the LF not included, a CR before it included); `last` marks the
+  /// line's last piece, whose characters stay readable until the next call
+  /// of this reader. The length of the line without its line end (and
+  /// without that CR), or nothing at the end of the data. Memory stays the
+  /// buffer's however long the line is.
   template <typename Piece>
   std::optional<uint64_t> ReadLinePieces(Piece&& piece);
 
@@ -78,13 +80,21 @@ std::optional<uint64_t> LineReader::ReadLinePieces(Piece&& piece) {
     const void* lf = std::memchr(from, '\n', available);
     size_t n = lf ? static_cast<size_t>(static_cast<const char*>(lf) - from)
                   : available;
+    begin_ += lf ? n + 1 : n;
+    // Without a line end in the buffer the line may go on in the next one;
+    // a piece that turns out to be the last is followed by an empty one.
     if (n > 0) {
-      piece(std::string_view(from, n));
+      piece(std::string_view(from, n), lf != nullptr);
       length += n;
       last = from[n - 1];
+    } else if (lf) {
+      piece(std::string_view(), true);
     }
-    begin_ += lf ? n + 1 : n;
-    if (lf || !Fill()) break;
+    if (lf) break;
+    if (!Fill()) {
+      piece(std::string_view(), true);
+      break;
+    }
   }
   if (length > 0 && last == '\r') --length;
   return length;

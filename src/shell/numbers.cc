@@ -37,6 +37,14 @@ Single Keep(Wide x) {
 }
 
 int32_t WholeNumber(Wide x) {
+  // Rows, columns and positions are mostly whole already; they need no
+  // rounding (the progress count of a long tabulation locates once a record).
+  if (x >= -2147483647.0L && x <= 2147483647.0L) {
+    // Through double: a plain SSE conversion, where a long double one would
+    // switch the x87 rounding mode twice.
+    const auto whole = static_cast<int32_t>(static_cast<double>(x));
+    if (static_cast<Wide>(whole) == x) return whole;
+  }
   if (std::isnan(x)) throw RunTimeError(kOverflow);
   Wide r = std::nearbyint(x);  // the default rounding mode: halves to even
   if (r > 2147483647.0L || r < -2147483647.0L) throw RunTimeError(kOverflow);
