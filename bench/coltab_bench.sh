@@ -55,10 +55,10 @@ for f in DATA LONG; do
   printf ' %s\nN1\n120\n%s' "$f" "$pauses" >"$dir/$f.keys"
 done
 if [[ -x "$korvale" ]] && printf '0\n' | "$korvale" 2>/dev/null | grep -q COLTAB; then
-  how="korvale batch mode"
+  how="korvale in batch mode: title key, menu entry 3, ..., 0 at the menu"
   program="$korvale"
   for f in DATA LONG; do
-    { printf '3\n'; cat "$dir/$f.keys"; printf '0\n'; } >"$dir/$f.k" && mv "$dir/$f.k" "$dir/$f.keys"
+    { printf ' 3\n'; cat "$dir/$f.keys"; printf '0\n'; } >"$dir/$f.k" && mv "$dir/$f.k" "$dir/$f.keys"
   done
 elif [[ -x "$driver" ]]; then
   how="in-process driver"
