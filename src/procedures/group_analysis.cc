@@ -83,12 +83,11 @@ std::span<const Single> ScoresOf(const SampleSet& set, size_t j) {
 
 /// The samples of the set, summed.
 std::vector<GroupSummary> SumSamples(const SampleSet& set) {
-  Wide origin = ChooseOrigin(set);
   size_t k = SamplesOf(set);
   std::vector<GroupSummary> groups;
   groups.reserve(k);
   for (size_t j = 0; j < k; ++j) {
-    groups.push_back(SumScores(set.sizes[j], ScoresOf(set, j), origin));
+    groups.push_back(SumScores(set.sizes[j], ScoresOf(set, j), ChooseOrigin(set, j)));
   }
   return groups;
 }
@@ -133,18 +132,12 @@ void ReportAnova(System& sys, std::span<const GroupSummary> groups) {
 
 }  // namespace
 
-Wide ChooseOrigin(const SampleSet& set) {
-  Wide origin = 0;
-  bool found = false;
-  for (size_t j = 0; j < SamplesOf(set); ++j) {
-    std::span<const Single> scores = ScoresOf(set, j);
-    if (set.sizes[j] != static_cast<Single>(scores.size())) return 0;
-    if (!found && !scores.empty()) {
-      origin = scores.front();
-      found = true;
-    }
+Wide ChooseOrigin(const SampleSet& set, size_t j) {
+  for (size_t s = 0; s < SamplesOf(set); ++s) {
+    if (set.sizes[s] != static_cast<Single>(ScoresOf(set, s).size())) return 0;
   }
-  return origin;
+  std::span<const Single> scores = ScoresOf(set, j);
+  return scores.empty() ? 0 : scores.front();
 }
 
 GroupSummary SumScores(Single cases, std::span<const Single> scores, Wide origin) {
@@ -178,10 +171,13 @@ RunTotals SumOverSamples(std::span<const GroupSummary> groups) {
   if (!groups.empty()) t.origin = groups.front().origin;
   for (const GroupSummary& g : groups) {
     Wide n = g.cases;
-    t.sum_squares += g.sum_squares;
+    // About the first sample's origin: every x - o becomes (x - o_j) + shift.
+    Wide shift = g.origin - t.origin;
+    Wide total = g.total + n * shift;
+    t.sum_squares += g.sum_squares + shift * (2 * g.total + n * shift);
     t.cases += n;
-    t.grand_total += g.total;
-    t.sum_t2_over_n += Divide(g.total * g.total, n);
+    t.grand_total += total;
+    t.sum_t2_over_n += Divide(total * total, n);
   }
   return t;
 }

@@ -19,8 +19,8 @@ enum class ProgramCode { kAnova1, kMeansd, kTtesti };
 constexpr int kGroupMaxSamples = 20;
 constexpr int kGroupMaxCases = 500;
 
-/// The figures of one sample. The sums are taken about an origin common to
-/// the whole set (see ChooseOrigin): the standard deviations, sums of
+/// The figures of one sample. The sums are taken about an origin of the
+/// sample's own (see ChooseOrigin): the standard deviations, sums of
 /// squares, F and t do not depend on it, and sums of deviations keep in a
 /// wide significand the digits that the computing formulas would otherwise
 /// cancel on scores with many constant leading digits. The sums and the
@@ -37,8 +37,8 @@ struct GroupSummary {
   Wide std_error = 0;    ///< SE_j = SD_j / sqrt(n_j)
 };
 
-/// Running totals over the samples (about the same origin): sum of squares
-/// of all scores, grand total, sum of T_j^2 / n_j, total cases.
+/// Running totals over the samples, about the first sample's origin: sum of
+/// squares of all scores, grand total, sum of T_j^2 / n_j, total cases.
 struct RunTotals {
   Wide origin = 0;
   Wide sum_squares = 0;
@@ -63,12 +63,13 @@ struct AnovaSummary {
   Wide ss_total = 0, df_total = 0;
 };
 
-/// The origin of the sums of a set: its first score when every sample's
-/// size is the whole number of its scores, so that the figures do not
-/// depend on it; 0 otherwise (a size such as 2.5 enters the formulas as
-/// typed, as if its missing part were scores of 0), and for a set without
-/// scores.
-Wide ChooseOrigin(const SampleSet& set);
+/// The origin of the sums of sample j (from 0): its first score when every
+/// sample's size is the whole number of its scores, so that the figures do
+/// not depend on it; 0 otherwise (a size such as 2.5 enters the formulas as
+/// typed, as if its missing part were scores of 0), and for a sample
+/// without scores. Each sample has its own, so that scores far from those
+/// of another sample keep their digits.
+Wide ChooseOrigin(const SampleSet& set, size_t j);
 
 /// Sums one sample's scores in case order (with d = x - origin: Q += d*d,
 /// then T += d) for a sample of the given size; the figures derived from
@@ -86,7 +87,8 @@ Wide StdDevFromSums(Wide n, Wide total, Wide sum_squares);
 /// Raises 11 for a size of 0 or 1, 5 for a negative size.
 void DeriveFigures(GroupSummary& group);
 
-/// The running totals over every sample of the table.
+/// The running totals over every sample of the table, each sample's sums
+/// moved from its origin to the first sample's.
 RunTotals SumOverSamples(std::span<const GroupSummary> groups);
 
 /// Cases, grand mean, standard deviation (divisor N - 1), standard error and

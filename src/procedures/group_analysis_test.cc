@@ -153,6 +153,16 @@ TEST(MeansdReport, SampleTableThenThePauseAndNoTotalRow) {
   EXPECT_EQ(t.keyboard.snapshots().size(), 1u);
 }
 
+TEST(MeansdReport, SamplesFarFromTheFirstScoreKeepTheirOwnFigures) {
+  // Scores of 1, 2, 3 taken about a first score of 1E10 would lose their
+  // spread to the rounding of the squares of 1E10.
+  auto report = RunReport({{1e10f, 2e10f}, {1, 2, 3}}, ProgramCode::kMeansd);
+  ExpectPage(*report, 0,
+             {"", kSampleHeader, "",
+              "             1         2   %15000000512   %7071067648   %5000000000",
+              "             2         3         2.000        1.0000       0.57735"});
+}
+
 TEST(MeansdReport, SixteenSamplesPauseTwiceTheSecondOnABlankScreen) {
   auto report = RunReport(Rising(16), ProgramCode::kMeansd);
   const TestSystem& t = *report;
@@ -243,11 +253,11 @@ NistSet ReadNist(const std::string& name) {
 AnovaSummary AnalyseWithKernels(const Samples& samples) {
   TestSystem t;
   FillSamples(t.sys, samples);
-  Wide origin = ChooseOrigin(t.sys.samples);
-  EXPECT_EQ(origin, samples[0][0]);
   std::vector<GroupSummary> groups;
-  for (const auto& s : samples) {
-    groups.push_back(SumScores(static_cast<Single>(s.size()), s, origin));
+  for (size_t j = 0; j < samples.size(); ++j) {
+    Wide origin = ChooseOrigin(t.sys.samples, j);
+    EXPECT_EQ(origin, samples[j][0]);
+    groups.push_back(SumScores(static_cast<Single>(samples[j].size()), samples[j], origin));
     DeriveFigures(groups.back());
   }
   RunTotals totals = SumOverSamples(groups);
