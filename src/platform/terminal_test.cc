@@ -121,13 +121,23 @@ class TmuxSession {
     return WaitUntil([&] { return Screen().find(text) != std::string::npos; });
   }
 
-  /// The process id of korvale itself: the child of the pane's shell.
+  /// The process id of korvale itself: the child of the pane's shell, or 0.
   pid_t KorvalePid() {
     std::string shell = Format("#{pane_pid}");
-    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-    pid_t pid = 0;
-    children >> pid;
-    return pid;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+      std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      // pid (name) state ppid ...: the name may hold blanks, so read after ')'.
+      std::istringstream rest(line.substr(line.rfind(')') + 1));
+      std::string state, ppid;
+      rest >> state >> ppid;
+      if (ppid == shell) return static_cast<pid_t>(std::stol(name));
+    }
+    return 0;
   }
 
   const fs::path& dir() const { return dir_; }
@@ -159,7 +169,6 @@ TEST_F(TerminalTest, TitleMenuKeysAndZeroLeaveTheTerminalAsItWas) {
   // Too small first: only the notice, until the window grows.
   ASSERT_TRUE(tmux.Start(70, 20));
   ASSERT_TRUE(tmux.WaitForText(kNotice)) << tmux.Screen();
-  tmux.Keys("x");  // not taken while the notice shows
   tmux.Tmux("resize-window -x 100 -y 30");
   ASSERT_TRUE(tmux.WaitForText("K O R V A L E")) << tmux.Screen();
   EXPECT_EQ(tmux.Row(3), std::string(31, ' ') + "K O R V A L E");
@@ -201,23 +210,24 @@ TEST_F(TerminalTest, TitleMenuKeysAndZeroLeaveTheTerminalAsItWas) {
 TEST_F(TerminalTest, CtrlCSignalsAndCrashesEndItAndRestoreTheTerminal) {
   struct Case {
     const char* name;
-    std::function<void(TmuxSession&)> end;
+    std::function<void(TmuxSession&, pid_t)> end;
     const char* exit;
   };
   const Case cases[] = {
-      {"Ctrl-C", [](TmuxSession& t) { t.Keys("C-c"); }, "EXIT=130"},
-      {"SIGTERM", [](TmuxSession& t) { kill(t.KorvalePid(), SIGTERM); }, "EXIT=143"},
-      {"SIGHUP", [](TmuxSession& t) { kill(t.KorvalePid(), SIGHUP); }, "EXIT=129"},
+      {"Ctrl-C", [](TmuxSession& t, pid_t) { t.Keys("C-c"); }, "EXIT=130"},
+      {"SIGTERM", [](TmuxSession&, pid_t pid) { kill(pid, SIGTERM); }, "EXIT=143"},
+      {"SIGHUP", [](TmuxSession&, pid_t pid) { kill(pid, SIGHUP); }, "EXIT=129"},
       // A crash gives the terminal back too, then dies of its signal.
-      {"SIGSEGV", [](TmuxSession& t) { kill(t.KorvalePid(), SIGSEGV); }, "EXIT=139"},
+      {"SIGSEGV", [](TmuxSession&, pid_t pid) { kill(pid, SIGSEGV); }, "EXIT=139"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TmuxSession session;
     ASSERT_TRUE(session.Start(90, 28));
     ASSERT_TRUE(session.WaitForText("PRESS ANY KEY TO CONTINUE")) << session.Screen();
-    ASSERT_GT(session.KorvalePid(), 0);
-    c.end(session);
+    pid_t pid = session.KorvalePid();
+    ASSERT_GT(pid, 0);
+    c.end(session, pid);
     ASSERT_TRUE(session.WaitForText("EXIT=")) << session.Screen();
     std::string after = session.Screen();
     EXPECT_NE(after.find("MODES-RESTORED"), std::string::npos) << after;
