@@ -121,6 +121,21 @@ bool ObtainScores(System& sys, Single k, Single n) {
   }
 }
 
+// Whether x(i, j) - x(i, 1) equals x(1, j) - x(1, 1) for every subject i
+// and treatment j. The differences of singles of like size are exact in
+// the wide significand, so the test holds exactly where the sums of
+// squares, divided by K, N and KN, would leave a residue.
+bool IsAdditive(const CaseScores& scores, size_t treatments, size_t subjects) {
+  if (subjects == 0) return true;
+  for (size_t j = 1; j < treatments; ++j) {
+    Wide first_subject = static_cast<Wide>(scores[j][0]) - scores[0][0];
+    for (size_t i = 1; i < subjects; ++i) {
+      if (static_cast<Wide>(scores[j][i]) - scores[0][i] != first_subject) return false;
+    }
+  }
+  return true;
+}
+
 SourceRow KeepRow(Wide ss, Wide df, Wide ms, Wide f) {
   return {Keep(ss), Keep(df), Keep(ms), Keep(f)};
 }
@@ -159,6 +174,7 @@ RepeatedMeasuresMeans SumRepeatedMeasures(const CaseScores& scores, Single k,
   m.subject_term = subject_term.value();
   m.treatment_term = treatment_term.value();
   m.grand_mean = Keep(Divide(m.grand_total, m.k * m.n));
+  m.additive = IsAdditive(scores, treatments, subjects);
   return m;
 }
 
@@ -172,7 +188,7 @@ RepeatedMeasuresSummary SummarizeRepeatedMeasures(const RepeatedMeasuresMeans& m
   Wide ss_treatments = m.treatment_term - ct;
   Wide ss_subjects = m.subject_term - ct;
   Wide ss_total = m.sum_squares - ct;
-  Wide ss_interaction = (ss_total - ss_treatments) - ss_subjects;
+  Wide ss_interaction = m.additive ? 0 : (ss_total - ss_treatments) - ss_subjects;
   Wide ms_treatments = Divide(ss_treatments, df_treatments);
   Wide ms_subjects = Divide(ss_subjects, df_subjects);
   Wide ms_interaction = Divide(ss_interaction, df_interaction);

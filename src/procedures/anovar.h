@@ -24,6 +24,9 @@ struct RepeatedMeasuresMeans {
   Wide sum_squares = 0;                 ///< sum of x squared
   Wide subject_term = 0;                ///< sum of P_i squared / K
   Wide treatment_term = 0;              ///< sum of T_j squared / N
+  /// Every score is its subject's effect plus its treatment's, exactly:
+  /// the interaction is 0, whatever residue the sums of squares leave.
+  bool additive = false;
 };
 
 /// Sums and means of K treatments of N subjects: scores[j][i] is subject
@@ -49,12 +52,12 @@ struct RepeatedMeasuresSummary {
 
 /// The summary table from the sums, every step wide: CT = G^2/KN,
 /// SS_treatments = sum T^2/N - CT, SS_subjects = sum P^2/K - CT,
-/// SS_total = sum x^2 - CT, the interaction the rest, with (K - 1)(N - 1)
-/// degrees of freedom; both F ratios divide by the interaction mean square
-/// (the two-way layout without replication, as R's
-/// summary(aov(score ~ treatment + subject))). Raises 11 when a degree of
-/// freedom or the interaction mean square is 0 (perfectly additive
-/// scores), 6 for a figure out of single range.
+/// SS_total = sum x^2 - CT, the interaction the rest (exactly 0 for
+/// additive scores), with (K - 1)(N - 1) degrees of freedom; both F ratios
+/// divide by the interaction mean square (the two-way layout without
+/// replication, as R's summary(aov(score ~ treatment + subject))). Raises
+/// 11 when a degree of freedom or the interaction mean square is 0
+/// (perfectly additive scores), 6 for a figure out of single range.
 RepeatedMeasuresSummary SummarizeRepeatedMeasures(const RepeatedMeasuresMeans& m);
 
 /// The subject means paged at row 20, then the print pause.

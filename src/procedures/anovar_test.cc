@@ -116,11 +116,15 @@ TEST(RepeatedMeasures, SummaryThatCannotBeDoneRaisesDivisionByZero) {
     std::vector<std::vector<Single>> subjects;
   } cases[] = {
       {"perfectly additive", {{1, 2}, {2, 3}, {3, 4}}},  // interaction 0
-      {"one subject", {{1, 2}}},                         // no subject df
+      // Sums over three treatments divide inexactly: the interaction is
+      // still 0, not the rounding residue of the differences.
+      {"additive, three treatments", {{1, 2, 4}, {2, 3, 5}}},
+      {"one subject", {{1, 2}}},  // no subject df
   };
   for (const Case& c : cases) {
     RepeatedMeasuresMeans m =
-        SumRepeatedMeasures(ByTreatment(c.subjects), 2, static_cast<Single>(c.subjects.size()));
+        SumRepeatedMeasures(ByTreatment(c.subjects), static_cast<Single>(c.subjects[0].size()),
+                            static_cast<Single>(c.subjects.size()));
     try {
       SummarizeRepeatedMeasures(m);
       ADD_FAILURE() << c.name << ": no error";

@@ -47,14 +47,10 @@ int AskMeanCount(Console& con) {
   }
 }
 
-// A size of 0 or below cannot make a sample: its line is asked again
-// rather than failing the whole run on the division it would cause.
+// Taken as typed: a size of 0 fails on the division its pair needs.
 SampleMean AskSizeAndMean(Console& con) {
-  for (;;) {
-    auto [size, mean] = con.AskTwoNumbers("");
-    if (size > 0) return {size, mean};
-    Refuse(con, "A SAMPLE SIZE MUST BE MORE THAN 0");
-  }
+  auto [size, mean] = con.AskTwoNumbers("");
+  return {size, mean};
 }
 
 void PrintInterval(Console& con, const ScheffeInterval& interval) {

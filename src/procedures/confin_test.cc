@@ -134,8 +134,8 @@ TEST(RunConfin, TwentyMeansListAll190PairsUnpaged) {
   EXPECT_EQ(Count(text, kPausePrompt), 1);
 }
 
-TEST(RunConfin, CountsTheListsCannotHoldAndEmptySamplesAreAskedAgain) {
-  TestSystem t("k4\n10\n21\n2.5\n0,10\n-3,10\n5,10\n5,20\n ");
+TEST(RunConfin, CountsTheListsCannotHoldAreAskedAgain) {
+  TestSystem t("k4\n10\n21\n2.5\n5,10\n5,20\n ");
   ASSERT_TRUE(t.Run(RunConfin));
   Rows dialogue = Pages(t).at(1);
   Rows expected = {
@@ -149,31 +149,32 @@ TEST(RunConfin, CountsTheListsCannotHoldAndEmptySamplesAreAskedAgain) {
       "HOW MANY SAMPLE MEANS WERE THERE IN YOUR ANALYSIS OF VARIANCE",
       "? 2.5",
       "ENTER THE SAMPLE SIZE AND MEAN FOR EACH SAMPLE ON A LINE",
-      "? 0,10",
-      std::string(14, ' ') + "A SAMPLE SIZE MUST BE MORE THAN 0",
-      "? -3,10",
-      std::string(14, ' ') + "A SAMPLE SIZE MUST BE MORE THAN 0",
       "? 5,10",
       "? 5,20"};
   EXPECT_EQ(dialogue, expected);
-  EXPECT_EQ(t.pages.bells(), 3);
+  EXPECT_EQ(t.pages.bells(), 1);
   // 2.5 means are two: one pair, with the factor of two means, sqrt(4).
   EXPECT_EQ(Pages(t).at(2).at(6), "             1     2    -14.0000     -6.0000      YES");
 }
 
-TEST(RunConfin, ImpossibleSquareRootsEndInTheMenusErrorReport) {
+TEST(RunConfin, ImpossibleIntervalsEndInTheMenusErrorReport) {
+  // Sizes are taken as typed: a size of 0 divides by zero, and a negative
+  // one can leave the square root a negative argument.
   struct Case {
     const char* name;
     std::string keys;
+    std::string error;
   } cases[] = {
-      {"negative error mean square", RunKeys("4", "-10", "2", {"5,10", "5,20"})},
-      {"no means with a positive F", RunKeys("4", "10", "0", {})},
+      {"negative error mean square", RunKeys("4", "-10", "2", {"5,10", "5,20"}), "Error 5"},
+      {"no means with a positive F", RunKeys("4", "10", "0", {}), "Error 5"},
+      {"size of 0", RunKeys("4", "10", "2", {"0,10", "5,20"}), "Error 11"},
+      {"negative size", RunKeys("4", "10", "2", {"-3,10", "5,20"}), "Error 5"},
   };
   for (const Case& c : cases) {
     TestSystem t(c.keys + " ");
     ASSERT_TRUE(t.Run([](System& s) { RunProgram(s, Programs(), 14); })) << c.name;
     const Rows& shot = t.keyboard.snapshots().back();  // the space-bar wait
-    auto at = std::find(shot.begin(), shot.end(), "Error 5");
+    auto at = std::find(shot.begin(), shot.end(), c.error);
     EXPECT_NE(at, shot.end()) << c.name;
   }
 }

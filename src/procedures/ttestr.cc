@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "procedures/group_analysis.h"
 #include "procedures/repeated_scores.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
@@ -27,13 +28,20 @@ constexpr const char* kStdErrorRow =
 constexpr const char* kTValueRow =
     "          T VALUE                                 ####.#####";
 
-// Sum and sum of squares of one series, carried wide.
+// Sum and sum of squares of one series, carried wide about its first value:
+// equal values then sum to exactly 0, so a series without variation has a
+// standard deviation of 0, not the rounding residue of its squares.
 struct SeriesSums {
+  Wide origin = 0;
+  bool started = false;
   WideSum sum;
   WideSum squares;
   void Add(Wide x) {
-    sum.Add(x);
-    squares.Add(x * x);
+    if (!started) origin = x;
+    started = true;
+    Wide d = x - origin;
+    sum.Add(d);
+    squares.Add(d * d);
   }
 };
 
@@ -44,10 +52,8 @@ struct WideFigures {
 };
 
 WideFigures FiguresOf(const SeriesSums& s, Wide n) {
-  Wide sum = s.sum.value();
-  Wide variance = Divide(s.squares.value() * n - sum * sum, (n - 1) * n);
-  Wide std_dev = SquareRoot(variance);
-  return {Divide(sum, n), std_dev, Divide(std_dev, SquareRoot(n))};
+  Wide std_dev = StdDevFromSums(n, s.sum.value(), s.squares.value());
+  return {s.origin + Divide(s.sum.value(), n), std_dev, Divide(std_dev, SquareRoot(n))};
 }
 
 SeriesFigures KeepFigures(const WideFigures& f) {

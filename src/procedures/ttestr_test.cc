@@ -138,6 +138,13 @@ TEST(Ttestr, EqualAndNegativeDifferencesInTheReport) {
        "          STD  DEV          2.0000       1.0000       1.0000",
        "          STD  ERRORS      1.15470      0.57735      0.57735",
        "          T VALUE                                   -3.46410"},
+      // Equal differences whose squares need more digits than the sums
+      // carry: no rounding residue may pass for variation.
+      {{{"1000.1", "0.3"}, {"1000.1", "0.3"}, {"1000.1", "0.3"}},
+       "          MEANS           1000.100        0.300     -999.800",
+       "          STD  DEV          0.0000       0.0000       0.0000",
+       "          STD  ERRORS      0.00000      0.00000      0.00000",
+       "          T VALUE                                    0.00000"},
   };
   for (const Case& c : cases) {
     TestSystem t(TypedStart("3") + PairKeys(c.pairs) + "N\n" + " " + "N\n");
