@@ -174,7 +174,10 @@ RepeatedMeasuresMeans SumRepeatedMeasures(const CaseScores& scores, Single k,
   m.subject_term = subject_term.value();
   m.treatment_term = treatment_term.value();
   m.grand_mean = Keep(Divide(m.grand_total, m.k * m.n));
-  m.additive = IsAdditive(scores, treatments, subjects);
+  // Counts that are not whole divide by more than their loops sum, and the
+  // formulas then leave an interaction even for additive scores.
+  m.additive = static_cast<Wide>(treatments) == m.k &&
+               static_cast<Wide>(subjects) == m.n && IsAdditive(scores, treatments, subjects);
   return m;
 }
 

@@ -24,8 +24,9 @@ struct RepeatedMeasuresMeans {
   Wide sum_squares = 0;                 ///< sum of x squared
   Wide subject_term = 0;                ///< sum of P_i squared / K
   Wide treatment_term = 0;              ///< sum of T_j squared / N
-  /// Every score is its subject's effect plus its treatment's, exactly:
-  /// the interaction is 0, whatever residue the sums of squares leave.
+  /// Whole counts, and every score is its subject's effect plus its
+  /// treatment's, exactly: the interaction is 0, whatever residue the sums
+  /// of squares leave.
   bool additive = false;
 };
 

@@ -28,17 +28,12 @@ constexpr const char* kStdErrorRow =
 constexpr const char* kTValueRow =
     "          T VALUE                                 ####.#####";
 
-// Sum and sum of squares of one series, carried wide about its first value:
-// equal values then sum to exactly 0, so a series without variation has a
-// standard deviation of 0, not the rounding residue of its squares.
+// Sum and sum of squares of one series, carried wide about an origin.
 struct SeriesSums {
   Wide origin = 0;
-  bool started = false;
   WideSum sum;
   WideSum squares;
   void Add(Wide x) {
-    if (!started) origin = x;
-    started = true;
     Wide d = x - origin;
     sum.Add(d);
     squares.Add(d * d);
@@ -142,7 +137,16 @@ std::optional<Single> ObtainPairs(System& sys, Single typed_n) {
 
 PairedTTest ComputePairedTTest(std::span<const Single> first,
                                std::span<const Single> second, Single n) {
+  // About the first pair, equal values sum to exactly 0, so a series
+  // without variation has a standard deviation of 0, not the rounding
+  // residue of its squares. The shift cancels only when the pairs summed
+  // are the n of the divisors; a count that is not whole sums from 0.
   SeriesSums sums[3];
+  if (!first.empty() && static_cast<Wide>(first.size()) == n) {
+    sums[0].origin = first[0];
+    sums[1].origin = second[0];
+    sums[2].origin = static_cast<Wide>(second[0]) - first[0];
+  }
   for (size_t i = 0; i < first.size(); ++i) {
     Wide x1 = first[i];
     Wide x2 = second[i];

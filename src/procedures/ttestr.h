@@ -28,10 +28,10 @@ struct PairedTTest {
 /// The paired t-test of the cases first[i], second[i] (spans of equal
 /// length), with `n` the number of pairs as the user gave it (it is the
 /// divisor of every mean and variance). Sums and every step are carried
-/// wide, about each series' first value; t = mean difference / standard
-/// error of the differences, the statistic of R's t.test(second, first,
-/// paired = TRUE), and 0 when that standard error is 0. Raises 11 for n of
-/// 0 or 1, 6 for a figure out of single range.
+/// wide, about the first pair when n is whole; t = mean difference /
+/// standard error of the differences, the statistic of R's t.test(second,
+/// first, paired = TRUE), and 0 when that standard error is 0. Raises 11
+/// for n of 0 or 1, 6 for a figure out of single range.
 PairedTTest ComputePairedTTest(std::span<const Single> first,
                                std::span<const Single> second, Single n);
 

@@ -62,6 +62,7 @@ TEST(PairedTTest, FiguresOfTheThreeSeries) {
     std::vector<Single> first, second;
     SeriesFigures x1, x2, d;
     Single t;
+    Single n = 3;
   } cases[] = {
       {"doubling", {1, 2, 3}, {2, 4, 6}, {2, 1, r3}, {4, 2, 2 * r3}, {2, 1, r3}, 2 / r3},
       {"equal differences", {1, 2, 3}, {3, 4, 5}, {2, 1, r3}, {4, 1, r3}, {2, 0, 0}, 0},
@@ -75,9 +76,19 @@ TEST(PairedTTest, FiguresOfTheThreeSeries) {
        {1000004, 2, 2 * r3},
        {2, 1, r3},
        2 / r3},
+      // A count that is not whole divides as typed, over the pairs its
+      // counting loop reads: variance (Q n - T^2) / ((n - 1) n).
+      {"count of 2.5",
+       {1, 2},
+       {2, 4},
+       {1.2f, std::sqrt(3.5f / 3.75f), std::sqrt(3.5f / 3.75f / 2.5f)},
+       {2.4f, std::sqrt(14 / 3.75f), std::sqrt(14 / 3.75f / 2.5f)},
+       {1.2f, std::sqrt(3.5f / 3.75f), std::sqrt(3.5f / 3.75f / 2.5f)},
+       1.2f / std::sqrt(3.5f / 3.75f / 2.5f),
+       2.5f},
   };
   for (const Case& c : cases) {
-    PairedTTest r = ComputePairedTTest(c.first, c.second, 3);
+    PairedTTest r = ComputePairedTTest(c.first, c.second, c.n);
     const SeriesFigures* got[] = {&r.first, &r.second, &r.difference};
     const SeriesFigures* want[] = {&c.x1, &c.x2, &c.d};
     for (int s = 0; s < 3; ++s) {
