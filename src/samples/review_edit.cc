@@ -164,33 +164,37 @@ void ShowNextSample(const SampleSet& set, EditState& st) {
   }
 }
 
-// A case number for codes 4 to 6: from the page start to the last value,
-// or one past the last value for an insertion; and one that rounds to a
-// stored place, so that a fractional size never points past the scores.
-bool ValidCase(int code, Single m, const EditState& st, size_t stored) {
-  bool on_or_after_page = m >= st.page_start && m <= st.size;
-  bool after_last = code == kInsert && m == st.size + 1.0f;
-  if (!on_or_after_page && !after_last) return false;
-  int place = WholeNumber(m);
-  size_t last = code == kInsert ? stored + 1 : stored;
-  return place >= 1 && static_cast<size_t>(place) <= last;
+// The place (from 1) that a case number for codes 4 to 6 names, or 0 when
+// it is not valid: from the page start to the last value, or, for an
+// insertion, the place after the last value. A fractional size holds the
+// values of its whole part: the place after the last one held is named by
+// the size plus 1 or by one past the values held, so an insertion always
+// has a valid case number and never points past the scores.
+size_t CasePlace(int code, Single m, const EditState& st, size_t stored) {
+  if (code == kInsert &&
+      (m == st.size + 1.0f || m == static_cast<Wide>(stored) + 1)) {
+    return stored + 1;
+  }
+  if (m < st.page_start || m > st.size) return 0;
+  size_t place = WholeNumber(m);
+  return place <= stored ? place : 0;
 }
 
 void EditCase(System& sys, EditState& st, int code) {
   Console& con = sys.con;
   SampleSet& set = sys.samples;
   std::vector<Single>& scores = ScoresOf(set, st);
-  Single m;
+  size_t place;
   for (;;) {
     WipeRows(con, 22, 2);
     con.Locate(22, 1);
     con.PrintText("ENTER CASE NUMBER");
-    m = con.AskNumber("");
-    if (ValidCase(code, m, st, scores.size())) break;
+    place = CasePlace(code, con.AskNumber(""), st, scores.size());
+    if (place != 0) break;
     ShowError(sys);
   }
   sys.on_disk_flag = false;
-  size_t place = WholeNumber(m) - 1;
+  --place;  // from 1 to an index
   Single& size = set.sizes[SampleIndex(st.sample)];
   switch (code) {
     case kChange:

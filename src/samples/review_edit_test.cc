@@ -382,5 +382,37 @@ TEST_F(EditTest, FractionalCountAndSizes) {
   EXPECT_EQ(t.display.messages, std::vector<std::string>{"ERROR ... TRY AGAIN"});
 }
 
+TEST_F(EditTest, InsertingIntoAFractionalSize) {
+  // A fractional size holds the values of its whole part; an insertion can
+  // always name the place after the last value held (one past it, or the
+  // size plus 1), so the case number question always has a way out.
+  struct Case {
+    Single size;
+    std::vector<Single> held;
+    std::string case_number;
+    std::vector<Single> scores;
+  } cases[] = {
+      {0.5f, {}, "1", {6}},  // shown as <EMPTY>
+      {0.5f, {}, "1.5", {6}},
+      {1.9f, {5}, "2", {5, 6}},
+      {1.9f, {5}, "2.9", {5, 6}},
+      {1.9f, {5}, "1", {6, 5}},
+  };
+  for (const Case& c : cases) {
+    EditRun run("Y\n4\n" + c.case_number + "\n6\n7\n");
+    SetUpSampleSet(run.sys, "SAMPLE", 20, 500);
+    SampleSet& s = run.sys.samples;
+    s.count = 1;
+    s.sizes = {c.size};
+    s.scores = {c.held};
+    s.total_cases = c.size;
+    EXPECT_TRUE(run.Run()) << c.size << " " << c.case_number;
+    EXPECT_EQ(s.scores[0], c.scores) << c.size << " " << c.case_number;
+    EXPECT_EQ(s.sizes[0], c.size + 1) << c.size << " " << c.case_number;
+    EXPECT_EQ(s.total_cases, c.size + 1) << c.size << " " << c.case_number;
+    EXPECT_TRUE(run.display.messages.empty()) << c.size << " " << c.case_number;
+  }
+}
+
 }  // namespace
 }  // namespace korvale

@@ -107,7 +107,9 @@ void SizeSampleStorage(SampleSet& set) {
 }
 
 bool CheckCaseCapacity(System& sys, Single size) {
-  if (LoopCount(size) <= sys.samples.max_cases) return true;
+  // As numbers, not as a loop count: a size beyond any whole number simply
+  // does not fit.
+  if (size < static_cast<Wide>(sys.samples.max_cases) + 1) return true;
   PrintTooMany(sys, "TOO MANY CASES. ", sys.samples.max_cases);
   return false;
 }

@@ -123,6 +123,8 @@ TEST(SampleEntry, SizesRefusedSampleBySample) {
       {"0", "MINIMUM SAMPLE SIZE IS 2."},
       {"-5", "MINIMUM SAMPLE SIZE IS 2."},
       {"501", "TOO MANY CASES. 500 IS THE MOST YOU CAN HAVE."},
+      // Far beyond any whole number: still a size that does not fit.
+      {"1E38", "TOO MANY CASES. 500 IS THE MOST YOU CAN HAVE."},
   };
   for (const Case& c : cases) {
     // Two samples; the first size is refused and asked again for sample 1.
@@ -141,8 +143,8 @@ TEST(SampleEntry, SizesRefusedSampleBySample) {
 }
 
 TEST(SampleEntry, EqualSizes) {
-  // 1.5 and 600 are refused; 3 stands for each of the 4 samples.
-  std::string keys = "maybe\nY\n1.5\n600\n3\n";
+  // 1.5, 600 and 1E39 are refused; 3 stands for each of the 4 samples.
+  std::string keys = "maybe\nY\n1.5\n600\n1E39\n3\n";
   for (int i = 0; i < 12; ++i) keys += std::to_string(i) + "\n";
   TestSystem t(keys + "N\n");
   SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
@@ -160,6 +162,9 @@ TEST(SampleEntry, EqualSizes) {
             "MINIMUM SAMPLE SIZE IS 2.\n"
             "\n"
             "ENTER YOUR SAMPLE SIZE -              600\n"
+            "TOO MANY CASES. 500 IS THE MOST YOU CAN HAVE.\n"
+            "\n"
+            "ENTER YOUR SAMPLE SIZE -              1E39\n"
             "TOO MANY CASES. 500 IS THE MOST YOU CAN HAVE.\n"
             "\n"
             "ENTER YOUR SAMPLE SIZE -              3\n");

@@ -73,6 +73,11 @@ class NumberFields {
   std::string_view rest_;
 };
 
+// Whether a loop from 1 to `held` would run more than `most` times, asked
+// of the number itself so that a count beyond any whole number is one more
+// file that holds too much.
+bool MoreThan(int most, Single held) { return held >= static_cast<Wide>(most) + 1; }
+
 UnusableFile TooMany(Single held, std::string_view what, int most) {
   return {" HOLDS" + FormatFree(held) + std::string(what),
           std::to_string(most) + " IS THE MOST YOU CAN HAVE."};
@@ -85,7 +90,7 @@ void ReadSampleNumbers(LineReader& file, SampleSet& set) {
   NumberFields fields(file);
   set.count = fields.Next();
   if (set.count < 1) throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
-  if (LoopCount(set.count) > set.max_samples) {
+  if (MoreThan(set.max_samples, set.count)) {
     throw TooMany(set.count, "SAMPLES.", set.max_samples);
   }
   size_t samples = LoopCount(set.count);
@@ -94,7 +99,7 @@ void ReadSampleNumbers(LineReader& file, SampleSet& set) {
   for (Single& size : set.sizes) {
     size = fields.Next();
     if (size < 0) throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
-    if (LoopCount(size) > set.max_cases) {
+    if (MoreThan(set.max_cases, size)) {
       throw TooMany(size, "CASES IN ONE SAMPLE.", set.max_cases);
     }
     set.total_cases += size;

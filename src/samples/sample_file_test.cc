@@ -1,6 +1,7 @@
 #include "samples/sample_file.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,16 @@ TEST_F(SampleFileTest, FilesRefusedWithTheirNameAndTheQuestionAgain) {
        {"THE FILE F.DAT HOLDS 3 SAMPLES.", "2 IS THE MOST YOU CAN HAVE."}},
       {"too many cases", "T\r\n 2 \r\n 1 \r\n 4 \r\n",
        {"THE FILE F.DAT HOLDS 4 CASES IN ONE SAMPLE.", "3 IS THE MOST YOU CAN HAVE."}},
+      // Counts far beyond any storage (1E39 reads as the largest single)
+      // are refused in the same words, before any storage is made.
+      {"huge count", "T\r\n 1E39 \r\n",
+       {"THE FILE F.DAT HOLDS 3.402823466385289E+038 SAMPLES.",
+        "2 IS THE MOST YOU CAN HAVE."}},
+      {"huge size", "T\r\n 1 \r\n 1E30 \r\n",
+       {"THE FILE F.DAT HOLDS 1.000000015047466E+030 CASES IN ONE SAMPLE.",
+        "3 IS THE MOST YOU CAN HAVE."}},
+      {"NaN for a score", "T\r\n 1 \r\n 1 \r\nNAN\r\n",
+       {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
   };
   for (const Case& c : cases) {
     std::remove("F.DAT");
@@ -229,6 +240,23 @@ TEST_F(SampleFileTest, FilesRefusedWithTheirNameAndTheQuestionAgain) {
     EXPECT_EQ(t.sys.samples.total_cases, 5.0f) << c.what;
     EXPECT_EQ(t.sys.data_title, "IN MEMORY") << c.what;
     EXPECT_FALSE(t.sys.on_disk_flag) << c.what;
+  }
+}
+
+TEST_F(SampleFileTest, NamesThatAreNotPlainFilesAreRefused) {
+  // A folder, and a pipe, which would keep the load waiting for a writer.
+  ASSERT_EQ(::mkdir("D.DAT", 0700), 0);
+  ASSERT_EQ(::mkfifo("P.DAT", 0600), 0);
+  for (const std::string name : {"D.DAT", "B:P.DAT"}) {
+    TestSystem t(name + "\n\n");
+    SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
+    ASSERT_TRUE(t.Run([](System& s) { LoadSampleFile(s); })) << name;
+    EXPECT_NE(t.Transcript().find("? " + name + "\nTHE FILE " + name +
+                                  " CANNOT BE FOUND OR OPENED.\n"
+                                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.\n"),
+              std::string::npos)
+        << t.Transcript();
+    EXPECT_FALSE(t.sys.on_disk_flag) << name;
   }
 }
 

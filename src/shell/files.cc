@@ -72,7 +72,9 @@ constexpr char kCtrlZ = 26;
 
 LineReader::LineReader(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+  // Only a plain file: a folder cannot be read, and a pipe or a device
+  // could keep the reader waiting, or reading, for ever.
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     throw RunTimeError(kFileNotFound, path);
   }
   file_ = std::fopen(path.c_str(), "rb");
