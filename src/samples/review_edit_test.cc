@@ -280,11 +280,29 @@ TEST_F(EditTest, InsertingInTheMiddleShowsAll11Values) {
 }
 
 TEST_F(EditTest, InsertingAfterAFullPageShowsTheNextPage) {
-  SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
-  FillSample(set, 1, 20);
-  ASSERT_TRUE(Edit("4\n21\n99\n7\n"));
-  EXPECT_EQ(PageOf(Selections(t).at(1)), (std::pair<std::string, int>{"CASE 21", 1}));
-  EXPECT_EQ(set.scores[0].back(), 99.0f);
+  // The page showed 20 values ending with the last one (K = 19): whatever
+  // the case number, the next display starts 20 further on.
+  struct Case {
+    int size;
+    std::string keys;  // after "Y"
+    std::string first_shown;
+    Single last_score;
+  } cases[] = {
+      {20, "4\n21\n99\n", "CASE 21", 99},
+      {20, "4\n5\n99\n", "CASE 21", 20},
+      {40, "1\n4\n30\n99\n", "CASE 41", 40},
+      // Not full to the last value: the page stays.
+      {21, "4\n22\n99\n", "CASE 1", 99},
+  };
+  for (const Case& c : cases) {
+    EditRun run("Y\n" + c.keys + "7\n");
+    SetUpSampleSet(run.sys, "SAMPLE", 20, 500);
+    FillSample(run.sys.samples, 1, c.size);
+    ASSERT_TRUE(run.Run()) << c.keys;
+    EXPECT_EQ(PageOf(Selections(run).back()).first, c.first_shown) << c.keys;
+    EXPECT_EQ(run.sys.samples.scores[0].back(), c.last_score) << c.keys;
+    EXPECT_EQ(run.sys.samples.sizes[0], c.size + 1.0f) << c.keys;
+  }
 }
 
 TEST_F(EditTest, InsertionIntoAFullSampleIsRefused) {

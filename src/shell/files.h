@@ -29,7 +29,8 @@ std::string ResolveFileName(std::string_view typed);
 /// about what copying it does.
 class LineReader {
  public:
-  /// Opens the file; raises 53 when it cannot be opened.
+  /// Opens the file; raises 53 when it cannot be opened or is not a plain
+  /// file (a folder, a pipe, a device).
   explicit LineReader(const std::string& path);
   ~LineReader();
   LineReader(const LineReader&) = delete;
