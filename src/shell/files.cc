@@ -53,6 +53,10 @@ std::string ResolveFileName(std::string_view typed) {
   if (name.size() >= 2 && name[1] == ':' &&
       std::isalpha(static_cast<unsigned char>(name[0]))) {
     name.erase(0, 2);
+    // "B: READ.DAT" names READ.DAT: the blanks after the drive go too.
+    name.erase(0, name.find_first_not_of(' ') == std::string::npos
+                      ? name.size()
+                      : name.find_first_not_of(' '));
   }
   if (name.empty() || name.back() == '/' || name.find('\0') != std::string::npos) {
     throw RunTimeError(kBadFileName);
