@@ -266,7 +266,6 @@ class ColtabRun {
   int rows_ = 0;       // positions tabulated: p = 1 to NP
   std::vector<Counts> tally_;  // TallyTable, one row per position
   uint64_t records_ = 0;       // NR
-  std::string progress_;       // reused text of the progress count
 };
 
 void ColtabRun::Tabulate() {
@@ -413,10 +412,13 @@ void ColtabRun::Tally() {
 void ColtabRun::ShowProgress() {
   con_.Locate(5, 30);
   con_.PrintText("RECORD ");
-  progress_.clear();
-  AppendCountText(progress_, records_);
-  progress_ += ' ';
-  con_.PrintText(progress_);
+  // NR in free format, built where it is printed: nothing allocated or
+  // copied for each record.
+  char text[24];
+  text[0] = ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text - 1, records_).ptr;
+  *end++ = ' ';
+  con_.PrintText(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 Layout ColtabRun::ChooseLayout() const {

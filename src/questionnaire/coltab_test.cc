@@ -170,6 +170,27 @@ TEST(Coltab, CountsPercentagesAndMedianOfAPosition) {
   }
 }
 
+// Positions are kept as typed and rounded, halves to even, where a record's
+// character is taken: 1.5 and 2.5 both take position 2, 3.5 takes 4.
+TEST(Coltab, AFractionalStartTakesRoundedPositions) {
+  ScopedTempDir dir;
+  WriteFile("DATA", "1234\r\n5678\r\n");
+  ColtabResult r = RunWith(Keys("DATA", 'N', "1.5", "3.5", 1));
+  ASSERT_TRUE(r.returned);
+  EXPECT_EQ(r.pages[3][0], "TABULATIONS FROM DATA, STARTING  1.5  FOR  3  POSITIONS");
+  std::vector<Page> tables = PagesStartingWith(r.pages, "TABULATIONS FOR  ***");
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(Rows(tables[0], 5, 12),
+            (Page{" 1.5               1                   1                           2",
+                  "                 50%                 50%                MEDIAN   2.5",
+                  "",
+                  " 2.5               1                   1                           2",
+                  "                 50%                 50%                MEDIAN   2.5",
+                  "",
+                  " 3.5                         1                   1                 2",
+                  "                           50%                 50%      MEDIAN   4.5"}));
+}
+
 TEST(Coltab, TooFewEndsTheRunAndLeavesTheReportEmpty) {
   ScopedTempDir dir;
   WriteFile("SURVEY", "1\r\n");

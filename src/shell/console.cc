@@ -4,7 +4,7 @@
 
 namespace korvale {
 
-void Console::Locate(Wide row, Wide col) {
+void Console::LocateRounded(Wide row, Wide col) {
   int r = WholeNumber(row);
   int c = WholeNumber(col);
   if (r < 1 || r > kScreenRows || c < 1 || c > kScreenCols) {

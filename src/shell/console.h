@@ -30,7 +30,19 @@ class Console {
 
   /// Moves the cursor; raises 5 for a row outside 1..25 or a column outside
   /// 1..80 (after rounding, halves to even).
-  void Locate(Wide row, Wide col);
+  void Locate(Wide row, Wide col) {
+    // Whole rows and columns on the screen, nearly every call, need no
+    // rounding (a long tabulation locates its progress count once a record).
+    if (row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols) {
+      const auto r = static_cast<int>(static_cast<double>(row));
+      const auto c = static_cast<int>(static_cast<double>(col));
+      if (r == row && c == col) {
+        screen_.Locate(r, c);
+        return;
+      }
+    }
+    LocateRounded(row, col);
+  }
   void SetColours(uint8_t fg, uint8_t bg) { screen_.SetColours(fg, bg); }
   void ClearScreen() { screen_.Clear(); }
   void ShowCursor(bool visible) { screen_.SetCursorVisible(visible); }
@@ -72,6 +84,7 @@ class Console {
 
  private:
   std::string ReadLine();
+  void LocateRounded(Wide row, Wide col);
 
   Screen screen_;
   Keyboard* keyboard_;

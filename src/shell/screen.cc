@@ -47,7 +47,18 @@ void Screen::Put(char ch) {
 }
 
 void Screen::Write(std::string_view text) {
-  for (char ch : text) Put(ch);
+  const Cell blank{' ', fg_, bg_};
+  for (char ch : text) {
+    // Plain characters short of column 80 go straight to their cells.
+    if (col_ < kScreenCols && ch != '\a' && ch != '\r' && ch != '\n') {
+      Cell& cell = cells_[row_ - 1][col_ - 1];
+      cell = blank;
+      cell.ch = ch;
+      ++col_;
+    } else {
+      Put(ch);
+    }
+  }
   Touch();
 }
 
