@@ -16,21 +16,7 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-// The pages written so far (each a list of rows), the current screen last.
-std::vector<Rows> Pages(const TestSystem& t) {
-  std::vector<Rows> pages;
-  std::string text = t.Transcript();
-  size_t start = 0;
-  for (size_t end; (end = text.find("\f\n", start)) != std::string::npos; start = end + 2) {
-    Rows rows;
-    for (size_t a = start, b; a < end; a = b + 1) {
-      b = text.find('\n', a);
-      rows.push_back(text.substr(a, b - a));
-    }
-    pages.push_back(rows);
-  }
-  return pages;
-}
+std::vector<Rows> Pages(const TestSystem& t) { return SplitPages(t.Transcript()); }
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;

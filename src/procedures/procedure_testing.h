@@ -16,25 +16,8 @@ namespace korvale::testing {
 
 using Rows = std::vector<std::string>;
 
-/// The pages of a transcript (rows scrolled off count with the page they
-/// left), each without its form-feed line.
-inline std::vector<Rows> Pages(const std::string& transcript) {
-  std::vector<Rows> pages(1);
-  size_t start = 0;
-  while (start < transcript.size()) {
-    size_t end = transcript.find('\n', start);
-    if (end == std::string::npos) end = transcript.size();
-    std::string line = transcript.substr(start, end - start);
-    if (line == "\f") {
-      pages.emplace_back();
-    } else {
-      pages.back().push_back(line);
-    }
-    start = end + 1;
-  }
-  if (pages.back().empty()) pages.pop_back();
-  return pages;
-}
+/// The pages of a transcript, each without its form-feed line.
+inline std::vector<Rows> Pages(const std::string& transcript) { return SplitPages(transcript); }
 
 /// The 25 rows of the screen at every wait of the print pause.
 inline std::vector<Rows> PauseScreens(const TestSystem& t) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "questionnaire/testing_files.h"
+#include "shell/testing.h"
 #include "shell/testing.h"
 
 namespace korvale {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "questionnaire/testing_files.h"
+#include "shell/testing.h"
 
 namespace korvale {
 namespace {

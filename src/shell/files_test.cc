@@ -1,41 +1,18 @@
 #include "shell/files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include "shell/testing.h"
 
 namespace korvale {
 namespace {
 
-// A fresh folder, made current for the test and removed afterwards.
+// Every test runs in a fresh folder of its own.
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/korvale-files-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(old_), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-  }
-  static void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::string dir_;
-  char old_[4096];
+  static void Write(const std::string& name, const std::string& bytes) { WriteFile(name, bytes); }
+  static std::string Read(const std::string& name) { return ReadFile(name); }
+  ScopedTempDir dir_;
 };
 
 TEST_F(Files, TypedNamesMapToTheCurrentFolderAndExistingCase) {

@@ -1,5 +1,11 @@
 #include "shell/testing.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
 namespace korvale {
 
 std::vector<std::string> ScreenRows(const Screen& screen) {
@@ -38,6 +44,59 @@ std::string TestSystem::Transcript() const {
 
 std::string TestSystem::SnapshotRow(size_t snapshot, int row) const {
   return keyboard.snapshots().at(snapshot).at(row - 1);
+}
+
+std::vector<std::vector<std::string>> SplitPages(const std::string& transcript) {
+  std::vector<std::vector<std::string>> pages(1);
+  size_t start = 0;
+  while (start < transcript.size()) {
+    size_t end = transcript.find('\n', start);
+    if (end == std::string::npos) end = transcript.size();
+    std::string line = transcript.substr(start, end - start);
+    if (line == "\f") {
+      pages.emplace_back();
+    } else {
+      pages.back().push_back(std::move(line));
+    }
+    start = end + 1;
+  }
+  if (pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+ScopedTempDir::ScopedTempDir() : old_(std::filesystem::current_path()) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "korvale-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  path_ = pattern;
+  std::filesystem::current_path(path_);
+}
+
+ScopedTempDir::~ScopedTempDir() {
+  std::error_code ec;
+  std::filesystem::current_path(old_, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string ScopedTempDir::Listing() const {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path_)) {
+    names.insert(e.path().filename().string());
+  }
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
+  return out;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 }  // namespace korvale

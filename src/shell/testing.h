@@ -2,6 +2,7 @@
 // A system run from a script of keys, for tests: type keys and lines, read
 // the screen row by row at any key wait, and read every page written.
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -62,5 +63,31 @@ struct TestSystem {
   ScriptKeyboard keyboard;
   System sys;
 };
+
+/// The pages of a transcript, each a list of rows without its form-feed
+/// line; rows that scrolled off count with the page they left.
+std::vector<std::vector<std::string>> SplitPages(const std::string& transcript);
+
+/// A fresh folder made current for the time of one test (names typed by the
+/// user refer to the current folder), removed with its files at the end.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  /// The names of the files in the folder, sorted, joined by blanks.
+  std::string Listing() const;
+
+ private:
+  std::filesystem::path old_;
+  std::filesystem::path path_;
+};
+
+/// Whole files as byte strings.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
 
 }  // namespace korvale
