@@ -165,12 +165,14 @@ Wide MedianCode(const Counts& c, uint64_t total) {
   return m + Divide(half - cum, static_cast<Wide>(c[k]));
 }
 
-/// The median as the table shows it: rounded to two decimals, its text form
-/// ("   " added to a 0), cut to four characters. A median below .1 is written
-/// with its point (" .05"), where the free format would turn to the exponent
-/// form and the cut would leave a misleading " 5.0".
+/// The median as the table shows it: kept in single precision, like every
+/// figure of the table, then rounded to two decimals, its text form ("   "
+/// added to a 0), cut to four characters. A median below .1 is written with
+/// its point (" .05"), where the free format would turn to the exponent form
+/// and the cut would leave a misleading " 5.0".
 std::string MedianText(const Counts& c, uint64_t total) {
-  const Wide rounded = std::floor(100 * MedianCode(c, total) + 0.5L) / 100;
+  const Single kept = Keep(MedianCode(c, total));
+  const Wide rounded = std::floor(100 * static_cast<Wide>(kept) + 0.5L) / 100;
   const Single median = Keep(rounded);
   std::string text;
   if (median > 0 && median < 0.1f) {
@@ -331,7 +333,7 @@ bool ColtabRun::AskPositions() {
     if (np_ >= kColtabMaxPositions + 1) {
       con_.PrintNumber(np_);
       con_.NextZone();
-      con_.PrintText("TOO MANY!! ");
+      con_.PrintLine("TOO MANY!! ");
       continue;
     }
     if (np_ <= 0) {
@@ -409,6 +411,8 @@ void ColtabRun::Tally() {
   con_.PrintLine("TALLY COMPLETED");
 }
 
+// The progress line ends like any printed line, so "TALLY COMPLETED" comes
+// after an empty row below it.
 void ColtabRun::ShowProgress() {
   con_.Locate(5, 30);
   con_.PrintText("RECORD ");
@@ -419,6 +423,7 @@ void ColtabRun::ShowProgress() {
   char* end = std::to_chars(text + 1, text + sizeof text - 1, records_).ptr;
   *end++ = ' ';
   con_.PrintText(std::string_view(text, static_cast<size_t>(end - text)));
+  con_.LineEnd();
 }
 
 Layout ColtabRun::ChooseLayout() const {
@@ -451,13 +456,16 @@ void ColtabRun::WriteReportHeading(const Layout& layout) {
   report_->WriteLine(SecondHeader(layout));
 }
 
-// Six positions to a screen page: each takes an empty row, its counts line
-// and its percent line, and the page pauses once the rows run out. (A table
-// shown in two tiers takes five rows per position, and three positions go to
-// a page.)
+// Six positions to a screen page: the line counter starts at 4 below the
+// heading and its two header lines, each position adds an empty row, its
+// counts line and its percent line, and the page pauses once the counter
+// passes 20. The counter takes the heading as one row, as it is but for a
+// long data file name. (A table shown in two tiers has four header rows and
+// five rows per position, and three positions go to a page.)
 void ColtabRun::PrintTable() {
   const Layout layout = ChooseLayout();
   const int rows_per_position = layout.tiers() ? 5 : 3;
+  const int first_counter = layout.tiers() ? 6 : 4;
   const int last_row = 23 - rows_per_position;
   int line_counter = 0;
   for (int p = 1; p <= rows_; ++p) {
@@ -466,11 +474,11 @@ void ColtabRun::PrintTable() {
     const std::string percent = PercentLine(layout, c);
     if (p == 1 || line_counter > last_row) {
       PrintPageHeading(layout);
-      line_counter = con_.screen().row();
+      line_counter = first_counter;
     }
     con_.LineEnd();
     PrintLines(con_, layout, counts, percent);
-    line_counter = con_.screen().row();
+    line_counter += rows_per_position;
     if (line_counter > last_row) PrintPause(sys_);
     if (report_) {
       step_ = kStepWriteReport;

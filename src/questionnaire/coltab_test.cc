@@ -93,7 +93,7 @@ TEST(Coltab, SmallFixtureOnTheScreenAndInTheReportFile) {
                               "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     3"}));
   EXPECT_EQ(r.pages[3], (Page{"TABULATIONS FROM B:SURVEY.DAT, STARTING  1  FOR  3  POSITIONS", "",
                               "STARTING TALLY ROUTINE", "",
-                              std::string(29, ' ') + "RECORD  3", "TALLY COMPLETED"}));
+                              std::string(29, ' ') + "RECORD  3", "", "TALLY COMPLETED"}));
   const Page table = {
       "TABULATIONS FOR  ***B:SURVEY.DAT***,  3  RECORDS",
       kHeader1,
@@ -149,6 +149,11 @@ TEST(Coltab, CountsPercentagesAndMedianOfAPosition) {
       {"a median below .1 keeps its point", "00000000001",
        "   1    10    1                                                   11",
        "       90%   9%                                         MEDIAN   .05"},
+      {"a median is kept in single precision before it is rounded: .325 is "
+       ".3249999, which rounds to .32, shown cut as .31",
+       std::string(20, '0') + std::string(13, '1'),
+       "   1    20   13                                                   33",
+       "       60%  39%                                         MEDIAN   .31"},
       {"a median between codes, cut to four characters", "1222",
        "   1          1    3                                               4",
        "            25%  75%                                    MEDIAN   1.8"},
@@ -206,7 +211,7 @@ TEST(Coltab, TooFewEndsTheRunAndLeavesTheReportEmpty) {
   EXPECT_EQ(ReadFile("SURVEY.TAB"), "");
 }
 
-// 121 positions are asked again on the next line; 120 positions give 120
+// 121 positions are asked again after an empty line; 120 positions give 120
 // rows on 20 pages of six, each ended by a pause, and the Ending's pause.
 TEST(Coltab, TooManyAsksAgainAndOneHundredTwentyPositionsFit) {
   ScopedTempDir dir;
@@ -214,10 +219,10 @@ TEST(Coltab, TooManyAsksAgainAndOneHundredTwentyPositionsFit) {
   TestSystem t(" DATA\nN1\n121\n1\n120\n" + std::string(21, ' '));
   ASSERT_TRUE(t.Run(RunColtab));
   std::vector<Page> pages = Pages(t.Transcript());
-  EXPECT_EQ(Rows(pages[2], 1, 8),
+  EXPECT_EQ(Rows(pages[2], 1, 9),
             (Page{"", "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  1", "",
                   "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     121",
-                  " 121          TOO MANY!!",
+                  " 121          TOO MANY!!", "",
                   "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  1", "",
                   "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     120"}));
   std::vector<Page> tables = PagesStartingWith(pages, "TABULATIONS FOR  ***");
@@ -256,6 +261,28 @@ TEST(Coltab, SixPositionsToAPageAndTheDoublePause) {
     EXPECT_EQ(last == EmptyPause(), c.empty_last_pause) << c.end;
     EXPECT_TRUE(t.keyboard.exhausted()) << c.end;  // exactly that many pauses
   }
+}
+
+// A long data file name spreads the page heading over three rows; the line
+// counter still counts it as one, so a page holds six positions, down to
+// row 23.
+TEST(Coltab, ALongDataFileNameStillLeavesSixPositionsToAPage) {
+  ScopedTempDir dir;
+  const std::string name(100, 'Q');
+  WriteFile(name, "1234567\r\n");
+  TestSystem t(Keys(name, 'N', "1", "7", 2));
+  ASSERT_TRUE(t.Run(RunColtab));
+  std::vector<Page> tables = PagesStartingWith(Pages(t.Transcript()), "TABULATIONS FOR  ***");
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(Rows(tables[0], 1, 7),
+            (Page{"TABULATIONS FOR  ***", std::string(80, 'Q'),
+                  std::string(20, 'Q') + "***,  1  RECORDS", kHeader1, kHeader2, "",
+                  "   1          1                                                    1"}));
+  EXPECT_EQ(tables[0][21].substr(0, 4), "   6");
+  EXPECT_EQ(tables[0][22].substr(56), "MEDIAN   6");
+  EXPECT_EQ(tables[0][23], kPausePrompt);
+  EXPECT_EQ(tables[1][6].substr(0, 4), "   7");
+  EXPECT_TRUE(t.keyboard.exhausted());
 }
 
 TEST(Coltab, ReportFileName) {
