@@ -94,6 +94,9 @@ bool LineReader::Fill() {
   begin_ = end_ = 0;
   if (ended_) return false;
   size_t n = std::fread(buffer_.get(), 1, kReadBufferSize, file_);
+  // A disk that fails part way is an error, not a short file that would be
+  // taken for all the data.
+  if (std::ferror(file_)) throw RunTimeError(kDeviceIo);
   if (n < kReadBufferSize) ended_ = true;
   // The data end at the first Ctrl-Z: what follows it is never seen.
   if (const void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {
@@ -154,9 +157,22 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, const DiskSeam& seam
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     throw RunTimeError(kBadFileName, path);
   }
-  temp_path_ = path + ".~" + std::to_string(::getpid()) + ".tmp";
-  file_ = std::fopen(temp_path_.c_str(), "wb");
-  if (!file_) throw RunTimeError(kBadFileName, path);
+  // A new file of a name no other file has, so that nothing beside the
+  // target is ever overwritten; it gets the permissions a plain new file
+  // would get.
+  std::string pattern = path + ".~XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) throw RunTimeError(kBadFileName, path);
+  temp_path_ = pattern;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    ::close(fd);
+    ::unlink(temp_path_.c_str());
+    throw RunTimeError(kBadFileName, path);
+  }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {

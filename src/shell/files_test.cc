@@ -4,6 +4,8 @@
 
 #include "shell/testing.h"
 
+#include <sys/stat.h>
+
 namespace korvale {
 namespace {
 
@@ -88,7 +90,20 @@ TEST_F(Files, WriterReplacesOnlyOnCommitAndKeepsTheOldFileOnFailure) {
     EXPECT_EQ(e.code(), kDiskFull);
   }
   EXPECT_EQ(Read("out"), "NEW\r\n");
-  EXPECT_EQ(system("test $(ls -A | wc -l) -eq 1"), 0);  // no temporary left
+  EXPECT_EQ(dir_.Listing(), "out");  // no temporary left
+}
+
+TEST_F(Files, ANewFileGetsThePermissionsOfAPlainNewFile) {
+  mode_t old_mask = ::umask(022);
+  {
+    AtomicFileWriter w("made", DiskSeam{});
+    w.WriteLine("X");
+    w.Commit();
+  }
+  ::umask(old_mask);
+  struct stat st;
+  ASSERT_EQ(::stat("made", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 }  // namespace

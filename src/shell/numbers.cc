@@ -12,6 +12,7 @@ std::string ErrorReason(int code) {
     case kDivisionByZero: return "A calculation divided by zero.";
     case kFileNotFound: return "The file was not found.";
     case kBadFileMode: return "The file cannot be used that way.";
+    case kDeviceIo: return "The disk could not be read.";
     case kDiskFull: return "The disk is full or cannot be written.";
     case kInputPastEnd: return "The file ended before all its data were read.";
     case kBadFileName: return "The file name cannot be used.";

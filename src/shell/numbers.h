@@ -20,6 +20,7 @@ enum ErrorCode : int {
   kDivisionByZero = 11,
   kFileNotFound = 53,
   kBadFileMode = 54,
+  kDeviceIo = 57,
   kDiskFull = 61,
   kInputPastEnd = 62,
   kBadFileName = 64,
