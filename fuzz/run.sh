@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz target (fuzz/build) and runs it for $1 seconds (60 by
-# default) in a scratch directory, so that the files the programs write land
+# default; further arguments go to libFuzzer) in a scratch directory, so that the files the programs write land
 # there. New inputs go to fuzz/corpus, findings to fuzz/artifacts.
 set -euo pipefail
 seconds="${1:-60}"
@@ -25,5 +25,5 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 "$build/korvale_fuzz" \
   -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
   -dict="$root/fuzz/korvale.dict" -artifact_prefix="$root/fuzz/artifacts/" \
-  -print_final_stats=1 \
+  -print_final_stats=1 "${@:2}" \
   "$root/fuzz/corpus" "$root/fuzz/seeds"
