@@ -16,11 +16,7 @@ using Rows = std::vector<std::string>;
 
 std::vector<Rows> Pages(const TestSystem& t) { return SplitPages(t.Transcript()); }
 
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
+int Count(const std::string& text, const std::string& part) { return CountOccurrences(text, part); }
 
 ContingencyTable Table(int rows, int columns, std::vector<Single> cells) {
   ContingencyTable table;

@@ -64,6 +64,12 @@ std::vector<std::vector<std::string>> SplitPages(const std::string& transcript) 
   return pages;
 }
 
+int CountOccurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 ScopedTempDir::ScopedTempDir() : old_(std::filesystem::current_path()) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "korvale-test-XXXXXX").string();

@@ -68,6 +68,9 @@ struct TestSystem {
 /// line; rows that scrolled off count with the page they left.
 std::vector<std::vector<std::string>> SplitPages(const std::string& transcript);
 
+/// How many times `part` stands in `text` (overlapping ones included).
+int CountOccurrences(const std::string& text, const std::string& part);
+
 /// A fresh folder made current for the time of one test (names typed by the
 /// user refer to the current folder), removed with its files at the end.
 class ScopedTempDir {
