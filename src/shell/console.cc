@@ -1,5 +1,7 @@
 #include "shell/console.h"
 
+#include <vector>
+
 #include "shell/format.h"
 
 namespace korvale {
@@ -49,22 +51,24 @@ void Console::NextZone() {
 
 std::string Console::ReadLine() {
   std::string line;
-  // Where the echo began; followed through scrolling so that Backspace can
-  // wipe characters that wrapped onto the next row.
-  int start_row = screen_.row();
-  int start_col = screen_.col();
+  // Where each kept character was echoed, followed through scrolling (rows
+  // 1..24 move up, row 25 stays) so that Backspace wipes it where it stands,
+  // also after the echo wrapped onto the next row.
+  std::vector<std::pair<int, int>> echoed;
+  echoed.reserve(kMaxAnswerLength);
   uint64_t scrolls = screen_.scroll_count();
   auto follow_scrolls = [&] {
-    start_row -= static_cast<int>(screen_.scroll_count() - scrolls);
-    scrolls = screen_.scroll_count();
+    for (; scrolls < screen_.scroll_count(); ++scrolls) {
+      for (auto& cell : echoed) {
+        if (cell.first <= kScrollRows) --cell.first;
+      }
+    }
   };
   auto erase_last = [&] {
-    size_t index = line.size() - 1;
+    auto [row, col] = echoed.back();
+    echoed.pop_back();
     line.pop_back();
-    int linear = start_col - 1 + static_cast<int>(index);
-    int row = start_row + linear / kScreenCols;
-    int col = linear % kScreenCols + 1;
-    if (row < 1 || row > kScreenRows) return;
+    if (row < 1) return;
     screen_.At(row, col) = Cell{' ', screen_.fg(), screen_.bg()};
     screen_.Locate(row, col);
   };
@@ -78,6 +82,7 @@ std::string Console::ReadLine() {
     } else if (key >= 32 && key <= 126) {
       if (line.size() >= kMaxAnswerLength) continue;
       line.push_back(static_cast<char>(key));
+      echoed.emplace_back(screen_.row(), screen_.col());
       screen_.Put(static_cast<char>(key));
       follow_scrolls();
     }

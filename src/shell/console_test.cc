@@ -138,6 +138,20 @@ TEST(ConsoleAnswers, AtMost255CharactersAndWrappedEchoIsWiped) {
   EXPECT_EQ(w.Row(1), std::string(79, 'B') + "C");
 }
 
+TEST(ConsoleAnswers, BackspaceFollowsAnEchoThatWrappedFromRow25) {
+  // Row 25 stays when the echo passes its column 80 and rows 1..24 scroll:
+  // the characters left on row 25 are still wiped where they stand.
+  TestSystem t("ABCDEFGH\b\b\bX\n");
+  t.sys.con.PrintText("TOP");
+  t.sys.con.Locate(25, 75);
+  std::string line;
+  ASSERT_TRUE(t.Run([&](System& s) { line = s.con.AskLine("", Mark::kNone); }));
+  EXPECT_EQ(line, "ABCDEX");
+  EXPECT_EQ(t.Row(25), std::string(74, ' ') + "ABCDEX");
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(t.Row(r), "") << r;
+  EXPECT_EQ(t.out.str(), "TOP\n\n\n");  // three scrolls: two wraps, one Enter
+}
+
 TEST(ConsoleAnswers, CursorShowsOnlyWhileTyping) {
   TestSystem t("5\n");
   t.sys.con.ShowCursor(false);

@@ -135,20 +135,14 @@ Single LineReader::ReadNumber() {
     pending_ = std::move(line);
     pending_pos_ = 0;
   }
+  // The field runs to the next blank, comma or line end, and reads as far
+  // as it is a number: 12ABC is 12, ABC is 0, and neither leaves a number
+  // behind.
   std::string_view field(pending_);
   field.remove_prefix(pending_pos_);
-  ParsedNumber n = ParseNumber(field);
-  size_t used = field.size() - n.rest.size();
-  // A field that is not a number reads as 0 and is passed over whole.
-  if (used == 0) {
-    while (pending_pos_ < pending_.size() && pending_[pending_pos_] != ' ' &&
-           pending_[pending_pos_] != ',') {
-      ++pending_pos_;
-    }
-  } else {
-    pending_pos_ += used;
-  }
-  return n.value;
+  field = field.substr(0, field.find_first_of(" \t,"));
+  pending_pos_ += field.size();
+  return ParseNumber(field).value;
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, const DiskSeam& seam)

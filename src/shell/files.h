@@ -41,7 +41,8 @@ class LineReader {
   /// The next line; raises 62 at the end of the data.
   std::string ReadRequiredLine();
   /// The next number from the fields of the file (separated by blanks,
-  /// commas or line ends); raises 62 when the data end first.
+  /// commas or line ends), each field read as far as it is a number (12ABC
+  /// is 12, ABC is 0); raises 62 when the data end first.
   Single ReadNumber();
 
   /// Whether the data have ended (no line is left to read).

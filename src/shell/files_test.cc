@@ -68,6 +68,17 @@ TEST_F(Files, ReaderRaisesNotFoundAndPastEnd) {
   }
 }
 
+TEST_F(Files, EachNumberIsReadFromAFieldOfItsOwn) {
+  // A field reads as far as it is a number; the rest of the field is not a
+  // number of its own.
+  Write("n", "12ABC 5\r\n-X,7\r\nABC\t8\r\n1.5E2,,2\r\n");
+  LineReader r("n");
+  std::vector<Single> numbers;
+  for (int i = 0; i < 8; ++i) numbers.push_back(r.ReadNumber());
+  EXPECT_EQ(numbers, (std::vector<Single>{12, 5, 0, 7, 0, 8, 150, 2}));
+  EXPECT_TRUE(r.AtEnd());
+}
+
 TEST_F(Files, WriterReplacesOnlyOnCommitAndKeepsTheOldFileOnFailure) {
   Write("out", "OLD\r\n");
   {

@@ -76,8 +76,7 @@ void SkipThreeLines(System& sys) {
 }
 
 int CheckYesNo(System& sys, std::string_view answer) {
-  size_t first = answer.find_first_not_of(' ');
-  char c = first == std::string_view::npos ? '\0' : answer[first];
+  char c = answer.empty() ? '\0' : answer.front();
   int result;
   if (c == 'y' || c == 'Y') {
     result = 1;

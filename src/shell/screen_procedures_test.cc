@@ -78,7 +78,8 @@ TEST(PrintPause, EachWrongKeyBeepsAndScrollsRowsOneTo24) {
 TEST(CheckYesNo, FirstCharacterJudges) {
   struct Case { std::string answer; int result; bool message; } cases[] = {
       {"Y", 1, false}, {"yes please", 1, false}, {"N", 2, false},
-      {"no", 2, false}, {"Maybe", 3, true}, {"", 3, true}};
+      {"no", 2, false}, {"Maybe", 3, true}, {"", 3, true},
+      {" y", 3, true}};  // the first character as given, a blank here
   for (const Case& c : cases) {
     TestSystem t;
     EXPECT_EQ(CheckYesNo(t.sys, c.answer), c.result) << c.answer;
@@ -88,6 +89,10 @@ TEST(CheckYesNo, FirstCharacterJudges) {
   TestSystem typed("  y\n");  // text answers lose their leading blanks
   ASSERT_TRUE(typed.Run([](System& s) { CheckYesNo(s, s.con.AskText("OK")); }));
   EXPECT_EQ(typed.sys.yes_no_answer, 1);
+  TestSystem quoted("\" y\"\n");  // inside quotes the blank is the text's own
+  ASSERT_TRUE(quoted.Run([](System& s) { CheckYesNo(s, s.con.AskText("OK")); }));
+  EXPECT_EQ(quoted.sys.yes_no_answer, 3);
+  EXPECT_EQ(quoted.Row(2), "PLEASE ANSWER Y OR N");
 }
 
 TEST(ReadKeyEchoClear, EchoesTheKeyThenClears) {
