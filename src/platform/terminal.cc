@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -232,6 +233,11 @@ TerminalFrontEnd::TerminalFrontEnd() : curses_(std::make_unique<Curses>()) {
   curses_->InstallHandlers();
   std::setlocale(LC_CTYPE, "");
   curses_->wide = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // The size is the terminal's own, now and at every resize. ncurses would
+  // take a LINES or COLUMNS in the environment over it, and such a pair is
+  // stale once the window changes: it would keep the notice up for good.
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
   curses_->term = newterm(nullptr, stdout, stdin);
   if (curses_->term == nullptr) {
     curses_->RestoreHandlers();

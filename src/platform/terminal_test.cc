@@ -74,13 +74,14 @@ class TmuxSession {
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
 
-  bool Start(int width, int height) {
+  /// `env` is put before the command (assignments such as "LINES=20 ").
+  bool Start(int width, int height, const std::string& env = "") {
     if (dir_.empty()) return false;
     std::string script =
         // The shell shares korvale's process group, so Ctrl-C reaches it too:
         // a trap keeps it alive to report.
         "trap : INT; ulimit -c 0; cd " + Quote(dir_.string()) + " || exit; before=$(stty -g); " +
-        Quote(KORVALE_BINARY) +
+        env + Quote(KORVALE_BINARY) +
         "; status=$?; after=$(stty -g); "
         "if [ \"$before\" = \"$after\" ]; then echo MODES-RESTORED; else echo MODES-CHANGED; fi; "
         "echo EXIT=$status; exec sleep 60";
@@ -205,6 +206,16 @@ TEST_F(TerminalTest, TitleMenuKeysAndZeroLeaveTheTerminalAsItWas) {
   std::string page = printed.str();
   EXPECT_EQ(page.substr(0, 20), "HOW TO RUN PROGRAMS\n");
   EXPECT_NE(page.find(std::string("\n\n") + kMenuPrompt + "\n\f\n"), std::string::npos) << page;
+}
+
+TEST_F(TerminalTest, TheSizeIsTheTerminalsOwnWhateverTheEnvironmentSays) {
+  // Sizes left in the environment by a shell are stale as soon as the window
+  // changes; trusting them would keep the notice up on a large terminal.
+  ASSERT_TRUE(tmux.Start(90, 28, "LINES=20 COLUMNS=70 "));
+  ASSERT_TRUE(tmux.WaitForText("PRESS ANY KEY TO CONTINUE")) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(3), std::string(31, ' ') + "K O R V A L E");
+  tmux.Tmux("resize-window -x 79 -y 28");
+  ASSERT_TRUE(tmux.WaitForText("this one has 79 columns and 28 rows.")) << tmux.Screen();
 }
 
 TEST_F(TerminalTest, CtrlCSignalsAndCrashesEndItAndRestoreTheTerminal) {
