@@ -89,7 +89,13 @@ int Run() {
   }
   std::ios::sync_with_stdio(false);
   BatchFrontEnd batch(STDIN_FILENO, std::cout);
-  return RunSystem(batch);
+  int status = RunSystem(batch);
+  // The pages are the product of a batch run: losing them is no success.
+  if (!std::cout.flush()) {
+    std::cerr << "korvale: standard output could not be written\n";
+    return kStatusFailed;
+  }
+  return status;
 }
 
 }  // namespace

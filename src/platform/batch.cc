@@ -1,5 +1,6 @@
 #include "platform/batch.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,13 @@ bool DescriptorKeyboard::Refill() {
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
+    // An input left non-blocking by whoever started the system has simply
+    // no byte yet.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd_, POLLIN, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
     // The end of the input, or an input that cannot be read: both end the
     // keys for good.
     ended_ = true;

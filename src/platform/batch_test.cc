@@ -1,5 +1,6 @@
 // The batch front end as users and scripts see it: the real binary, its
-// standard input, output and error, its exit status and the print file.
+// standard input, output and error, its exit status and the print file; and
+// its keyboard on a pipe, as a driver that answers what it sees feeds it.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,13 +10,20 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/batch.h"
+#include "shell/screen.h"
 
 namespace korvale {
 namespace {
@@ -336,6 +344,134 @@ TEST_F(BatchTest, Arguments) {
     }
     EXPECT_EQ(child.err, c.err);
   }
+}
+
+TEST_F(BatchTest, AnOutputThatCannotBeWrittenIsAFailureNotASuccess) {
+  std::string command = "cd '" + dir.path().string() + "' && printf ' 0\\n' | timeout 20 '" +
+                        KORVALE_BINARY + "' >/dev/full 2>err";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(ReadFile(dir.path() / "err"), "korvale: standard output could not be written\n");
+}
+
+/// The batch keyboard on the read end of a pipe that the test writes to
+/// piece by piece, as a driver does that waits for each answer.
+class PipeKeys {
+ public:
+  static constexpr Key kEnded = -1;
+
+  PipeKeys() {
+    if (pipe(fds_) == 0) keyboard_.emplace(fds_[0], pages_);
+  }
+  ~PipeKeys() {
+    EndInput();
+    if (pending_.valid()) pending_.wait();
+    if (fds_[0] >= 0) close(fds_[0]);
+  }
+  bool ok() const { return keyboard_.has_value(); }
+  int read_end() const { return fds_[0]; }
+
+  void Type(std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = write(fds_[1], bytes.data(), bytes.size());
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void EndInput() {
+    if (fds_[1] >= 0) close(fds_[1]);
+    fds_[1] = -1;
+  }
+  /// The next key (kEnded at the end of the input), waited for in the
+  /// background: nothing yet if `limit` passes first, and then the next call
+  /// goes on with the same wait.
+  std::optional<Key> KeyWithin(std::chrono::milliseconds limit) {
+    if (!pending_.valid()) {
+      pending_ = std::async(std::launch::async, [this] {
+        try {
+          return keyboard_->WaitKey(screen_);
+        } catch (const InputEnded&) {
+          return kEnded;
+        }
+      });
+    }
+    if (pending_.wait_for(limit) != std::future_status::ready) return std::nullopt;
+    return pending_.get();
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+  Display display_;
+  Screen screen_{display_};
+  std::ostringstream pages_;
+  std::optional<DescriptorKeyboard> keyboard_;
+  std::future<Key> pending_;
+};
+
+constexpr std::chrono::seconds kLongEnough{5};
+
+TEST(BatchKeyboard, ACarriageReturnIsEnterAtOnceAndALineFeedAfterItIsPartOfIt) {
+  // A driver that ends its answers with "\r" and then waits for the screen
+  // must get that screen: the Enter cannot wait for the byte after it.
+  PipeKeys keys;
+  ASSERT_TRUE(keys.ok());
+  keys.Type("\r");
+  std::optional<Key> first = keys.KeyWithin(kLongEnough);
+  EXPECT_EQ(first, std::optional<Key>(kKeyEnter)) << "the Enter waited for the next byte";
+  keys.Type("\nx");
+  keys.EndInput();
+  if (!first) {
+    EXPECT_EQ(keys.KeyWithin(kLongEnough), std::optional<Key>(kKeyEnter));
+  }
+  // The line feed made no key of its own.
+  EXPECT_EQ(keys.KeyWithin(kLongEnough), std::optional<Key>('x'));
+  EXPECT_EQ(keys.KeyWithin(kLongEnough), std::optional<Key>(PipeKeys::kEnded));
+}
+
+TEST(BatchKeyboard, KeysSplitAcrossReadsAreDecodedAsTheyWouldBeWhole) {
+  struct Case {
+    const char* first;
+    const char* rest;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"\x1b", "[Dz", {kKeyLeft, 'z'}},
+      {"\x1b[", "Dz", {kKeyLeft, 'z'}},
+      {"\x1b[", "Az", {kKeyEscape, '[', 'A', 'z'}},
+      {"\r", "\nz", {kKeyEnter, 'z'}},
+      {"\r", "\r\nz", {kKeyEnter, kKeyEnter, 'z'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.first) + c.rest));
+    PipeKeys pipe;
+    ASSERT_TRUE(pipe.ok());
+    pipe.Type(c.first);
+    // Long enough for the keyboard to read the first part alone.
+    std::vector<Key> keys;
+    if (std::optional<Key> key = pipe.KeyWithin(std::chrono::milliseconds(50))) {
+      keys.push_back(*key);
+    }
+    pipe.Type(c.rest);
+    pipe.EndInput();
+    for (std::optional<Key> key; (key = pipe.KeyWithin(kLongEnough)) && *key != PipeKeys::kEnded;) {
+      keys.push_back(*key);
+    }
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
+TEST(BatchKeyboard, AnInputSetNotToBlockIsWaitedForNotTakenAsEnded) {
+  // Whoever started the system may have left its input non-blocking; no
+  // byte yet is not the end of the input.
+  PipeKeys keys;
+  ASSERT_TRUE(keys.ok());
+  int fd = keys.read_end();
+  ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0);
+  EXPECT_EQ(keys.KeyWithin(std::chrono::milliseconds(100)), std::nullopt);
+  keys.Type("x");
+  keys.EndInput();
+  EXPECT_EQ(keys.KeyWithin(kLongEnough), std::optional<Key>('x'));
 }
 
 }  // namespace

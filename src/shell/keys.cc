@@ -1,6 +1,7 @@
 #include "shell/keys.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "shell/screen.h"
 
@@ -19,11 +20,15 @@ int KeyDecoder::Take() {
 
 std::optional<Key> KeyDecoder::NextKey() {
   int b = Take();
+  // The Enter of a "\r" goes out at once, without waiting for the byte after
+  // it (a driver may wait for the answer to it); a "\n" that follows is then
+  // part of that Enter.
+  if (std::exchange(after_return_, false) && b == '\n') b = Take();
   if (b < 0) return std::nullopt;
   switch (b) {
     case '\n': return kKeyEnter;
     case '\r':
-      if (Peek(0) == '\n') Take();
+      after_return_ = true;
       return kKeyEnter;
     case 8:
     case 127: return kKeyBackspace;

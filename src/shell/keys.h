@@ -47,6 +47,8 @@ class KeyDecoder {
   int Peek(size_t ahead);
   int Take();
   std::deque<int> pending_;
+  /// The last key was a "\r": a "\n" straight after it belongs to it.
+  bool after_return_ = false;
 };
 
 /// A keyboard reading a byte stream: it serves the print-screen key itself by
