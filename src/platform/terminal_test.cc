@@ -247,5 +247,35 @@ TEST_F(TerminalTest, CtrlCSignalsAndCrashesEndItAndRestoreTheTerminal) {
   }
 }
 
+/// The state letter of a process (R, S, Z ...), or 0 once it is gone.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return 0;
+  std::istringstream rest(line.substr(line.rfind(')') + 1));
+  char state = 0;
+  rest >> state;
+  return state;
+}
+
+TEST_F(TerminalTest, AVanishedTerminalEndsItEvenWithHangUpsIgnored) {
+  // Started under nohup-like conditions, no hang-up signal comes when the
+  // terminal goes: the reads that fail at once must end the system instead
+  // of spinning on them.
+  ASSERT_TRUE(tmux.Start(90, 28, "trap '' HUP; exec "));
+  ASSERT_TRUE(tmux.WaitForText("PRESS ANY KEY TO CONTINUE")) << tmux.Screen();
+  auto pid = static_cast<pid_t>(std::stol("0" + tmux.Format("#{pane_pid}")));
+  ASSERT_GT(pid, 0);
+  tmux.Tmux("kill-server");
+  bool ended = false;
+  for (auto end = std::chrono::steady_clock::now() + 10s;
+       !ended && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+    char state = ProcessState(pid);
+    ended = state == 0 || state == 'Z';
+  }
+  EXPECT_TRUE(ended) << "state " << ProcessState(pid);
+  if (!ended) kill(pid, SIGKILL);
+}
+
 }  // namespace
 }  // namespace korvale
