@@ -68,12 +68,8 @@ int RunSystem(FrontEnd& front) {
   } catch (const RunTimeError& error) {
     // Only the programs' errors are caught at the menu; one from anywhere
     // else ends the system as an untrapped error does.
-    Console& con = sys.con;
-    con.SetColours(kWhite, kBlack);
-    con.LineEnd();
-    con.PrintText("Error");
-    con.PrintNumber(static_cast<Single>(error.code()));
-    front.Finish(con.screen());
+    PrintErrorNumber(sys.con, error);
+    front.Finish(sys.con.screen());
     std::cerr << "korvale: Error " << error.code() << ": " << ErrorReason(error.code()) << '\n';
     return kStatusFailed;
   }

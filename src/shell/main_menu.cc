@@ -50,10 +50,7 @@ void ShowNotBuilt(System& sys, int entry) {
 
 void ReportRunTimeError(System& sys, const RunTimeError& error) {
   Console& con = sys.con;
-  con.SetColours(kWhite, kBlack);
-  con.LineEnd();
-  con.PrintText("Error");
-  con.PrintNumber(static_cast<Single>(error.code()));
+  PrintErrorNumber(con, error);
   con.LineEnd();
   std::string reason = ErrorReason(error.code());
   if (!error.detail().empty()) reason += " (" + error.detail() + ")";
@@ -75,6 +72,13 @@ Single AskMenuChoice(System& sys) {
 }
 
 }  // namespace
+
+void PrintErrorNumber(Console& con, const RunTimeError& error) {
+  con.SetColours(kWhite, kBlack);
+  con.LineEnd();
+  con.PrintText("Error");
+  con.PrintNumber(static_cast<Single>(error.code()));
+}
 
 void StartUp(System& sys, std::span<const ProgramRecord> programs) {
   sys.con.SetColours(kWhite, kBlack);

@@ -25,6 +25,10 @@ void StartUp(System& sys, std::span<const ProgramRecord> programs);
 /// comes back: one bad data set never ends the session.
 void MainMenu(System& sys, std::span<const ProgramRecord> programs);
 
+/// The words of an untrapped run-time error: white on black, a line end,
+/// then "Error" and the error number in free format.
+void PrintErrorNumber(Console& con, const RunTimeError& error);
+
 /// Runs one program for a menu entry, reporting an untrapped run-time error
 /// ("Error" and its number, a reason, the space-bar wait).
 void RunProgram(System& sys, std::span<const ProgramRecord> programs, int entry);
