@@ -178,6 +178,7 @@ SampleSet EmptyLike(const SampleSet& set) {
   fresh.title_only_mode = set.title_only_mode;
   fresh.max_samples = set.max_samples;
   fresh.max_cases = set.max_cases;
+  fresh.paired = set.paired;
   return fresh;
 }
 

@@ -25,6 +25,11 @@ struct SampleSet {
   std::vector<std::vector<Single>> scores;
   Single total_cases = 0;         ///< TotalCases
   bool title_only_mode = false;   ///< TitleOnlyMode
+  /// Set by the programs whose samples hold the same cases (pairs of times,
+  /// treatments of one subject, variables of one case): the edit screen
+  /// does not end while the samples hold different numbers of scores, so a
+  /// case is never invented or shifted onto another one's scores.
+  bool paired = false;
   int max_samples = 20;           ///< capacity set by the running program
   int max_cases = 500;
 };
