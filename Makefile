@@ -3,8 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 
-.PHONY: all build run test bench fuzz clean
+.PHONY: all build run test bench fuzz install clean
 
 all: build
 
@@ -25,6 +26,13 @@ bench: build
 
 fuzz:
 	bash fuzz/run.sh $(FUZZ_SECONDS)
+
+# The prefix is fixed when korvale is built (the viewer looks for its
+# documentation there), so installing configures the build with it first.
+install:
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS) --target korvale
+	cmake --install $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

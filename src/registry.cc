@@ -10,6 +10,7 @@
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 #include "questionnaire/coltab.h"
+#include "shell/documentation.h"
 
 namespace korvale {
 
@@ -17,7 +18,7 @@ namespace korvale {
 // procedure is a program that this build does not have yet.
 std::span<const ProgramRecord> Programs() {
   static constexpr std::array<ProgramRecord, 16> kPrograms = {{
-      {1, "", nullptr},
+      {1, "", ShowDocumentation},
       {2, "FILEIT", nullptr},
       {3, "COLTAB", RunColtab},
       {4, "CRSTAB", nullptr},
