@@ -1,7 +1,5 @@
 #include "platform/terminal.h"
 
-#include <time.h>
-
 #include <langinfo.h>
 #include <termios.h>
 #include <time.h>
