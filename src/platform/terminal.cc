@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -286,6 +287,16 @@ void TerminalFrontEnd::EndIfSignalled() const {
   if (int signo = g_end_signal; signo != 0) throw EndRequested{128 + signo};
 }
 
+// The frame check runs at every change of the screen, often several times
+// for one printed line, so it reads the coarse clock: its tick of a few
+// milliseconds is fine for a 30 ms frame and costs a fraction of a precise
+// read.
+int64_t TerminalFrontEnd::CoarseMilliseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 void TerminalFrontEnd::Bell() { beep(); }
 
 void TerminalFrontEnd::Pause(int milliseconds) {
@@ -302,7 +313,7 @@ void TerminalFrontEnd::Pause(int milliseconds) {
 void TerminalFrontEnd::Changed(const Screen& screen) {
   EndIfSignalled();
   screen_ = &screen;
-  if (Clock::now() - last_draw_ >= kFrame) Draw(screen);
+  if (CoarseMilliseconds() - last_draw_ms_ >= kFrame.count()) Draw(screen);
 }
 
 Key TerminalFrontEnd::WaitKey(const Screen& screen) {
@@ -346,7 +357,7 @@ int TerminalFrontEnd::ReadTerminalKey() {
 }
 
 void TerminalFrontEnd::Draw(const Screen& screen) {
-  last_draw_ = Clock::now();
+  last_draw_ms_ = CoarseMilliseconds();
   int height, width;
   getmaxyx(stdscr, height, width);
   if (height < kScreenRows || width < kScreenCols) {

@@ -54,6 +54,7 @@ class TerminalFrontEnd : public Display, public Keyboard {
   struct Curses;
   using Clock = std::chrono::steady_clock;
 
+  static int64_t CoarseMilliseconds();
   void Draw(const Screen& screen);
   void DrawCells(const Screen& screen);
   void ShowNotice(int width, int height);
@@ -63,7 +64,7 @@ class TerminalFrontEnd : public Display, public Keyboard {
 
   std::unique_ptr<Curses> curses_;
   const Screen* screen_ = nullptr;
-  Clock::time_point last_draw_{};
+  int64_t last_draw_ms_ = 0;  // when the screen was last drawn, coarse clock
   /// What the terminal shows, to send only the cells that changed.
   std::array<std::array<Cell, kScreenCols>, kScreenRows> shown_{};
   bool shown_valid_ = false;

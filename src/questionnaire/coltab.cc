@@ -2,10 +2,15 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -21,6 +26,9 @@ constexpr int kCodes = 10;       // columns 0..9 of the tally
 constexpr int kOther = 10;       // column 10: anything that is not a digit
 constexpr size_t kPositionWidth = 4;
 constexpr size_t kCountWidth = 5;
+// The progress count is drawn once this many records have been read since
+// it was last drawn (a power of two).
+constexpr uint64_t kProgressEvery = 4096;
 
 constexpr std::string_view kStartPrompt =
     "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  ";
@@ -40,6 +48,106 @@ constexpr std::array<uint8_t, 256> MakeColumns() {
   return columns;
 }
 constexpr std::array<uint8_t, 256> kColumnOf = MakeColumns();
+
+/// The records of a tabulation whose positions lie side by side, counted a
+/// block at a time: each record's kept characters go into one row of a
+/// block, padded with blanks (a position beyond the end of a short record
+/// counts as OTHER, as a blank does), and a full block is counted position
+/// by position with byte counters, which cannot overflow in a block of 255
+/// records. The tally loop then costs a copy per record, not a dependent
+/// increment per position.
+class BlockTally {
+ public:
+  explicit BlockTally(size_t positions)
+      : positions_(positions),
+        width_((positions + kLanes - 1) / kLanes * kLanes),
+        block_(width_ * kBlockRecords + kLanes) {}
+
+  /// Adds one record's kept characters (at most `positions` of them).
+  void Add(std::string_view kept, Counts* tally) {
+    char* row = Row(records_);
+    std::memcpy(row, kept.data(), kept.size());
+    std::memset(row + kept.size(), ' ', width_ - kept.size());
+    if (++records_ == kBlockRecords) Flush(tally);
+  }
+  /// Counts the records of the block into the tally and empties the block.
+  void Flush(Counts* tally);
+
+ private:
+  static constexpr size_t kLanes = 16;
+  static constexpr size_t kBlockRecords = 255;
+
+  // Rows start on 16-byte boundaries of the block's storage.
+  char* Row(size_t r) {
+    auto base = reinterpret_cast<uintptr_t>(block_.data());
+    return block_.data() + ((kLanes - base % kLanes) % kLanes) + r * width_;
+  }
+  void CountLanes(size_t lane_start, std::array<std::array<uint8_t, kLanes>, kCodes>& counts);
+
+  size_t positions_;
+  size_t width_;
+  std::vector<char> block_;
+  size_t records_ = 0;
+};
+
+void BlockTally::CountLanes(size_t lane_start,
+                            std::array<std::array<uint8_t, kLanes>, kCodes>& counts) {
+#if defined(__SSE2__)
+  // Five codes at a time, each counter a variable of its own, so that the
+  // counters and the codes compared with stay in registers; the block is
+  // small enough to be read twice.
+  for (int first = 0; first < kCodes; first += 5) {
+    const __m128i c0 = _mm_set1_epi8(static_cast<char>('0' + first));
+    const __m128i c1 = _mm_set1_epi8(static_cast<char>('1' + first));
+    const __m128i c2 = _mm_set1_epi8(static_cast<char>('2' + first));
+    const __m128i c3 = _mm_set1_epi8(static_cast<char>('3' + first));
+    const __m128i c4 = _mm_set1_epi8(static_cast<char>('4' + first));
+    __m128i a0 = _mm_setzero_si128(), a1 = a0, a2 = a0, a3 = a0, a4 = a0;
+    const char* lanes = Row(0) + lane_start;
+    for (size_t r = 0; r < records_; ++r, lanes += width_) {
+      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+      // An equal lane is all ones, -1: subtracting it counts one.
+      a0 = _mm_sub_epi8(a0, _mm_cmpeq_epi8(v, c0));
+      a1 = _mm_sub_epi8(a1, _mm_cmpeq_epi8(v, c1));
+      a2 = _mm_sub_epi8(a2, _mm_cmpeq_epi8(v, c2));
+      a3 = _mm_sub_epi8(a3, _mm_cmpeq_epi8(v, c3));
+      a4 = _mm_sub_epi8(a4, _mm_cmpeq_epi8(v, c4));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 0].data()), a0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 1].data()), a1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 2].data()), a2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 3].data()), a3);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 4].data()), a4);
+  }
+#else
+  for (auto& c : counts) c.fill(0);
+  for (size_t r = 0; r < records_; ++r) {
+    const char* lanes = Row(r) + lane_start;
+    for (size_t i = 0; i < kLanes; ++i) {
+      const uint8_t column = kColumnOf[static_cast<unsigned char>(lanes[i])];
+      if (column < kCodes) ++counts[column][i];
+    }
+  }
+#endif
+}
+
+void BlockTally::Flush(Counts* tally) {
+  std::array<std::array<uint8_t, kLanes>, kCodes> counts;
+  for (size_t lane_start = 0; lane_start < positions_; lane_start += kLanes) {
+    CountLanes(lane_start, counts);
+    const size_t lanes = std::min(kLanes, positions_ - lane_start);
+    for (size_t i = 0; i < lanes; ++i) {
+      Counts& c = tally[lane_start + i];
+      uint64_t coded = 0;
+      for (int k = 0; k < kCodes; ++k) {
+        c[k] += counts[k][i];
+        coded += counts[k][i];
+      }
+      c[kOther] += records_ - coded;
+    }
+  }
+  records_ = 0;
+}
 
 /// The text form of a count: a blank and its digits (free format without
 /// the trailing blank, exact for any count).
@@ -387,26 +495,34 @@ void ColtabRun::Tally() {
   for (int p = 0; p < rows_; ++p) side_by_side = side_by_side && offsets[p] == size_t(p);
   const size_t rows = static_cast<size_t>(rows_);
   Counts* const tally = tally_.data();
-  while (!data_->AtEnd()) {
-    data_->ReadRecord();
-    ++records_;
-    if (bad_position && rows > 0) throw RunTimeError(*bad_position);
-    const std::string_view kept = data_->Kept();
-    const size_t have = std::min(kept.size(), rows);
-    if (side_by_side) {
-      for (size_t p = 0; p < have; ++p) {
-        ++tally[p][kColumnOf[static_cast<unsigned char>(kept[p])]];
+  BlockTally block(rows);
+  try {
+    while (!data_->AtEnd()) {
+      data_->ReadRecord();
+      ++records_;
+      if (bad_position && rows > 0) throw RunTimeError(*bad_position);
+      const std::string_view kept = data_->Kept();
+      if (side_by_side) {
+        block.Add(kept.substr(0, rows), tally);
+      } else {
+        for (size_t p = 0; p < rows; ++p) {
+          const size_t o = offsets[p];
+          ++tally[p][o < kept.size() ? kColumnOf[static_cast<unsigned char>(kept[o])]
+                                     : kOther];
+        }
       }
-      for (size_t p = have; p < rows; ++p) ++tally[p][kOther];
-    } else {
-      for (size_t p = 0; p < rows; ++p) {
-        const size_t o = offsets[p];
-        ++tally[p][o < kept.size() ? kColumnOf[static_cast<unsigned char>(kept[o])]
-                                   : kOther];
-      }
+      // The count is drawn for the first record and then every few
+      // thousand: the screen cannot show a million changes, and drawing
+      // each one would cost more than the tally.
+      if (records_ % kProgressEvery == 1) ShowProgress();
     }
+  } catch (const RunTimeError&) {
+    // The error report follows the count of the records read, exactly.
     ShowProgress();
+    throw;
   }
+  block.Flush(tally);
+  if (records_ > 0) ShowProgress();
   con_.LineEnd();
   con_.PrintLine("TALLY COMPLETED");
 }

@@ -399,3 +399,70 @@ TEST(Coltab, WideFiguresWidenTheirColumns) {
 
 }  // namespace
 }  // namespace korvale
+
+namespace korvale {
+namespace {
+
+// Counts of codes 0..9, OTHER and TOTAL of every position, read back from a
+// report file's counts lines (a blank field is 0).
+std::vector<std::array<uint64_t, 12>> ReportCounts(const std::string& report) {
+  std::vector<std::array<uint64_t, 12>> rows;
+  std::vector<std::string> lines;
+  for (size_t from = 0, end; (end = report.find("\r\n", from)) != std::string::npos; from = end + 2) {
+    lines.push_back(report.substr(from, end - from));
+  }
+  // Heading, two header lines, then per position an empty line, counts, percent.
+  for (size_t i = 4; i < lines.size(); i += 3) {
+    std::array<uint64_t, 12> row{};
+    for (int k = 0; k < 12; ++k) {
+      size_t at = 5 + 5 * k + (k >= 10 ? 1 : 0) + (k >= 11 ? 2 : 0);
+      std::string field = lines[i].substr(at, 5);
+      row[k] = field.find_first_not_of(' ') == std::string::npos ? 0 : std::stoull(field);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Records of every length from empty to longer than the tabulation, with
+// digits, the characters next to them, blanks and bytes beyond ASCII, more
+// of them than one counting block holds: every count must be the one found
+// by counting the file character by character.
+TEST(Coltab, CountsOfManyMixedRecordsAreExact) {
+  const std::string alphabet = "0123456789/: A\x80\xff";
+  for (int start : {1, 3}) {
+    ScopedTempDir dir;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    std::vector<std::string> records(700);
+    std::string bytes;
+    for (std::string& r : records) {
+      size_t length = next() % 131;
+      for (size_t i = 0; i < length; ++i) r += alphabet[next() % alphabet.size()];
+      bytes += r + "\r\n";
+    }
+    WriteFile("DATA", bytes);
+    ColtabResult r =
+        RunWith(Keys("DATA", 'Y', std::to_string(start), std::to_string(start + 119), 60));
+    ASSERT_TRUE(r.returned);
+    std::vector<std::array<uint64_t, 12>> counts = ReportCounts(ReadFile("DATA.TAB"));
+    ASSERT_EQ(counts.size(), 120u);
+    for (size_t p = 0; p < 120; ++p) {
+      std::array<uint64_t, 12> expected{};
+      for (const std::string& rec : records) {
+        size_t at = p + static_cast<size_t>(start) - 1;
+        char c = at < rec.size() ? rec[at] : ' ';
+        if (c >= '0' && c <= '9') {
+          ++expected[c - '0'];
+          ++expected[11];
+        } else {
+          ++expected[10];
+        }
+      }
+      EXPECT_EQ(counts[p], expected) << "start " << start << ", position " << p + start;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvale
