@@ -6,6 +6,7 @@
 #include "procedures/anovar.h"
 #include "procedures/chisq1.h"
 #include "procedures/confin.h"
+#include "procedures/dscrpt.h"
 #include "procedures/meansd.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
@@ -22,7 +23,7 @@ std::span<const ProgramRecord> Programs() {
       {3, "COLTAB", RunColtab},
       {4, "CRSTAB", nullptr},
       {5, "CHISQ1", RunChisq1},
-      {6, "DSCRPT", nullptr},
+      {6, "DSCRPT", RunDscrpt},
       {7, "MEANSD", RunMeansd},
       {8, "INTRVL", nullptr},
       {9, "CORREL", nullptr},
