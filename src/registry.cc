@@ -8,6 +8,7 @@
 #include "procedures/confin.h"
 #include "procedures/dscrpt.h"
 #include "procedures/meansd.h"
+#include "procedures/spearm.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 #include "questionnaire/coltab.h"
@@ -27,7 +28,7 @@ std::span<const ProgramRecord> Programs() {
       {7, "MEANSD", RunMeansd},
       {8, "INTRVL", nullptr},
       {9, "CORREL", nullptr},
-      {10, "SPEARM", nullptr},
+      {10, "SPEARM", RunSpearm},
       {11, "ANOVA1", RunAnova1},
       {12, "ANOVAR", RunAnovar},
       {13, "ANOVA2", nullptr},
