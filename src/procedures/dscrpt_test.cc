@@ -30,8 +30,9 @@ const Rows kHeading = {"                           CUMULATIVE  PERCENTILE",
 
 // Banner key, no file, the size and the scores, no review: up to the first
 // save question.
-std::string TypedRun(const std::vector<std::string>& scores) {
-  std::string keys = " N\n" + std::to_string(scores.size()) + "\n";
+std::string TypedRun(const std::vector<std::string>& scores, std::string size = "") {
+  if (size.empty()) size = std::to_string(scores.size());
+  std::string keys = " N\n" + size + "\n";
   for (const std::string& x : scores) keys += x + "\n";
   return keys + "N\n";
 }
@@ -114,32 +115,39 @@ TEST(Distribution, DegenerateSamplesAreDivisionsByZero) {
 }
 
 TEST(Dscrpt, TypedScoresGiveTheWholeReport) {
-  TestSystem t(TypedRun({"5", "3", "5", "1"}) + "N\n" + " " + "N\n");
-  ASSERT_TRUE(t.Run(RunDscrpt));
-  std::vector<Rows> pages = Pages(t.Transcript());
-  ASSERT_EQ(pages.size(), 6u);
-  EXPECT_EQ(Rows(pages[0].begin() + 9, pages[0].begin() + 13),
-            (Rows{"", "                     FREQUENCY DISTRIBUTION, PERCENTILES",
-                  "                           AND T-SCORE VALUES", ""}));
-  EXPECT_EQ(pages[1], (Rows{"", "", "", kDiskQuestion + "N", "ENTER YOUR SAMPLE SIZE", "? 4"}));
-  EXPECT_EQ(pages[2], (Rows{"ENTER DATA FOR SAMPLE 1  -- ONE VALUE OR SCORE ON A LINE.",
-                            " 1            ? 5", " 2            ? 3", " 3            ? 5",
-                            " 4            ? 1"}));
-  EXPECT_EQ(pages[3], (Rows{"DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? N", "",
-                            kSaveQuestion}));
-  Rows report = pages[4];
-  ASSERT_EQ(report.size(), 24u);
-  EXPECT_EQ(Top(report, 10),
-            Concat(kHeading, {"          5.00        2           4        75        58",
-                              "          3.00        1           2        38        47",
-                              "          1.00        1           1        13        37",
-                              "",
-                              "      THE MEAN =                3.5000",
-                              "      STANDARD DEVIATION =      1.9149",
-                              "      COMPUTED MEDIAN =         4.5000"}));
-  EXPECT_EQ(report[23], kPause);
-  EXPECT_EQ(pages[5], (Rows{"", kSaveQuestion}));
-  EXPECT_TRUE(t.sys.samples.scores.empty());  // released
+  // A size that is not whole asks for its whole part, and every figure
+  // counts the scores held.
+  for (std::string size : {"4", "4.5"}) {
+    TestSystem t(TypedRun({"5", "3", "5", "1"}, size) + "N\n" + " " + "N\n");
+    ASSERT_TRUE(t.Run(RunDscrpt)) << size;
+    std::vector<Rows> pages = Pages(t.Transcript());
+    ASSERT_EQ(pages.size(), 6u) << size;
+    EXPECT_EQ(Rows(pages[0].begin() + 9, pages[0].begin() + 13),
+              (Rows{"", "                     FREQUENCY DISTRIBUTION, PERCENTILES",
+                    "                           AND T-SCORE VALUES", ""}));
+    EXPECT_EQ(pages[1],
+              (Rows{"", "", "", kDiskQuestion + "N", "ENTER YOUR SAMPLE SIZE", "? " + size}));
+    EXPECT_EQ(pages[2], (Rows{"ENTER DATA FOR SAMPLE 1  -- ONE VALUE OR SCORE ON A LINE.",
+                              " 1            ? 5", " 2            ? 3", " 3            ? 5",
+                              " 4            ? 1"}))
+        << size;
+    EXPECT_EQ(pages[3], (Rows{"DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? N", "",
+                              kSaveQuestion}));
+    Rows report = pages[4];
+    ASSERT_EQ(report.size(), 24u);
+    EXPECT_EQ(Top(report, 10),
+              Concat(kHeading, {"          5.00        2           4        75        58",
+                                "          3.00        1           2        38        47",
+                                "          1.00        1           1        13        37",
+                                "",
+                                "      THE MEAN =                3.5000",
+                                "      STANDARD DEVIATION =      1.9149",
+                                "      COMPUTED MEDIAN =         4.5000"}))
+        << size;
+    EXPECT_EQ(report[23], kPause);
+    EXPECT_EQ(pages[5], (Rows{"", kSaveQuestion}));
+    EXPECT_TRUE(t.sys.samples.scores.empty());  // released
+  }
 }
 
 TEST(Dscrpt, TheSingleLowestOfAHundredScoresIsRankedOne) {
@@ -161,8 +169,9 @@ TEST(Dscrpt, TheSingleLowestOfAHundredScoresIsRankedOne) {
                               "      COMPUTED MEDIAN =        10.5000"}));
 }
 
-TEST(Dscrpt, TheSingleHighestOf250LoadedScoresOverflowsItsRank) {
-  std::vector<Single> scores(125, 1);
+TEST(Dscrpt, RanksAtBothEndsOf250LoadedScores) {
+  std::vector<Single> scores = {0};
+  scores.insert(scores.end(), 124, 1);
   scores.insert(scores.end(), 124, 2);
   scores.push_back(3);
   ScratchFolder folder;
@@ -171,15 +180,17 @@ TEST(Dscrpt, TheSingleHighestOf250LoadedScoresOverflowsItsRank) {
   ASSERT_TRUE(t.Run(RunDscrpt));
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 1u);
-  // 99.8 rounds to 100, which the two-digit field cannot hold.
-  EXPECT_EQ(Top(screens[0], 10),
+  // 99.8 rounds to 100, which the two-digit field cannot hold; the lowest
+  // score's 0.2 would round to 0 and is shown as 1.
+  EXPECT_EQ(Top(screens[0], 11),
             Concat(kHeading,
                    {"          3.00        1         250        %99.80000305175781         79",
                     "          2.00      124         249        75        60",
-                    "          1.00      125         125        25        40",
+                    "          1.00      124         125        25        40",
+                    "          0.00        1           1         1        21",
                     "",
-                    "      THE MEAN =                1.5040",
-                    "      STANDARD DEVIATION =      0.5089",
+                    "      THE MEAN =                1.5000",
+                    "      STANDARD DEVIATION =      0.5168",
                     "      COMPUTED MEDIAN =         1.5000"}));
   EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 0);  // on disk already
   EXPECT_TRUE(t.keyboard.exhausted());
