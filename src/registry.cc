@@ -6,7 +6,9 @@
 #include "procedures/anovar.h"
 #include "procedures/chisq1.h"
 #include "procedures/confin.h"
+#include "procedures/dscrpt.h"
 #include "procedures/meansd.h"
+#include "procedures/spearm.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 #include "questionnaire/coltab.h"
@@ -23,11 +25,11 @@ std::span<const ProgramRecord> Programs() {
       {3, "COLTAB", RunColtab},
       {4, "CRSTAB", nullptr},
       {5, "CHISQ1", RunChisq1},
-      {6, "DSCRPT", nullptr},
+      {6, "DSCRPT", RunDscrpt},
       {7, "MEANSD", RunMeansd},
       {8, "INTRVL", nullptr},
       {9, "CORREL", nullptr},
-      {10, "SPEARM", nullptr},
+      {10, "SPEARM", RunSpearm},
       {11, "ANOVA1", RunAnova1},
       {12, "ANOVAR", RunAnovar},
       {13, "ANOVA2", nullptr},

@@ -1,0 +1,208 @@
+#include "procedures/dscrpt.h"
+
+#include <string>
+#include <utility>
+
+#include "procedures/group_analysis.h"
+#include "samples/review_edit.h"
+#include "samples/sample_entry.h"
+#include "samples/sample_file.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+constexpr int kMaxScores = 250;
+// The program holds one sample, but a file of several samples (the most any
+// dialogue of the system writes is 20) is read whole and then refused as
+// the wrong kind of file, not as a file too large.
+constexpr int kLoadableSamples = 20;
+// Before each row, a cursor past this row ends the page: twelve rows on
+// screen lines 4 to 15.
+constexpr int kLastTableRow = 15;
+
+constexpr const char* kHeading1 = "                           CUMULATIVE  PERCENTILE";
+constexpr const char* kHeading2 =
+    "         SCORE  FREQUENCY  FREQUENCY      RANK     T-SCORE";
+constexpr const char* kRowTemplate =
+    "      #####.##     ####       #####        ##        ##";
+constexpr const char* kMeanLine = "      THE MEAN =          #######.####";
+constexpr const char* kStdDevLine = "      STANDARD DEVIATION = ######.####";
+constexpr const char* kMedianLine = "      COMPUTED MEDIAN =   #######.####";
+
+// "ENTER YOUR SAMPLE SIZE" until the size fits the storage, then the scores
+// and the review.
+void EnterSample(System& sys) {
+  Console& con = sys.con;
+  Single n;
+  do {
+    con.PrintLine("ENTER YOUR SAMPLE SIZE");
+    n = con.AskNumber("");
+  } while (!CheckCaseCapacity(sys, n));
+  SampleSet& set = sys.samples;
+  set.count = 1;
+  set.sizes.assign(1, n);
+  set.scores.assign(1, {});
+  set.total_cases = n;
+  sys.on_disk_flag = false;  // typed scores are on no disk
+  EnterScores(sys);
+}
+
+// The disk question until the scores are in memory and reviewed: typed, or
+// loaded from a file of one sample. False when the user answered neither
+// yes nor no.
+bool ObtainScores(System& sys) {
+  for (;;) {
+    int answer = AskDataOnDisk(sys);
+    if (answer == 3) return false;
+    if (answer == 2) {
+      EnterSample(sys);
+      return true;
+    }
+    std::string earlier_title = sys.data_title;
+    LoadSampleFile(sys);
+    if (!sys.on_disk_flag) continue;  // no name: the user went back
+    if (sys.samples.count == 1) {
+      OfferReviewEdit(sys);
+      return true;
+    }
+    // The file is not used: its title is not this data's, and the scores
+    // typed instead are to be offered for saving.
+    sys.data_title = earlier_title;
+    sys.on_disk_flag = false;
+    sys.con.PrintLine("FILE NOT USED: IT MUST HOLD ONE SAMPLE OF UP TO 250 SCORES.");
+  }
+}
+
+void PrintHeading(Console& con) {
+  con.PrintLine(kHeading1);
+  con.PrintLine(kHeading2);
+  con.LineEnd();
+}
+
+void PrintDistribution(System& sys, std::span<const FrequencyRow> rows,
+                       const DistributionFigures& f) {
+  Console& con = sys.con;
+  Single n = rows.empty() ? 0 : rows.front().cumulative;
+  con.ClearScreen();
+  PrintHeading(con);
+  Wide counted = 0;
+  for (const FrequencyRow& row : rows) {
+    counted += row.frequency;
+    Single below = Keep(n - counted);
+    Single rank = PercentileRank(row.frequency, below, n);
+    Single t_score = TScore(row.score, f.mean, f.std_dev);
+    if (con.screen().row() > kLastTableRow) {
+      PrintPause(sys);
+      PrintHeading(con);
+    }
+    con.PrintTemplate(kRowTemplate,
+                      {row.score, row.frequency, row.cumulative, rank, t_score});
+    con.LineEnd();
+  }
+  con.LineEnd();
+  con.PrintTemplate(kMeanLine, {f.mean});
+  con.LineEnd();
+  con.PrintTemplate(kStdDevLine, {f.std_dev});
+  con.LineEnd();
+  con.PrintTemplate(kMedianLine, {f.median});
+  con.LineEnd();
+}
+
+}  // namespace
+
+void SortDescending(std::vector<Single>& scores) {
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (size_t i = 1; i < scores.size(); ++i) {
+      if (scores[i] > scores[i - 1]) {
+        std::swap(scores[i], scores[i - 1]);
+        exchanged = true;
+      }
+    }
+  }
+}
+
+std::vector<FrequencyRow> TabulateFrequencies(std::span<const Single> sorted) {
+  std::vector<FrequencyRow> rows;
+  for (Single x : sorted) {
+    if (rows.empty() || x != rows.back().score) {
+      rows.push_back({x, 1, 0});
+    } else {
+      rows.back().frequency += 1;
+    }
+  }
+  Single cumulative = 0;
+  for (size_t i = rows.size(); i-- > 0;) {
+    cumulative += rows[i].frequency;
+    rows[i].cumulative = cumulative;
+  }
+  return rows;
+}
+
+DistributionFigures DescribeDistribution(std::span<const FrequencyRow> rows) {
+  // About the highest score, equal scores contribute exactly 0 and the
+  // difference Q*N - T*T keeps the digits that large products would cancel.
+  Wide origin = rows.empty() ? 0 : rows.front().score;
+  WideSum n, total, squares;
+  for (size_t i = rows.size(); i-- > 0;) {
+    Wide d = rows[i].score - origin;
+    Wide weighted = d * rows[i].frequency;
+    n.Add(rows[i].frequency);
+    total.Add(weighted);
+    squares.Add(weighted * d);
+  }
+  DistributionFigures f;
+  f.std_dev = Keep(StdDevFromSums(n.value(), total.value(), squares.value()));
+  f.mean = Keep(origin + Divide(total.value(), n.value()));
+  // The median: counting down from the highest score, the row where the
+  // running count first reaches half of N, interpolated in its unit
+  // interval.
+  Wide half = n.value() / 2;
+  Wide running = 0;
+  for (const FrequencyRow& row : rows) {
+    running += row.frequency;
+    if (half > running) continue;
+    Wide above = running - row.frequency;
+    f.median = Keep((row.score + 0.5L) - (half - above) / row.frequency);
+    break;
+  }
+  return f;
+}
+
+Single PercentileRank(Single frequency, Single below, Single n) {
+  Single rank = Keep(Divide(frequency * 0.5L + below, n) * 100);
+  return rank < 1 ? 1 : rank;
+}
+
+Single TScore(Single score, Single mean, Single std_dev) {
+  return Keep(Divide((static_cast<Wide>(score) - mean) * 10, std_dev) + 50);
+}
+
+void RunDscrpt(System& sys) {
+  const std::string blanks(39, ' ');
+  ShowBanner(sys, {blanks, "  FREQUENCY DISTRIBUTION, PERCENTILES  ",
+                   "        AND T-SCORE VALUES             ", blanks});
+  sys.con.PrintLine(" ");
+  sys.con.LineEnd();
+  SetUpSampleSet(sys, "SAMPLE", kLoadableSamples, kMaxScores);
+  if (!ObtainScores(sys)) {
+    ReleaseSampleSet(sys);
+    return;
+  }
+  OfferSave(sys);
+  // The figures count the scores the sample holds after the review (a size
+  // of 3.5 holds three), sorted in the set itself so that the second save
+  // writes them in that order.
+  std::vector<Single>& scores = sys.samples.scores[0];
+  SortDescending(scores);
+  std::vector<FrequencyRow> rows = TabulateFrequencies(scores);
+  DistributionFigures figures = DescribeDistribution(rows);
+  PrintDistribution(sys, rows, figures);
+  PrintPause(sys);
+  OfferSave(sys);
+  ReleaseSampleSet(sys);
+}
+
+}  // namespace korvale

@@ -1,0 +1,168 @@
+#include "procedures/spearm.h"
+
+#include <algorithm>
+#include <string>
+
+#include "procedures/repeated_scores.h"
+#include "samples/review_edit.h"
+#include "samples/sample_entry.h"
+#include "samples/sample_file.h"
+#include "shell/format.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+constexpr int kVariables = 2;
+constexpr int kMaxCases = 100;
+constexpr Single kMinCases = 2;
+// The program holds two variables, but a file of more samples (the most
+// any dialogue of the system writes is 20) is read whole and then refused
+// as the wrong kind of file, not as a file too large.
+constexpr int kLoadableSamples = 20;
+// After each case, a cursor past this row ends the page: 18 cases on
+// screen lines 3 to 20.
+constexpr int kLastCaseRow = 20;
+
+constexpr const char* kHeading1 = "               RANK ON      RANK ON ";
+constexpr const char* kHeading2 =
+    "      CASE   VARIABLE 1   VARIABLE 2   DIFFERENCE   DIFF SQUARED";
+constexpr const char* kCaseRow =
+    "       ###      ###.#        ###.#         ###.#      #####.##";
+constexpr const char* kResultLine =
+    "     SPEARMAN RHO = ####.####        T VALUE = ####.####";
+
+// " HOW MANY RANKS DO YOU HAVE?" until the cases fit between 2 and the
+// storage.
+Single AskRankCount(System& sys) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine(" HOW MANY RANKS DO YOU HAVE?");
+    Single n = con.AskNumber("");
+    if (n < kMinCases) {
+      con.PrintLine("TOO FEW.  YOU MUST HAVE AT LEAST TWO RANKS.");
+    } else if (n > kMaxCases) {
+      con.PrintLine("TOO MANY RANKS.  100 IS THE MOST YOU CAN HAVE.");
+    } else {
+      return n;
+    }
+  }
+}
+
+// The two ranks of every case on one line.
+void EnterRanks(System& sys, Single n) {
+  Console& con = sys.con;
+  std::vector<std::vector<Single>>& ranks = sys.samples.scores;
+  con.PrintLine("ENTER TWO RANKS FOR EACH CASE ON A LINE (SEPARATED BY A SPACE).");
+  int cases = LoopCount(n);
+  for (int i = 0; i < cases; ++i) {
+    auto [first, second] = con.AskTwoNumbers("");
+    ranks[0][i] = first;
+    ranks[1][i] = second;
+  }
+}
+
+// The disk question until the ranks are in memory: typed, or loaded from a
+// file of two variables of the n cases asked for. False when the user
+// answered neither yes nor no.
+bool ObtainRanks(System& sys, Single n) {
+  for (;;) {
+    int answer = AskDataOnDisk(sys);
+    if (answer == 3) return false;
+    if (answer == 2) {
+      ShapeRepeatedSet(sys.samples, kVariables, n);
+      EnterRanks(sys, n);
+      sys.on_disk_flag = false;  // typed ranks are on no disk
+      return true;
+    }
+    std::string earlier_title = sys.data_title;
+    LoadSampleFile(sys);
+    if (!sys.on_disk_flag) continue;  // no name: the user went back
+    // Fewer cases than asked would be ranked as 0, more would be dropped:
+    // either way rho would not be that of the file.
+    if (sys.samples.count == kVariables && SamplesOfEqualSize(sys.samples, n, n)) {
+      return true;
+    }
+    sys.data_title = earlier_title;
+    sys.on_disk_flag = false;
+    sys.con.PrintLine("FILE NOT USED: IT MUST HOLD 2 VARIABLES OF" + FormatFree(n) +
+                      "RANKS EACH.");
+  }
+}
+
+void PrintHeading(Console& con) {
+  con.PrintLine(kHeading1);
+  con.PrintLine(kHeading2);
+}
+
+void PrintCaseList(System& sys, std::span<const Single> first,
+                   std::span<const Single> second) {
+  Console& con = sys.con;
+  con.ClearScreen();
+  PrintHeading(con);
+  for (size_t i = 0; i < first.size(); ++i) {
+    Wide d = static_cast<Wide>(first[i]) - second[i];
+    con.PrintTemplate(kCaseRow, {static_cast<Single>(i + 1), first[i], second[i],
+                                 Keep(d), Keep(d * d)});
+    con.LineEnd();
+    if (con.screen().row() > kLastCaseRow) {
+      PrintPause(sys);
+      PrintHeading(con);
+    }
+  }
+}
+
+}  // namespace
+
+SpearmanFigures ComputeSpearman(std::span<const Single> first,
+                                std::span<const Single> second) {
+  WideSum squares;
+  for (size_t i = 0; i < first.size(); ++i) {
+    Wide d = static_cast<Wide>(first[i]) - second[i];
+    squares.Add(d * d);
+  }
+  Wide n = static_cast<Wide>(first.size());
+  Wide rho = 1 - Divide(squares.value() * 6, n * n * n - n);
+  Wide t = rho * SquareRoot(Divide(n - 2, 1 - rho * rho));
+  return {Keep(rho), Keep(t)};
+}
+
+void RunSpearm(System& sys) {
+  const std::string blanks(37, ' ');
+  ShowBanner(sys, {blanks, "  SPEARMAN RANK CORRELATION PROGRAM  ", blanks});
+  SetUpSampleSet(sys, "VARIABLE", kLoadableSamples, kMaxCases);
+  // Case i of either variable is the same case: the edit screen keeps the
+  // two rankings of one length.
+  sys.samples.paired = true;
+  sys.con.LineEnd();
+  Single n = AskRankCount(sys);
+  ShapeRepeatedSet(sys.samples, kVariables, n);
+  if (!ObtainRanks(sys, n)) {
+    ReleaseSampleSet(sys);
+    return;
+  }
+  OfferReviewEdit(sys);
+  // The cases are those the variables hold after the review (a count of
+  // 4.5 holds four), never the count as typed.
+  const std::vector<std::vector<Single>>& ranks = sys.samples.scores;
+  size_t cases = std::min(ranks[0].size(), ranks[1].size());
+  std::span<const Single> first(ranks[0].data(), cases);
+  std::span<const Single> second(ranks[1].data(), cases);
+  PrintCaseList(sys, first, second);
+  SpearmanFigures figures;
+  try {
+    figures = ComputeSpearman(first, second);
+  } catch (const RunTimeError&) {
+    // The ranks cannot be correlated, but typed ones are not lost with them.
+    OfferSave(sys);
+    throw;
+  }
+  sys.con.LineEnd();
+  sys.con.PrintTemplate(kResultLine, {figures.rho, figures.t});
+  sys.con.LineEnd();
+  PrintPause(sys);
+  OfferSave(sys);
+  ReleaseSampleSet(sys);
+}
+
+}  // namespace korvale

@@ -1,0 +1,31 @@
+#pragma once
+// SPEARM: Spearman's rank correlation of two rankings of the same cases.
+// The user gives the ranks (the program ranks nothing itself and corrects
+// no ties); the report lists every case with its two ranks, their
+// difference and its square, then rho and the t value that tests it
+// against zero.
+
+#include <span>
+
+#include "shell/system.h"
+
+namespace korvale {
+
+/// The figures of the result line, kept as printed.
+struct SpearmanFigures {
+  Single rho = 0;
+  Single t = 0;
+};
+
+/// rho = 1 - 6 D / (N^3 - N), D the sum of the squared rank differences of
+/// the cases first[i], second[i] (spans of equal length N), and
+/// t = rho * sqrt((N - 2) / (1 - rho^2)), carried wide. Raises 11 for N
+/// below 2 and for rho of 1 or -1 (identical or reversed rankings), 5 when
+/// ranks outside 1..N make rho pass -1.
+SpearmanFigures ComputeSpearman(std::span<const Single> first,
+                                std::span<const Single> second);
+
+/// Entry 10 of the main menu.
+void RunSpearm(System& sys);
+
+}  // namespace korvale

@@ -1,0 +1,216 @@
+#include "procedures/spearm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "procedures/procedure_testing.h"
+#include "registry.h"
+#include "shell/main_menu.h"
+
+namespace korvale {
+namespace {
+
+using testing::CountLines;
+using testing::Pages;
+using testing::PauseScreens;
+using testing::Rows;
+using testing::ScratchFolder;
+using testing::Top;
+
+const std::string kPause =
+    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
+const std::string kDiskQuestion = "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? ";
+const std::string kEntryLine =
+    "ENTER TWO RANKS FOR EACH CASE ON A LINE (SEPARATED BY A SPACE).";
+const Rows kHeading = {"               RANK ON      RANK ON",
+                       "      CASE   VARIABLE 1   VARIABLE 2   DIFFERENCE   DIFF SQUARED"};
+
+// The report of the ranks (1, 2), (2, 1), (3, 3), (4, 4): rho 1 - 12/60.
+const Rows kWorkedReport = {
+    kHeading[0],
+    kHeading[1],
+    "         1        1.0          2.0          -1.0          1.00",
+    "         2        2.0          1.0           1.0          1.00",
+    "         3        3.0          3.0           0.0          0.00",
+    "         4        4.0          4.0           0.0          0.00",
+    "",
+    "     SPEARMAN RHO =    0.8000        T VALUE =    1.8856",
+};
+
+std::string PairKeys(const std::vector<std::string>& pairs) {
+  std::string keys;
+  for (const std::string& p : pairs) keys += p + "\n";
+  return keys;
+}
+
+const std::vector<std::string> kWorkedPairs = {"1 2", "2,1", "3 3", "4 4"};
+
+TEST(Spearman, RhoAndTOfRankings) {
+  struct Case {
+    const char* name;
+    std::vector<Single> first, second;
+    Single rho, t;
+  } cases[] = {
+      {"worked example", {1, 2, 3, 4}, {2, 1, 3, 4}, 0.8f,
+       0.8f * std::sqrt(2 / 0.36f)},
+      // D = 10 for five cases: rho = 1 - 60/120, t = 0.5 * sqrt(3 / 0.75).
+      {"half", {1, 2, 3, 4, 5}, {1, 3, 5, 2, 4}, 0.5f, 1},
+      // D = 16 for four cases: rho = 1 - 96/60.
+      {"negative", {1, 2, 3, 4}, {3, 4, 1, 2}, -0.6f, -0.6f * std::sqrt(2 / 0.64f)},
+  };
+  for (const Case& c : cases) {
+    SpearmanFigures f = ComputeSpearman(c.first, c.second);
+    EXPECT_FLOAT_EQ(f.rho, c.rho) << c.name;
+    EXPECT_FLOAT_EQ(f.t, c.t) << c.name;
+  }
+}
+
+TEST(Spearman, RankingsThatCannotBeTested) {
+  struct Case {
+    const char* name;
+    std::vector<Single> first, second;
+    int code;
+  } cases[] = {
+      {"identical", {1, 2, 3}, {1, 2, 3}, kDivisionByZero},
+      {"reversed", {1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}, kDivisionByZero},
+      {"one case", {1}, {1}, kDivisionByZero},
+      // Ranks far outside 1..N put rho below -1: no real t.
+      {"beyond -1", {1, 2, 3}, {9, 9, 9}, kInvalidArgument},
+  };
+  for (const Case& c : cases) {
+    try {
+      ComputeSpearman(c.first, c.second);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.name;
+    }
+  }
+}
+
+TEST(Spearm, TypedRanksGiveTheWorkedReport) {
+  // A count that is not whole asks for its whole part and computes with
+  // the cases held.
+  for (std::string n : {"4", "4.5"}) {
+    TestSystem t(" " + n + "\nN\n" + PairKeys(kWorkedPairs) + "N\n" + " " + "N\n");
+    ASSERT_TRUE(t.Run(RunSpearm)) << n;
+    std::vector<Rows> pages = Pages(t.Transcript());
+    ASSERT_EQ(pages.size(), 5u) << n;
+    EXPECT_EQ(Rows(pages[0].begin() + 9, pages[0].begin() + 12),
+              (Rows{"", "                     SPEARMAN RANK CORRELATION PROGRAM", ""}));
+    EXPECT_EQ(pages[1], (Rows{"", " HOW MANY RANKS DO YOU HAVE?", "? " + n, "",
+                              kDiskQuestion + "N", kEntryLine, "? 1 2", "? 2,1", "? 3 3",
+                              "? 4 4"}))
+        << n;
+    EXPECT_EQ(pages[2], (Rows{"DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? N"}));
+    Rows report = pages[3];
+    ASSERT_EQ(report.size(), 24u);
+    EXPECT_EQ(Top(report, 8), kWorkedReport) << n;
+    EXPECT_EQ(report[23], kPause);
+    EXPECT_EQ(pages[4], (Rows{"", kSaveQuestion}));
+    EXPECT_TRUE(t.sys.samples.scores.empty());  // released
+  }
+}
+
+TEST(Spearm, TheRankingsAreMarkedAsOneSetOfCases) {
+  // Stopped at the review question: the edit screen would see the mark.
+  TestSystem t(" 4\nN\n" + PairKeys(kWorkedPairs));
+  ASSERT_FALSE(t.Run(RunSpearm));
+  EXPECT_TRUE(t.sys.samples.paired);
+  EXPECT_EQ(t.sys.samples.label, "VARIABLE");
+  EXPECT_EQ(t.sys.samples.total_cases, 8);
+}
+
+TEST(Spearm, NumbersOfRanksOutsideTwoTo100AreAskedAgain) {
+  TestSystem t(" 1\n101\n1.9\n100\nX\n");
+  ASSERT_TRUE(t.Run(RunSpearm));  // neither yes nor no ends the run
+  EXPECT_EQ(Top(ScreenRows(t.sys.con.screen()), 16),
+            (Rows{"", " HOW MANY RANKS DO YOU HAVE?", "? 1",
+                  "TOO FEW.  YOU MUST HAVE AT LEAST TWO RANKS.",
+                  " HOW MANY RANKS DO YOU HAVE?", "? 101",
+                  "TOO MANY RANKS.  100 IS THE MOST YOU CAN HAVE.",
+                  " HOW MANY RANKS DO YOU HAVE?", "? 1.9",
+                  "TOO FEW.  YOU MUST HAVE AT LEAST TWO RANKS.",
+                  " HOW MANY RANKS DO YOU HAVE?", "? 100", "", kDiskQuestion + "X",
+                  "PLEASE ANSWER Y OR N", ""}));
+  EXPECT_TRUE(PauseScreens(t).empty());
+  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
+TEST(Spearm, MoreThan18CasesArePaged) {
+  // Cases 1 and 2 swapped, the rest in the same place: D = 2 for 20 cases.
+  std::vector<std::string> pairs = {"1 2", "2 1"};
+  for (int i = 3; i <= 20; ++i) pairs.push_back(std::to_string(i) + " " + std::to_string(i));
+  TestSystem t(" 20\nN\n" + PairKeys(pairs) + "N\n" + " " + " " + "N\n");
+  ASSERT_TRUE(t.Run(RunSpearm));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(Top(screens[0], 2), kHeading);
+  for (int i = 1; i <= 18; ++i) {
+    EXPECT_EQ(screens[0][1 + i].substr(0, 10),
+              std::string(i < 10 ? "         " : "        ") + std::to_string(i))
+        << "case " << i;
+  }
+  EXPECT_EQ(screens[0][20], "");
+  // rho = 1 - 12/7980, t = rho * sqrt(18 / (1 - rho^2)).
+  EXPECT_EQ(Top(screens[1], 6),
+            (Rows{kHeading[0], kHeading[1],
+                  "        19       19.0         19.0           0.0          0.00",
+                  "        20       20.0         20.0           0.0          0.00", "",
+                  "     SPEARMAN RHO =    0.9985        T VALUE =   77.2755"}));
+}
+
+TEST(Spearm, LoadedRanksAreUsedOnlyWhenTheyAreTwoVariablesOfTheNumberAsked) {
+  ScratchFolder folder;
+  std::string worked =
+      folder.WriteSampleFile("RANKS.DAT", "JUDGES", {{1, 2, 3, 4}, {2, 1, 3, 4}});
+  std::string short_file =
+      folder.WriteSampleFile("SHORT.DAT", "THREE CASES", {{1, 2, 3}, {2, 1, 3}});
+  std::string three =
+      folder.WriteSampleFile("THREE.DAT", "THREE", {{1, 2, 3, 4}, {2, 1, 3, 4}, {1, 2, 3, 4}});
+  std::string keys = " 4\n";
+  for (const std::string& refused : {short_file, three}) keys += "Y\n" + refused + "\n" + " ";
+  TestSystem t(keys + "Y\n" + worked + "\n" + " " + "N\n" + " ");
+  ASSERT_TRUE(t.Run(RunSpearm));
+  const std::string refusal = "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF 4 RANKS EACH.";
+  EXPECT_EQ(CountLines(t.Transcript(), refusal), 2);
+  std::vector<Rows> pages = Pages(t.Transcript());
+  auto first_refusal = std::find_if(pages.begin(), pages.end(), [&](const Rows& p) {
+    return !p.empty() && p[0] == refusal;
+  });
+  ASSERT_NE(first_refusal, pages.end());
+  EXPECT_EQ(Top(*first_refusal, 4),
+            (Rows{refusal, "", kDiskQuestion + "Y",
+                  "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME"}));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(Top(screens[0], 8), kWorkedReport);
+  EXPECT_EQ(t.sys.data_title, "JUDGES");
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 0);  // on disk already
+  EXPECT_TRUE(t.keyboard.exhausted());
+}
+
+TEST(Spearm, IdenticalRankingsEndInTheErrorReportAfterTheSaveOffer) {
+  TestSystem t("10\n 3\nN\n" + PairKeys({"1 1", "2 2", "3 3"}) + "N\n" + "N\n" + " " +
+               "0\n");
+  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
+  Rows error_screen;
+  for (const Rows& rows : t.keyboard.snapshots()) {
+    if (std::find(rows.begin(), rows.end(), "Error 11") != rows.end()) error_screen = rows;
+  }
+  ASSERT_FALSE(error_screen.empty());
+  EXPECT_EQ(Top(error_screen, 10),
+            (Rows{kHeading[0], kHeading[1],
+                  "         1        1.0          1.0           0.0          0.00",
+                  "         2        2.0          2.0           0.0          0.00",
+                  "         3        3.0          3.0           0.0          0.00", "",
+                  kSaveQuestion, "", "Error 11", "A calculation divided by zero."}));
+  EXPECT_TRUE(t.keyboard.exhausted());  // the menu came back and ended
+}
+
+}  // namespace
+}  // namespace korvale
