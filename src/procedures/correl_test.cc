@@ -128,9 +128,10 @@ TEST(Correlations, WorkedExample) {
 }
 
 TEST(Correlations, ScoresFarFromZeroAgreeWithATwoPassReference) {
-  // Single-precision sums, or wide ones taken about 0, would leave little of
-  // the corrected sums: they are small differences of products near 1E8
-  // (1E14 for the seven-digit scores).
+  // The corrected sums are small differences of large products: near 1E9
+  // for the tenths, which single-precision sums cannot tell apart, and near
+  // 1E15 for the seven-digit scores, where even wide sums taken about 0
+  // lose the seventh digit of r.
   struct Case {
     const char* name;
     CaseScores variables;
@@ -168,8 +169,8 @@ TEST(Correlations, ScoresFarFromZeroAgreeWithATwoPassReference) {
 }
 
 TEST(Correlations, VariableWithoutVariationGivesZerosAndNoDivision) {
-  // 10000.1 has no exact single value: about 0 its squares would leave a
-  // residue that passes for variation and is then divided by.
+  // Its corrected sum of squares is 0: nothing may be divided by it, and
+  // the other pair keeps its figures.
   CorrelationFigures f = ComputeCorrelations(
       {{1, 2, 3, 4}, {10000.1f, 10000.1f, 10000.1f, 10000.1f}, {4, 1, 3, 2}});
   EXPECT_EQ(f.means[1], 10000.1f);
@@ -183,7 +184,7 @@ TEST(Correlations, VariableWithoutVariationGivesZerosAndNoDivision) {
     EXPECT_EQ(f.intercepts[1][other], 0);
     EXPECT_EQ(f.intercepts[other][1], 0);
   }
-  EXPECT_FLOAT_EQ(f.correlations[0][2], -0.4f);  // the others are unaffected
+  EXPECT_FLOAT_EQ(f.correlations[0][2], -0.4f);
 }
 
 TEST(Correlations, FiguresThatCannotBeFormedRaiseTheRunTimeError) {
