@@ -6,6 +6,7 @@
 #include "procedures/anovar.h"
 #include "procedures/chisq1.h"
 #include "procedures/confin.h"
+#include "procedures/correl.h"
 #include "procedures/dscrpt.h"
 #include "procedures/meansd.h"
 #include "procedures/spearm.h"
@@ -28,7 +29,7 @@ std::span<const ProgramRecord> Programs() {
       {6, "DSCRPT", RunDscrpt},
       {7, "MEANSD", RunMeansd},
       {8, "INTRVL", nullptr},
-      {9, "CORREL", nullptr},
+      {9, "CORREL", RunCorrel},
       {10, "SPEARM", RunSpearm},
       {11, "ANOVA1", RunAnova1},
       {12, "ANOVAR", RunAnovar},

@@ -1,0 +1,326 @@
+#include "procedures/correl.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "samples/review_edit.h"
+#include "samples/sample_entry.h"
+#include "samples/sample_file.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+constexpr int kMaxVariables = 10;
+constexpr int kMaxCases = 250;
+/// A count below 2 holds fewer than two variables or cases (1.5 asks for
+/// one), and no correlation can be formed from them.
+constexpr Single kMinCount = 2;
+/// A report page of the regression and correlation tables ends once the
+/// cursor has passed this row.
+constexpr int kLastTableRow = 20;
+/// The typed cases are cleared from the screen once a case's block (an
+/// empty line, its heading and one answer per variable) would pass row 23.
+constexpr int kLastEntryRow = 22;
+
+constexpr std::string_view kCaseHeading = "ENTER ## SCORES FOR CASE ###  ";
+constexpr std::string_view kRegressionQuestion =
+    "DO YOU WANT REGRESSION COEFFICIENTS AS PART OF THE OUTPUT?  ";
+constexpr std::string_view kMeansHeader =
+    "              VARIABLE      MEAN    STD DEV  STD ERROR";
+constexpr std::string_view kMeansRow =
+    "                  ##   #####.###  ####.####  ####.####";
+constexpr std::string_view kRegressionHeading[] = {
+    "         PREDICT   FROM                       REGRESSION",
+    "           VAR     VAR        INTERCEPT      COEFFICIENT",
+};
+constexpr std::string_view kRegressionRow =
+    "           ###     ###      ######.####     ###.########";
+constexpr std::string_view kCorrelationHeading[] = {
+    "                       CORRELATION",
+    "                 VR VR COEFFICIENT",
+    " ",
+};
+constexpr std::string_view kCorrelationRow = "                 ## ##  ##.####";
+
+Single AsSingle(size_t i) { return static_cast<Single>(i); }
+
+/// A sum of squares is never negative for real data; below 0 it is a
+/// rounding residue.
+Wide NotBelowZero(Wide x) { return x < 0 ? 0 : x; }
+
+// "HOW MANY VARIABLES?" until two to ten. The number of variables asked.
+int AskVariableCount(System& sys) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine("HOW MANY VARIABLES?");
+    Single nv = con.AskNumber("");
+    sys.samples.count = nv;
+    if (nv < kMinCount) {
+      con.PrintLine("TOO FEW. YOU HAVE TO HAVE AT LEAST TWO FOR A CORRELATION.");
+    } else if (nv >= kMaxVariables + 1) {
+      con.PrintLine("TOO MANY. 10 IS THE MOST WE CAN HANDLE.");
+    } else {
+      return LoopCount(nv);
+    }
+  }
+}
+
+// "HOW MANY CASES?" until two to 250. The number of cases asked.
+int AskCaseCount(System& sys) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine("HOW MANY CASES?");
+    Single n = con.AskNumber("");
+    if (n < kMinCount) {
+      con.PrintLine("TOO FEW.  CORRELATION REQUIRES AT LEAST TWO SCORES PER CASE.");
+    } else if (n >= kMaxCases + 1) {
+      con.PrintLine("TOO MANY CASES.  250 IS THE MOST WE CAN HANDLE.");
+    } else {
+      return LoopCount(n);
+    }
+  }
+}
+
+// Case by case, every variable's score of the case; the screen is cleared
+// when the next case's block would not fit below the last one. The set
+// holds the whole numbers of variables and cases that were asked.
+void EnterCases(System& sys, int nv, int n) {
+  Console& con = sys.con;
+  SampleSet& set = sys.samples;
+  ShapeRepeatedSet(set, static_cast<Single>(nv), static_cast<Single>(n));
+  con.ClearScreen();
+  for (int i = 1; i <= n; ++i) {
+    if (con.screen().row() > kLastEntryRow - nv) con.ClearScreen();
+    con.LineEnd();
+    con.PrintTemplate(kCaseHeading, {static_cast<Single>(nv), static_cast<Single>(i)});
+    con.LineEnd();
+    for (int j = 1; j <= nv; ++j) set.scores[j - 1][i - 1] = con.AskNumber("");
+  }
+  sys.on_disk_flag = false;  // typed scores are on no disk
+  OfferReviewEdit(sys);
+}
+
+// Whether a loaded set holds at least the variables and cases asked: a
+// place the file did not fill would otherwise enter the figures as a score
+// of 0.
+bool HoldsEnough(const SampleSet& set, int nv, int n) {
+  if (LoopCount(set.count) < nv || set.scores.size() < static_cast<size_t>(nv)) {
+    return false;
+  }
+  for (int j = 0; j < nv; ++j) {
+    if (set.scores[j].size() < static_cast<size_t>(n)) return false;
+  }
+  return true;
+}
+
+std::string NotUsedMessage(int nv, int n) {
+  return "FILE NOT USED: IT MUST HOLD AT LEAST " + std::to_string(nv) +
+         " VARIABLES OF " + std::to_string(n) + " CASES EACH.";
+}
+
+// The disk question until the scores are in memory: typed (and reviewed),
+// or loaded from a file of at least nv variables of n cases (reviewed and
+// offered for saving). Nothing when the user answered neither yes nor no;
+// otherwise whether the scores were typed.
+std::optional<bool> ObtainScores(System& sys, int nv, int n) {
+  for (;;) {
+    int answer = AskDataOnDisk(sys);
+    if (answer == 3) return std::nullopt;
+    if (answer == 2) {
+      EnterCases(sys, nv, n);
+      return true;
+    }
+    std::string earlier_title = sys.data_title;
+    LoadSampleFile(sys);
+    if (!sys.on_disk_flag) continue;  // no name: the user went back
+    if (HoldsEnough(sys.samples, nv, n)) {
+      OfferReviewEdit(sys);
+      OfferSave(sys);
+      return false;
+    }
+    // The file is not used: its title must not head another set's report,
+    // and the scores typed instead are to be offered for saving.
+    sys.data_title = earlier_title;
+    sys.on_disk_flag = false;
+    sys.con.PrintLine(NotUsedMessage(nv, n));
+  }
+}
+
+// The regression question on a cleared screen, asked again below its
+// message until yes or no.
+bool AskRegressionWanted(System& sys) {
+  sys.con.ClearScreen();
+  for (;;) {
+    int answer = CheckYesNo(sys, sys.con.AskText(kRegressionQuestion, Mark::kNone));
+    if (answer != 3) return answer == 1;
+  }
+}
+
+// Variables 1 to nv and cases 1 to n, never more cases than every one of
+// those variables holds after the review (a case removed from them is not
+// read as a score of 0).
+CaseScores CasesToAnalyse(const SampleSet& set, int nv, int n) {
+  size_t cases = static_cast<size_t>(n);
+  for (int j = 0; j < nv && static_cast<size_t>(j) < set.scores.size(); ++j) {
+    cases = std::min(cases, set.scores[j].size());
+  }
+  return ReadCaseScores(set, static_cast<Single>(nv), static_cast<Single>(cases));
+}
+
+void PrintMeansTable(System& sys, const CorrelationFigures& f) {
+  Console& con = sys.con;
+  con.ClearScreen();
+  con.PrintLine(kMeansHeader);
+  con.LineEnd();
+  for (size_t j = 0; j < f.means.size(); ++j) {
+    con.PrintTemplate(kMeansRow,
+                      {AsSingle(j + 1), f.means[j], f.std_devs[j], f.std_errors[j]});
+    con.LineEnd();
+  }
+  PrintPause(sys);
+}
+
+template <size_t kLines>
+void PrintHeading(System& sys, const std::string_view (&lines)[kLines]) {
+  for (std::string_view line : lines) sys.con.PrintLine(line);
+}
+
+void PrintRegressionTable(System& sys, const CorrelationFigures& f) {
+  Console& con = sys.con;
+  PrintHeading(sys, kRegressionHeading);
+  size_t nv = f.means.size();
+  for (size_t j = 0; j + 1 < nv; ++j) {
+    for (size_t k = j + 1; k < nv; ++k) {
+      con.PrintTemplate(kRegressionRow, {AsSingle(j + 1), AsSingle(k + 1),
+                                         f.intercepts[j][k], f.slopes[j][k]});
+      con.LineEnd();
+      con.PrintTemplate(kRegressionRow, {AsSingle(k + 1), AsSingle(j + 1),
+                                         f.intercepts[k][j], f.slopes[k][j]});
+      con.LineEnd();
+      if (con.screen().row() > kLastTableRow) {
+        PrintPause(sys);
+        PrintHeading(sys, kRegressionHeading);
+      }
+    }
+  }
+  PrintPause(sys);
+}
+
+void PrintCorrelationTable(System& sys, const CorrelationFigures& f) {
+  Console& con = sys.con;
+  PrintHeading(sys, kCorrelationHeading);
+  size_t nv = f.means.size();
+  for (size_t j = 0; j + 1 < nv; ++j) {
+    for (size_t k = j + 1; k < nv; ++k) {
+      con.PrintTemplate(kCorrelationRow,
+                        {AsSingle(j + 1), AsSingle(k + 1), f.correlations[j][k]});
+      con.LineEnd();
+      if (con.screen().row() > kLastTableRow) {
+        PrintPause(sys);
+        PrintHeading(sys, kCorrelationHeading);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
+  const size_t nv = by_variable.size();
+  const size_t cases = nv == 0 ? 0 : by_variable[0].size();
+  // About the first case: the deviations of singles of like size are exact
+  // in the wide significand, so equal scores sum to exactly 0 and the
+  // corrected sums are not differences of large products.
+  std::vector<Wide> origin(nv, 0);
+  for (size_t j = 0; j < nv && cases > 0; ++j) origin[j] = by_variable[j][0];
+  std::vector<WideSum> sums(nv);
+  std::vector<std::vector<WideSum>> products(nv, std::vector<WideSum>(nv));
+  for (size_t i = 0; i < cases; ++i) {
+    for (size_t j = 0; j < nv; ++j) {
+      Wide dj = by_variable[j][i] - origin[j];
+      sums[j].Add(dj);
+      for (size_t k = 0; k < nv; ++k) {
+        products[j][k].Add((by_variable[k][i] - origin[k]) * dj);
+      }
+    }
+  }
+  const Wide n = static_cast<Wide>(cases);
+  const Wide df = n - 1;
+  std::vector<std::vector<Wide>> corrected(nv, std::vector<Wide>(nv));
+  std::vector<Wide> square_sums(nv), means(nv);
+  for (size_t j = 0; j < nv; ++j) {
+    for (size_t k = 0; k < nv; ++k) {
+      corrected[j][k] =
+          products[j][k].value() - Divide(sums[j].value() * sums[k].value(), n);
+    }
+    square_sums[j] = NotBelowZero(corrected[j][j]);
+    means[j] = origin[j] + Divide(sums[j].value(), n);
+  }
+
+  CorrelationFigures f;
+  f.intercepts.assign(nv, std::vector<Single>(nv, 0));
+  f.slopes.assign(nv, std::vector<Single>(nv, 0));
+  f.correlations.assign(nv, std::vector<Single>(nv, 0));
+  for (size_t j = 0; j < nv; ++j) {
+    for (size_t k = j + 1; k < nv; ++k) {
+      if (square_sums[j] == 0 || square_sums[k] == 0) continue;
+      Wide slope_jk = corrected[j][k] / square_sums[k];
+      Wide slope_kj = corrected[j][k] / square_sums[j];
+      f.slopes[j][k] = Keep(slope_jk);
+      f.slopes[k][j] = Keep(slope_kj);
+      f.intercepts[j][k] = Keep(means[j] - means[k] * slope_jk);
+      f.intercepts[k][j] = Keep(means[k] - means[j] * slope_kj);
+      Single r = Keep(corrected[j][k] / SquareRoot(square_sums[j] * square_sums[k]));
+      f.correlations[j][k] = r;
+      f.correlations[k][j] = r;
+    }
+  }
+  for (size_t j = 0; j < nv; ++j) {
+    // The variance divides by n - 1 even for a variable without variation,
+    // so a single case is refused as no correlation rather than shown as
+    // figures of 0.
+    Wide variance = Divide(square_sums[j], df);
+    Wide std_dev = variance == 0 ? 0 : SquareRoot(variance);
+    f.means.push_back(Keep(means[j]));
+    f.std_devs.push_back(Keep(std_dev));
+    f.std_errors.push_back(Keep(Divide(std_dev, SquareRoot(n))));
+  }
+  return f;
+}
+
+void RunCorrel(System& sys) {
+  const std::string blanks(46, ' ');
+  ShowBanner(sys, {blanks, "  PEARSON PRODUCT MOMENT CORRELATION PROGRAM  ", blanks});
+  sys.con.LineEnd();
+  sys.con.LineEnd();
+  SetUpSampleSet(sys, "VARIABLE", kMaxVariables, kMaxCases);
+  sys.samples.paired = true;  // the variables are measured on the same cases
+  int nv = AskVariableCount(sys);
+  int n = AskCaseCount(sys);
+  std::optional<bool> typed = ObtainScores(sys, nv, n);
+  if (!typed) {
+    ReleaseSampleSet(sys);
+    return;
+  }
+  bool regression_wanted = AskRegressionWanted(sys);
+  CorrelationFigures figures;
+  try {
+    figures = ComputeCorrelations(CasesToAnalyse(sys.samples, nv, n));
+  } catch (const RunTimeError&) {
+    // The scores cannot be analysed, but typed ones are not lost with them
+    // (loaded ones have had their offer).
+    if (*typed) OfferSave(sys);
+    throw;
+  }
+  PrintMeansTable(sys, figures);
+  if (regression_wanted) PrintRegressionTable(sys, figures);
+  PrintCorrelationTable(sys, figures);
+  PrintPause(sys);
+  OfferSave(sys);
+  ReleaseSampleSet(sys);
+}
+
+}  // namespace korvale
