@@ -230,6 +230,25 @@ TEST(Anova2, FileOfAnotherNumberOfCellsIsNotUsed) {
   EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 0);  // loaded: nothing to save
 }
 
+TEST(Anova2, FileWithACellOfMoreThanAHundredScoresIsRefusedAtTheLoad) {
+  ScratchFolder folder;
+  std::string big = folder.WriteSampleFile(
+      "BIG.DAT", "BIG", {{1, 3}, {2, 4}, {5, 7}, std::vector<Single>(101, 8)});
+  // An empty name goes back to the disk question; the neither answer ends.
+  TestSystem t(" Y\n2\n2\n" + big + "\n\nX\n");
+  ASSERT_TRUE(t.Run(RunAnova2));
+  std::vector<Rows> pages = Pages(t.Transcript());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(Rows(pages[1].begin() + 5, pages[1].end()),
+            (Rows{"ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME", "? " + big, "BIG",
+                  "THE FILE " + big + " HOLDS 101 CASES IN ONE SAMPLE.",
+                  "100 IS THE MOST YOU CAN HAVE.",
+                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.",
+                  "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME", "?", "",
+                  "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? X", "PLEASE ANSWER Y OR N"}));
+  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
 TEST(Anova2, ScoresWithManyEqualLeadingDigitsKeepTheirDigits) {
   // Stored as 1000000.125, .3125 | .1875, .375 | .5, .6875 | .8125, .875.
   // The figures are those of exact rational arithmetic on these values:
