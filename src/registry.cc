@@ -3,6 +3,7 @@
 #include <array>
 
 #include "procedures/anova1.h"
+#include "procedures/anova2.h"
 #include "procedures/anovar.h"
 #include "procedures/chisq1.h"
 #include "procedures/confin.h"
@@ -33,7 +34,7 @@ std::span<const ProgramRecord> Programs() {
       {10, "SPEARM", RunSpearm},
       {11, "ANOVA1", RunAnova1},
       {12, "ANOVAR", RunAnovar},
-      {13, "ANOVA2", nullptr},
+      {13, "ANOVA2", RunAnova2},
       {14, "CONFIN", RunConfin},
       {15, "TTESTR", RunTtestr},
       {16, "TTESTI", RunTtesti},

@@ -33,7 +33,7 @@ std::vector<ProgramRecord> FakePrograms() {
   std::vector<ProgramRecord> programs =
       MakePrograms(std::make_integer_sequence<int, 16>{});
   programs[4].run = FailWithDivision;  // entry 5
-  programs[12].run = nullptr;          // entry 13 is not in this build
+  programs[12].run = nullptr;          // a program this fake build lacks
   return programs;
 }
 
@@ -112,6 +112,8 @@ TEST(MainMenu, RunTimeErrorIsReportedAndTheMenuComesBack) {
   EXPECT_EQ(t.sys.samples.count, 0);  // the program's data were released
 }
 
+// The fake table, not the system's registry: the notice stays tested
+// whichever programs the registry has.
 TEST(MainMenu, ProgramNotInThisBuildShowsANotice) {
   TestSystem t("13\n 0\n");
   ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, FakePrograms()); }));

@@ -1,0 +1,465 @@
+#include "procedures/anova2.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "procedures/procedure_testing.h"
+#include "registry.h"
+#include "shell/main_menu.h"
+
+namespace korvale {
+namespace {
+
+using testing::CountLines;
+using testing::Pages;
+using testing::PauseScreens;
+using testing::Rows;
+using testing::ScratchFolder;
+using testing::Top;
+
+using Cells = std::vector<std::vector<Single>>;
+
+const std::string kPause =
+    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
+const std::string kCellHeader = "           CELL      CASES        MEAN           S.D.";
+const std::string kSummaryHeader =
+    "SOURCE    SUM OF SQUARES    D.F.   MEAN SQUARE      F-RATIO";
+
+// A report screen: the rows given, blank rows to row 23, the pause prompt.
+Rows Screen(Rows rows) {
+  rows.resize(23);
+  rows.push_back(kPause);
+  return rows;
+}
+
+// Banner key, no file, the levels, cells of equal size typed in sample
+// order, no review and no save.
+std::string TypedRun(const std::string& a, const std::string& b,
+                     const std::vector<std::vector<std::string>>& cells) {
+  std::string keys = " N\n" + a + "\n" + b + "\nY\n" + std::to_string(cells[0].size()) + "\n";
+  for (const auto& cell : cells) {
+    for (const std::string& x : cell) keys += x + "\n";
+  }
+  return keys + "N\nN\n";
+}
+
+// Banner key, a file for the levels, the space bar after the load, no
+// review.
+std::string LoadedRun(const std::string& a, const std::string& b, const std::string& path) {
+  return " Y\n" + a + "\n" + b + "\n" + path + "\n" + " " + "N\n";
+}
+
+const std::vector<std::vector<std::string>> kWorked = {
+    {"1", "3"}, {"2", "4"}, {"5", "7"}, {"8", "10"}};
+
+const Rows kWorkedCells = Screen({kCellHeader,
+                                  "          A 1B1          2        2.000        1.4142",
+                                  "          A 1B2          2        3.000        1.4142",
+                                  "          A 2B1          2        6.000        1.4142",
+                                  "          A 2B2          2        9.000        1.4142",
+                                  "",
+                                  "TEST OF HOMOGENIETY OF VARIANCE    F=    1.0000"});
+const Rows kWorkedLevels = Screen({"",
+                                   "          FACTOR A   CASES         MEAN",
+                                   "          LEVEL  1       4        2.500",
+                                   "          LEVEL  2       4        7.500",
+                                   "",
+                                   "          FACTOR B   CASES         MEAN",
+                                   "         LEVEL  1       4        4.000",
+                                   "         LEVEL  2       4        6.000",
+                                   "",
+                                   "",
+                                   "         TOTAL          8        5.000"});
+const Rows kWorkedSummary =
+    Screen({"", "", kSummaryHeader, "",
+            "FACTOR A         50.0000       1       50.0000      25.0000",
+            "FACTOR B          8.0000       1        8.0000       4.0000",
+            "A x B             2.0000       1        2.0000       1.0000", "",
+            "WITHIN            8.0000       4        2.0000",
+            "TOTAL            68.0000       7"});
+
+TEST(Anova2, WorkedExamplePageByPage) {
+  TestSystem t(TypedRun("2", "2", kWorked) + "   " + "N\n");
+  ASSERT_TRUE(t.Run(RunAnova2));
+  std::vector<Rows> pages = Pages(t.Transcript());
+  ASSERT_EQ(pages.size(), 11u);
+  EXPECT_EQ(pages[0][9], std::string(23, ' ') + "FACTORIAL ANALYSIS OF VARIANCE");
+  EXPECT_EQ(pages[0][10], std::string(25, ' ') + "(TWO INDEPENDENT FACTORS)");
+  EXPECT_EQ(pages[1], (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N", "",
+                            "HOW MANY LEVELS FOR FACTOR A?   ? 2",
+                            "HOW MANY LEVELS FOR FACTOR B?   ? 2",
+                            "YOU WILL BE ENTERING EACH CELL IN THE ANALYSIS AS A SAMPLE",
+                            "WITH CELL (A1,B1) AS SAMPLE 1, CELL (A1,B2) AS SAMPLE 2,",
+                            "AND SO ON UNTIL ALL THE CELLS HAVE BEEN ENTERED.", "", "",
+                            "ARE YOUR SAMPLES OF EQUAL SIZE?       ? Y", "",
+                            "ENTER YOUR SAMPLE SIZE -              2"}));
+  EXPECT_EQ(pages[2], (Rows{"ENTER DATA FOR  SAMPLE  1  -- ONE VALUE OR SCORE ON A LINE.",
+                            " 1            ? 1", " 2            ? 3"}));
+  EXPECT_EQ(pages[6], (Rows{"DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? N", "",
+                            kSaveQuestion}));
+  EXPECT_EQ(pages[7], kWorkedCells);
+  EXPECT_EQ(pages[8], kWorkedLevels);
+  EXPECT_EQ(pages[9], kWorkedSummary);
+  EXPECT_EQ(pages[10], (Rows{"", kSaveQuestion}));  // offered again after the report
+  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
+TEST(Anova2, CellsAreTheSamplesRowByRow) {
+  // Sample j holds 2j - 1 and 2j + 1: its mean 2j shows where it went.
+  TestSystem t(TypedRun("2", "3", {{"1", "3"}, {"3", "5"}, {"5", "7"},
+                                   {"7", "9"}, {"9", "11"}, {"11", "13"}}) +
+               "   N\n");
+  ASSERT_TRUE(t.Run(RunAnova2));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(Top(screens[0], 7), (Rows{kCellHeader,
+                                      "          A 1B1          2        2.000        1.4142",
+                                      "          A 1B2          2        4.000        1.4142",
+                                      "          A 1B3          2        6.000        1.4142",
+                                      "          A 2B1          2        8.000        1.4142",
+                                      "          A 2B2          2       10.000        1.4142",
+                                      "          A 2B3          2       12.000        1.4142"}));
+  EXPECT_EQ(Top(screens[1], 24), Screen({"", "          FACTOR A   CASES         MEAN",
+                                "          LEVEL  1       6        4.000",
+                                "          LEVEL  2       6       10.000", "",
+                                "          FACTOR B   CASES         MEAN",
+                                "         LEVEL  1       4        5.000",
+                                "         LEVEL  2       4        7.000",
+                                "         LEVEL  3       4        9.000", "", "",
+                                "         TOTAL         12        7.000"}));
+  EXPECT_EQ(Top(screens[2], 10),
+            (Rows{"", "", kSummaryHeader, "",
+                  "FACTOR A        108.0000       1      108.0000      54.0000",
+                  "FACTOR B         32.0000       2       16.0000       8.0000",
+                  "A x B             0.0000       2        0.0000       0.0000", "",
+                  "WITHIN           12.0000       6        2.0000",
+                  "TOTAL           152.0000      11"}));
+}
+
+TEST(Anova2, EntryThirteenAfterANeitherAnswerStartsNormally) {
+  TestSystem t("13\n X\n13\n" + TypedRun("2", "2", kWorked) + "   N\n0\n");
+  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
+  // Entry 13 shows the banner; the neither answer ends the run at the disk
+  // question and the menu comes next.
+  const auto& shots = t.keyboard.snapshots();
+  auto banner = std::find_if(shots.begin(), shots.end(), [](const Rows& rows) {
+    return rows[9] == std::string(23, ' ') + "FACTORIAL ANALYSIS OF VARIANCE";
+  });
+  ASSERT_NE(banner, shots.end());
+  std::vector<Rows> pages = Pages(t.Transcript());
+  auto neither = std::find_if(pages.begin(), pages.end(), [](const Rows& p) {
+    return p.size() > 2 && p[2] == "PLEASE ANSWER Y OR N";
+  });
+  ASSERT_NE(neither, pages.end());
+  EXPECT_EQ(*neither, (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? X",
+                            "PLEASE ANSWER Y OR N"}));
+  ASSERT_NE(neither + 1, pages.end());
+  EXPECT_EQ((*(neither + 1))[0], "HOW TO RUN PROGRAMS");
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(Top(screens[0], 24), kWorkedCells);
+  EXPECT_EQ(Top(screens[2], 24), kWorkedSummary);
+  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
+TEST(Anova2, LevelsOutsideTheirLimitsAreAskedAgain) {
+  // 5.5 levels of B are levels 1 to 5: 20 cells of two scores, cell c
+  // holding c and c + 2.
+  std::string keys = " N\n0\n11\n10.5\n5\n5\n4\n5.5\nY\n2\n";
+  for (int c = 1; c <= 20; ++c) keys += std::to_string(c) + "\n" + std::to_string(c + 2) + "\n";
+  TestSystem t(keys + "N\nN\n" + "    N\n");
+  ASSERT_TRUE(t.Run(RunAnova2));
+  std::vector<Rows> pages = Pages(t.Transcript());
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(Top(pages[1], 19),
+            (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N", "",
+                  "HOW MANY LEVELS FOR FACTOR A?   ? 0", "TOO FEW. 1 IS THE LEAST YOU CAN HAVE.",
+                  "HOW MANY LEVELS FOR FACTOR A?   ? 11",
+                  "TOO MANY. 10 IS THE MOST YOU CAN HAVE.",
+                  "HOW MANY LEVELS FOR FACTOR A?   ? 10.5",
+                  "TOO MANY. 10 IS THE MOST YOU CAN HAVE.",
+                  "HOW MANY LEVELS FOR FACTOR A?   ? 5", "HOW MANY LEVELS FOR FACTOR B?   ? 5",
+                  "TOO MANY CELLS. 20 IS THE MOST YOU CAN HAVE.", "",
+                  "HOW MANY LEVELS FOR FACTOR A?   ? 4",
+                  "HOW MANY LEVELS FOR FACTOR B?   ? 5.5",
+                  "YOU WILL BE ENTERING EACH CELL IN THE ANALYSIS AS A SAMPLE",
+                  "WITH CELL (A1,B1) AS SAMPLE 1, CELL (A1,B2) AS SAMPLE 2,",
+                  "AND SO ON UNTIL ALL THE CELLS HAVE BEEN ENTERED.", ""}));
+  // The cell table fills rows 1 to 21 and pages: the header comes again
+  // above the homogeneity row.
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 4u);
+  EXPECT_EQ(screens[0][0], kCellHeader);
+  EXPECT_EQ(screens[0][1], "          A 1B1          2        2.000        1.4142");
+  EXPECT_EQ(screens[0][6], "          A 2B1          2        7.000        1.4142");
+  EXPECT_EQ(screens[0][20], "          A 4B5          2       21.000        1.4142");
+  EXPECT_EQ(screens[0][21], "");
+  EXPECT_EQ(Top(screens[1], 24), Screen({kCellHeader, "",
+                                         "TEST OF HOMOGENIETY OF VARIANCE    F=    1.0000"}));
+  EXPECT_EQ(Top(screens[2], 3), (Rows{"", "          FACTOR A   CASES         MEAN",
+                                      "          LEVEL  1      10        4.000"}));
+}
+
+TEST(Anova2, FileOfAnotherNumberOfCellsIsNotUsed) {
+  ScratchFolder folder;
+  std::string three = folder.WriteSampleFile("THREE.DAT", "THREE", {{1, 3}, {2, 4}, {5, 7}});
+  std::string worked =
+      folder.WriteSampleFile("WORKED.DAT", "WORKED", {{1, 3}, {2, 4}, {5, 7}, {8, 10}});
+  // The refused file is followed by the disk question, not by the review.
+  TestSystem t(" Y\n2\n2\n" + three + "\n" + " " + LoadedRun("2", "2", worked).substr(1) + "   ");
+  ASSERT_TRUE(t.Run(RunAnova2));
+  std::vector<Rows> pages = Pages(t.Transcript());
+  auto refusal = std::find_if(pages.begin(), pages.end(), [](const Rows& p) {
+    return !p.empty() && p[0].starts_with("FILE NOT USED");
+  });
+  ASSERT_NE(refusal, pages.end());
+  EXPECT_EQ(Top(*refusal, 4),
+            (Rows{"FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE 4 CELLS.", "",
+                  "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", ""}));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(Top(screens[0], 24), kWorkedCells);
+  EXPECT_EQ(Top(screens[2], 24), kWorkedSummary);
+  EXPECT_EQ(t.sys.data_title, "WORKED");
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 0);  // loaded: nothing to save
+}
+
+TEST(Anova2, FileWithACellOfMoreThanAHundredScoresIsRefusedAtTheLoad) {
+  ScratchFolder folder;
+  std::string big = folder.WriteSampleFile(
+      "BIG.DAT", "BIG", {{1, 3}, {2, 4}, {5, 7}, std::vector<Single>(101, 8)});
+  // An empty name goes back to the disk question; the neither answer ends.
+  TestSystem t(" Y\n2\n2\n" + big + "\n\nX\n");
+  ASSERT_TRUE(t.Run(RunAnova2));
+  std::vector<Rows> pages = Pages(t.Transcript());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(Rows(pages[1].begin() + 5, pages[1].end()),
+            (Rows{"ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME", "? " + big, "BIG",
+                  "THE FILE " + big + " HOLDS 101 CASES IN ONE SAMPLE.",
+                  "100 IS THE MOST YOU CAN HAVE.",
+                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.",
+                  "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME", "?", "",
+                  "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? X", "PLEASE ANSWER Y OR N"}));
+  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
+TEST(Anova2, ScoresWithManyEqualLeadingDigitsKeepTheirDigits) {
+  // Stored as 1000000.125, .3125 | .1875, .375 | .5, .6875 | .8125, .875.
+  // The figures are those of exact rational arithmetic on these values:
+  // SS_A 0.439453125, SS_B 0.048828125, SS_AB 0.017578125, SS_within
+  // 0.0546875, SS_total 0.560546875; cell SDs sqrt(0.017578125) (three
+  // cells) and sqrt(0.001953125), whose ratio is 3 exactly.
+  TestSystem t(TypedRun("2", "2", {{"1000000.1", "1000000.3"}, {"1000000.2", "1000000.4"},
+                                   {"1000000.5", "1000000.7"}, {"1000000.8", "1000000.9"}}) +
+               "   N\n");
+  ASSERT_TRUE(t.Run(RunAnova2));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  // A mean of seven integer digits overflows its field of four, which then
+  // shows the whole stored value.
+  EXPECT_EQ(Top(screens[0], 7),
+            (Rows{kCellHeader, "          A 1B1          2     %1000000.25         0.1326",
+                  "          A 1B2          2     %1000000.25         0.1326",
+                  "          A 2B1          2     %1000000.625         0.1326",
+                  "          A 2B2          2     %1000000.875         0.0442", "",
+                  "TEST OF HOMOGENIETY OF VARIANCE    F=    3.0000"}));
+  EXPECT_EQ(Top(screens[2], 10),
+            (Rows{"", "", kSummaryHeader, "",
+                  "FACTOR A          0.4395       1        0.4395      32.1429",
+                  "FACTOR B          0.0488       1        0.0488       3.5714",
+                  "A x B             0.0176       1        0.0176       1.2857", "",
+                  "WITHIN            0.0547       4        0.0137",
+                  "TOTAL             0.5605       7"}));
+}
+
+TEST(Anova2, CellsNotProportionalGetTheNoteAndKeepTheirNegativeInteraction) {
+  ScratchFolder folder;
+  std::string path = folder.WriteSampleFile(
+      "SKEWED.DAT", "SKEWED",
+      {{1, 2, 3, 4, 5, 6, 7, 8}, {10, 12}, {1, 3}, {9, 10, 11, 12, 13, 14, 15, 16}});
+  TestSystem t(LoadedRun("2", "2", path) + "   ");
+  ASSERT_TRUE(t.Run(RunAnova2));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(Top(screens[2], 24),
+            Screen({"", "", kSummaryHeader, "",
+                    "FACTOR A        105.8000       1      105.8000      19.2364",
+                    "FACTOR B        336.2000       1      336.2000      61.1273",
+                    "A x B           -92.2000       1      -92.2000     -16.7636", "",
+                    "WITHIN           88.0000      16        5.5000",
+                    "TOTAL           437.8000      19", "",
+                    "UNEQUAL CELL SIZES: THE SUMS OF SQUARES ARE APPROXIMATE."}));
+}
+
+TEST(Anova2, CellWithoutVariationLeavesOnlyTheRatioUndefined) {
+  TestSystem t(TypedRun("2", "2", {{"1", "3"}, {"2", "4"}, {"5", "7"}, {"9", "9"}}) + "   N\n");
+  ASSERT_TRUE(t.Run(RunAnova2));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(Top(screens[0], 24),
+            Screen({kCellHeader, "          A 1B1          2        2.000        1.4142",
+                    "          A 1B2          2        3.000        1.4142",
+                    "          A 2B1          2        6.000        1.4142",
+                    "          A 2B2          2        9.000        0.0000", "",
+                    "TEST OF HOMOGENIETY OF VARIANCE    F= UNDEFINED: A CELL DOES NOT VARY"}));
+  EXPECT_EQ(Top(screens[2], 10),
+            (Rows{"", "", kSummaryHeader, "",
+                  "FACTOR A         50.0000       1       50.0000      33.3333",
+                  "FACTOR B          8.0000       1        8.0000       5.3333",
+                  "A x B             2.0000       1        2.0000       1.3333", "",
+                  "WITHIN            6.0000       4        1.5000",
+                  "TOTAL            66.0000       7"}));
+}
+
+// The sums of squares by their definitions, two passes in wide precision:
+// cell, level and grand means first, then squared deviations from them.
+struct Definitions {
+  Wide ss_a = 0, ss_b = 0, ss_within = 0, ss_total = 0;
+};
+
+Definitions Define(const Cells& cells, int levels_a, int levels_b) {
+  Wide grand = 0, n = 0;
+  std::vector<Wide> sum_a(levels_a), n_a(levels_a), sum_b(levels_b), n_b(levels_b);
+  for (int a = 0; a < levels_a; ++a) {
+    for (int b = 0; b < levels_b; ++b) {
+      for (Single x : cells[a * levels_b + b]) {
+        grand += x, n += 1, sum_a[a] += x, n_a[a] += 1, sum_b[b] += x, n_b[b] += 1;
+      }
+    }
+  }
+  Wide mean = grand / n;
+  Definitions d;
+  for (int a = 0; a < levels_a; ++a) {
+    d.ss_a += n_a[a] * std::pow(sum_a[a] / n_a[a] - mean, 2);
+  }
+  for (int b = 0; b < levels_b; ++b) {
+    d.ss_b += n_b[b] * std::pow(sum_b[b] / n_b[b] - mean, 2);
+  }
+  for (const auto& cell : cells) {
+    Wide cell_mean = 0;
+    for (Single x : cell) cell_mean += x;
+    cell_mean /= static_cast<Wide>(cell.size());
+    for (Single x : cell) {
+      d.ss_within += std::pow(x - cell_mean, 2);
+      d.ss_total += std::pow(x - mean, 2);
+    }
+  }
+  return d;
+}
+
+TEST(FactorialAnalysis, SumsOfSquaresAgreeWithTheirDefinitionsAndAddUp) {
+  std::mt19937 random(20261223);
+  for (int design = 0; design < 40; ++design) {
+    int levels_a = 2 + static_cast<int>(random() % 3);
+    int levels_b = 2 + static_cast<int>(random() % 4);
+    // Every other design proportional: n_ab = u_a * v_b.
+    bool proportional = design % 2 == 0;
+    std::vector<int> u(levels_a), v(levels_b);
+    for (int& x : u) x = 1 + static_cast<int>(random() % 3);
+    for (int& x : v) x = 2 + static_cast<int>(random() % 3);
+    Cells cells;
+    for (int a = 0; a < levels_a; ++a) {
+      for (int b = 0; b < levels_b; ++b) {
+        int size = proportional ? u[a] * v[b] : 2 + static_cast<int>(random() % 9);
+        std::vector<Single> cell;
+        for (int i = 0; i < size; ++i) {
+          cell.push_back(static_cast<Single>(random() % 2000) / 8 + 100 * a - 40 * b);
+        }
+        cells.push_back(cell);
+      }
+    }
+    FactorialAnalysis r = ComputeFactorialAnalysis(cells, levels_a, levels_b);
+    Definitions d = Define(cells, levels_a, levels_b);
+    auto near = [&](Wide got, Wide want) {
+      return std::fabs(got - want) <= 1e-12L * d.ss_total;
+    };
+    EXPECT_TRUE(near(r.factor_a.ss, d.ss_a)) << design;
+    EXPECT_TRUE(near(r.factor_b.ss, d.ss_b)) << design;
+    EXPECT_TRUE(near(r.within.ss, d.ss_within)) << design;
+    EXPECT_TRUE(near(r.total_row.ss, d.ss_total)) << design;
+    EXPECT_TRUE(near(r.factor_a.ss + r.factor_b.ss + r.interaction.ss + r.within.ss,
+                     r.total_row.ss))
+        << design;
+    if (proportional) {
+      EXPECT_TRUE(r.proportional) << design;
+      EXPECT_GE(r.interaction.ss, 0) << design;
+    }
+    Wide n = 0;
+    for (const auto& cell : cells) n += static_cast<Wide>(cell.size());
+    EXPECT_EQ(r.within.df, n - levels_a * levels_b) << design;
+    EXPECT_EQ(r.interaction.df, (levels_a - 1) * (levels_b - 1)) << design;
+  }
+}
+
+TEST(FactorialAnalysis, EightDigitScoresGiveTheExactSums) {
+  // 16000000 plus 1, 2, 4 | 3, 7, 8 | 5, 6, 12 | 9, 10, 11: singles exactly,
+  // but G^2/N is near 2^54, where a division rounds at about 1e-3; about
+  // the cells' first scores nothing of that size is left. The expected
+  // figures are those of exact rational arithmetic.
+  Cells cells;
+  for (const auto& cell : std::vector<std::vector<int>>{{1, 2, 4}, {3, 7, 8}, {5, 6, 12},
+                                                         {9, 10, 11}}) {
+    cells.emplace_back();
+    for (int x : cell) cells.back().push_back(static_cast<Single>(16000000 + x));
+  }
+  FactorialAnalysis r = ComputeFactorialAnalysis(cells, 2, 2);
+  const Wide tolerance = 1e-9L;
+  EXPECT_NEAR(r.total_row.ss, 143, tolerance);
+  EXPECT_NEAR(r.within.ss, 148.0L / 3, tolerance);
+  EXPECT_NEAR(r.factor_a.ss, 196.0L / 3, tolerance);
+  EXPECT_NEAR(r.factor_b.ss, 27, tolerance);
+  EXPECT_NEAR(r.interaction.ss, 4.0L / 3, tolerance);
+  EXPECT_NEAR(r.interaction.f, 8.0L / 37, tolerance);
+  EXPECT_NEAR(r.cells[2].std_dev, std::sqrt(43.0L / 3), tolerance);
+  EXPECT_NEAR(r.levels_of_a[0].mean, 16000000 + 25.0L / 6, tolerance);
+  EXPECT_NEAR(r.total.mean, 16000006.5L, tolerance);
+}
+
+TEST(FactorialAnalysis, DataItCannotBeDoneOnRaiseDivisionByZero) {
+  struct Case {
+    const char* name;
+    Cells cells;
+    int levels_a, levels_b;
+  } cases[] = {
+      {"a cell of one score", {{1, 3}, {2, 4}, {5}, {8, 10}}, 2, 2},
+      {"an empty cell", {{1, 3}, {}, {5, 7}, {8, 10}}, 2, 2},
+      {"one level of A", {{1, 3}, {2, 4}, {5, 7}}, 1, 3},
+      {"one level of B", {{1, 3}, {2, 4}}, 2, 1},
+      {"no cell varies", {{1, 1}, {2, 2}, {5, 5}, {8, 8}}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    try {
+      ComputeFactorialAnalysis(c.cells, c.levels_a, c.levels_b);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.code(), kDivisionByZero) << c.name;
+    }
+  }
+}
+
+TEST(Anova2, CellOfOneScoreReachesTheMenuAfterTheSaveOffer) {
+  // Sizes typed cell by cell: 1.9 takes one score.
+  TestSystem t("13\n N\n2\n2\nN\n2\n2\n2\n1.9\n1\n3\n2\n4\n5\n7\n8\nN\nN\n" + std::string(" ") +
+               "0\n");
+  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
+  EXPECT_TRUE(PauseScreens(t).empty());  // no report begun
+  bool reported = false;
+  for (const Rows& rows : t.keyboard.snapshots()) {
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+      reported = reported || (rows[r] == "Error 11" &&
+                              rows[r + 1] == "A calculation divided by zero.");
+    }
+  }
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
+}  // namespace
+}  // namespace korvale
