@@ -66,7 +66,7 @@ class BlockTally {
   /// Adds one record's kept characters (at most `positions` of them).
   void Add(std::string_view kept, Counts* tally) {
     char* row = Row(records_);
-    std::memcpy(row, kept.data(), kept.size());
+    if (!kept.empty()) std::memcpy(row, kept.data(), kept.size());  // an empty record has no data
     std::memset(row + kept.size(), ' ', width_ - kept.size());
     if (++records_ == kBlockRecords) Flush(tally);
   }
