@@ -10,6 +10,7 @@
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 #include "questionnaire/coltab.h"
+#include "questionnaire/crstab.h"
 
 namespace korvale {
 
@@ -20,7 +21,7 @@ std::span<const ProgramRecord> Programs() {
       {1, "", nullptr},
       {2, "FILEIT", nullptr},
       {3, "COLTAB", RunColtab},
-      {4, "CRSTAB", nullptr},
+      {4, "CRSTAB", RunCrstab},
       {5, "CHISQ1", RunChisq1},
       {6, "DSCRPT", nullptr},
       {7, "MEANSD", RunMeansd},
