@@ -503,5 +503,37 @@ TEST(Crstab, NoCaseIncludedStopsInTheFirstRow) {
                   "  PERCENT", "ERROR NUMBER 11", "AT LINE NUMBER  3 PROCESSING TERMINATED"}));
 }
 
+// More items than one pass over the file tallies: the items of the second
+// pass keep their own positions and counts.
+TEST(Crstab, ItemsBeyondOnePassOverTheFile) {
+  ScopedTempDir dir;
+  const int items = kCrstabItemsPerPass + 2;
+  // Item k (position k + 1) holds code 1 in the first record and code
+  // 1 + k % 3 in the second, so neighbouring tables differ.
+  std::string first = "1", second = "2";
+  for (int k = 1; k <= items; ++k) {
+    first += '1';
+    second += static_cast<char>('1' + k % 3);
+  }
+  WriteFile("SURVEY.DAT", first + "\r\n" + second + "\r\n");
+  Answers a;
+  a.items = std::to_string(items);
+  CrstabResult r = RunWith(a.Keys(items));
+  ASSERT_TRUE(r.returned);
+  EXPECT_TRUE(r.keys_used);
+  ASSERT_EQ(r.tables.size(), static_cast<size_t>(items));
+  for (int k : {kCrstabItemsPerPass, kCrstabItemsPerPass + 1, items}) {
+    Answers alone;
+    alone.first = std::to_string(k + 1);
+    CrstabResult one = RunWith(alone.Keys(1));
+    ASSERT_EQ(one.tables.size(), 1u) << k;
+    EXPECT_EQ(r.tables[k - 1], one.tables[0]) << k;
+  }
+  // Item 257 (position 258) has code 1 + 257 % 3 = 3 in group 2; its
+  // position overflows the title's two-digit field.
+  EXPECT_EQ(r.tables[256][3], "CROSS-TABULATION OF ITEM IN POSITION %258  WITH POSITION  1");
+  EXPECT_EQ(r.tables[256][13], "CODE  3        0             1");
+}
+
 }  // namespace
 }  // namespace korvale
