@@ -14,6 +14,7 @@
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 #include "questionnaire/coltab.h"
+#include "questionnaire/crstab.h"
 #include "shell/documentation.h"
 
 namespace korvale {
@@ -25,7 +26,7 @@ std::span<const ProgramRecord> Programs() {
       {1, "", ShowDocumentation},
       {2, "FILEIT", nullptr},
       {3, "COLTAB", RunColtab},
-      {4, "CRSTAB", nullptr},
+      {4, "CRSTAB", RunCrstab},
       {5, "CHISQ1", RunChisq1},
       {6, "DSCRPT", RunDscrpt},
       {7, "MEANSD", RunMeansd},
