@@ -10,6 +10,7 @@
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 #include "questionnaire/coltab.h"
+#include "questionnaire/fileit.h"
 
 namespace korvale {
 
@@ -18,7 +19,7 @@ namespace korvale {
 std::span<const ProgramRecord> Programs() {
   static constexpr std::array<ProgramRecord, 16> kPrograms = {{
       {1, "", nullptr},
-      {2, "FILEIT", nullptr},
+      {2, "FILEIT", RunFileit},
       {3, "COLTAB", RunColtab},
       {4, "CRSTAB", nullptr},
       {5, "CHISQ1", RunChisq1},
