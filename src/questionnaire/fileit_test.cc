@@ -507,35 +507,53 @@ class FreeingKeyboard : public ScriptKeyboard {
   const ScopedTempDir& dir_;
 };
 
-// The rewrite goes through a temporary file: a full disk part way leaves the
-// old file byte for byte and no temporary file; the dialogue goes on below
-// the message without clearing the screen, and the next write succeeds.
+// The write goes through a temporary file: a full disk part way leaves the
+// old file byte for byte and no other file; the dialogue goes on below the
+// message without clearing the screen, and the next write succeeds. A new
+// name that could not be written is not taken: the rewrite after it
+// replaces the file that was loaded.
 TEST(FileitErrors, AFullDiskKeepsTheOldFile) {
-  ScopedTempDir dir;
-  const std::string old = "1111\r\n2222\n33";  // as another program left it
-  WriteFile("DATA", old);
-  std::ostringstream out;
-  PageWriter pages(out);
-  FreeingKeyboard keyboard(Open("DATA", "4") + "1\nABCD\n**END\nN" + "5\n1\n" + "1\n ",
-                           dir);
-  System sys(pages, keyboard);
-  keyboard.sys = &sys;
-  sys.disk.full_after_bytes = 8;  // the first two records fit, not the third
-  RunFileit(sys);
-  EXPECT_EQ(keyboard.data_when_full, old);
-  EXPECT_EQ(keyboard.listing_when_full, "DATA");
-  const std::vector<std::string>& full = keyboard.screen_when_full;
-  ASSERT_EQ(full.size(), 25u);
-  EXPECT_EQ(Page(full.begin() + 4, full.begin() + 17),
-            (Page{"         SELECT A PROCEDURE", "",
-                  "              1. REWRITE THE DISK FILE (OBLITERATES OLD DATA)", "",
-                  "              2. SAVE UNDER DIFFERENT FILE NAME (MAINTAINS OLD DATA)", "? 1",
-                  "DISK FULL", "SELECT A PROCEDURE", "",
-                  "              1. REWRITE THE DISK FILE (OBLITERATES OLD DATA)", "",
-                  "              2. SAVE UNDER DIFFERENT FILE NAME (MAINTAINS OLD DATA)", "?"}));
-  EXPECT_EQ(ReadFile("DATA"), "1111\r\n2222\r\n33\r\nABCD\r\n");
-  EXPECT_EQ(dir.Listing(), "DATA");
-  EXPECT_NE(out.str().find("FILE --DATA-- NOW CONTAINS  4  RECORDS."), std::string::npos);
+  struct Case {
+    const char* what;
+    std::string choice;
+    Page rows;  // rows 10 to 17 when the disk is full
+  } cases[] = {
+      {"rewrite", "1\n",
+       {"? 1", "DISK FULL", "SELECT A PROCEDURE", "",
+        "              1. REWRITE THE DISK FILE (OBLITERATES OLD DATA)", "",
+        "              2. SAVE UNDER DIFFERENT FILE NAME (MAINTAINS OLD DATA)", "?"}},
+      {"new name", "2\nB:NEW\n",
+       {"? 2", "ENTER NEW FILE NAME (DRIVE A: OR B: AND 8 LETTERS)", "? B:NEW", "DISK FULL",
+        "SELECT A PROCEDURE", "", "              1. REWRITE THE DISK FILE (OBLITERATES OLD DATA)",
+        ""}},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    const std::string old = "1111\r\n2222\n33";  // as another program left it
+    WriteFile("DATA", old);
+    std::ostringstream out;
+    PageWriter pages(out);
+    FreeingKeyboard keyboard(
+        Open("DATA", "4") + "1\nABCD\n**END\nN" + "5\n" + c.choice + "1\n ", dir);
+    System sys(pages, keyboard);
+    keyboard.sys = &sys;
+    sys.disk.full_after_bytes = 8;  // the first two records fit, not the third
+    RunFileit(sys);
+    EXPECT_EQ(keyboard.data_when_full, old) << c.what;
+    EXPECT_EQ(keyboard.listing_when_full, "DATA") << c.what;
+    const std::vector<std::string>& full = keyboard.screen_when_full;
+    ASSERT_EQ(full.size(), 25u) << c.what;
+    EXPECT_EQ(Page(full.begin(), full.begin() + 9),
+              (Page{"", "", "", "", "         SELECT A PROCEDURE", "",
+                    "              1. REWRITE THE DISK FILE (OBLITERATES OLD DATA)", "",
+                    "              2. SAVE UNDER DIFFERENT FILE NAME (MAINTAINS OLD DATA)"}))
+        << c.what;
+    EXPECT_EQ(Page(full.begin() + 9, full.begin() + 17), c.rows) << c.what;
+    EXPECT_EQ(ReadFile("DATA"), "1111\r\n2222\r\n33\r\nABCD\r\n") << c.what;
+    EXPECT_EQ(dir.Listing(), "DATA") << c.what;
+    EXPECT_NE(out.str().find("FILE --DATA-- NOW CONTAINS  4  RECORDS."), std::string::npos)
+        << c.what;
+  }
 }
 
 // The table holds 350 records: a longer file loads its first 350, and entry
