@@ -15,6 +15,7 @@
 #include "procedures/ttestr.h"
 #include "questionnaire/coltab.h"
 #include "questionnaire/crstab.h"
+#include "questionnaire/fileit.h"
 #include "shell/documentation.h"
 
 namespace korvale {
@@ -24,7 +25,7 @@ namespace korvale {
 std::span<const ProgramRecord> Programs() {
   static constexpr std::array<ProgramRecord, 16> kPrograms = {{
       {1, "", ShowDocumentation},
-      {2, "FILEIT", nullptr},
+      {2, "FILEIT", RunFileit},
       {3, "COLTAB", RunColtab},
       {4, "CRSTAB", RunCrstab},
       {5, "CHISQ1", RunChisq1},
