@@ -6,6 +6,7 @@
 #include "procedures/anovar.h"
 #include "procedures/chisq1.h"
 #include "procedures/confin.h"
+#include "procedures/intrvl.h"
 #include "procedures/meansd.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
@@ -24,7 +25,7 @@ std::span<const ProgramRecord> Programs() {
       {5, "CHISQ1", RunChisq1},
       {6, "DSCRPT", nullptr},
       {7, "MEANSD", RunMeansd},
-      {8, "INTRVL", nullptr},
+      {8, "INTRVL", RunIntrvl},
       {9, "CORREL", nullptr},
       {10, "SPEARM", nullptr},
       {11, "ANOVA1", RunAnova1},
