@@ -282,5 +282,146 @@ TEST(Intrvl, DegenerateDataEndInTheRunTimeErrorAfterTheSaveOffer) {
                                 kChangeQuestion + "N"}));
 }
 
+const std::string kLoadName = "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME";
+const Rows kSaveNameRows = {"ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION",
+                            "  (UP TO 8 LETTERS    DECIMAL    3 LETTERS)",
+                            "  EXAMPLE    B:ABCDEFGH.DAT"};
+const std::string kExampleFile =
+    "GROUPED TEST\r\n 30 \r\n 5 \r\n 20 \r\n 3 \r\n 10 \r\n 2 \r\n-9900000 \r\n 0 \r\n";
+
+// The worked example typed, saved as G.DAT before the computation.
+std::string TypedAndSaved() {
+  return Typed(kExample) + "N\nY\nG.DAT\nGROUPED TEST\n" + " " + " ";
+}
+
+TEST(Intrvl, SavedFileEndsWithTheEndLineAndTheMessageCountsTheIntervals) {
+  ScopedTempDir dir;
+  WriteFile("G.DAT", "AN EARLIER FILE\r\n");
+  TestSystem t(TypedAndSaved());
+  ASSERT_TRUE(t.Run(RunIntrvl));
+  EXPECT_TRUE(t.keyboard.exhausted());  // saved: no question at the end
+  EXPECT_EQ(ReadFile("G.DAT"), kExampleFile);
+  Rows expected = {kViewQuestion + "N", "", kSaveQuestion + "Y"};
+  expected.insert(expected.end(), kSaveNameRows.begin(), kSaveNameRows.end());
+  expected.insert(expected.end(),
+                  {"? G.DAT", "ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA",
+                   "? GROUPED TEST", "YOUR DATA HAS BEEN SAVED AS FILE =        G.DAT",
+                   "               3  INTERVALS"});
+  expected.resize(23);
+  expected.push_back(kPause);
+  EXPECT_EQ(Pages(t.Transcript())[2], expected);
+  EXPECT_EQ(t.sys.data_title, "GROUPED TEST");
+  EXPECT_EQ(dir.Listing(), "G.DAT");
+}
+
+TEST(Intrvl, RoundTripThroughTheFileGivesTheSameReport) {
+  ScopedTempDir dir;
+  TestSystem typed(TypedAndSaved());
+  ASSERT_TRUE(typed.Run(RunIntrvl));
+  // Loaded: no save offer before or after the report.
+  TestSystem loaded(" Y\nG.DAT\nN\n" + std::string(" "));
+  ASSERT_TRUE(loaded.Run(RunIntrvl));
+  EXPECT_TRUE(loaded.keyboard.exhausted());
+  EXPECT_EQ(Pages(loaded.Transcript())[1],
+            (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", kLoadName,
+                  "? G.DAT", "GROUPED TEST", "GROUPED TEST", "               3  INTERVALS"}));
+  EXPECT_EQ(CountLines(loaded.Transcript(), kSaveQuestion + "N"), 0);
+  ASSERT_EQ(PauseScreens(typed).size(), 2u);  // after the save, after the report
+  ASSERT_EQ(PauseScreens(loaded).size(), 1u);
+  EXPECT_EQ(PauseScreens(loaded)[0], PauseScreens(typed)[1]);
+  EXPECT_EQ(ReadFile("G.DAT"), kExampleFile);
+}
+
+TEST(Intrvl, FileThatCannotBeUsedIsReportedAndTheNameAskedAgain) {
+  ScopedTempDir dir;
+  WriteFile("CUT.DAT", "CUT SHORT\r\n 30 \r\n 5 \r\n");
+  WriteFile("G.DAT", kExampleFile);
+  // A file cut short, then a good one; then a wrong name and none at all
+  // go back to the disk question, and the lines are typed.
+  TestSystem t(" Y\nCUT.DAT\nG.DAT\nN\n" + std::string(" "));
+  ASSERT_TRUE(t.Run(RunIntrvl));
+  EXPECT_EQ(Slice(Pages(t.Transcript())[1], 2, 8),
+            (Rows{kLoadName, "? CUT.DAT", "CUT SHORT",
+                  "THE FILE CUT.DAT ENDS WITHOUT THE END LINE OF A GROUPED DATA FILE.",
+                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.", kLoadName, "? G.DAT",
+                  "GROUPED TEST"}));
+  ASSERT_EQ(PauseScreens(t).size(), 1u);
+  EXPECT_EQ(PauseScreens(t)[0][9], "    SAMPLE SIZE =                 10");
+
+  TestSystem back(" Y\nCUT.DAT\n\nN\n" + PairKeys(kExample) + "N\nN\n" + " " + "N\n");
+  back.sys.data_title = "EARLIER";
+  ASSERT_TRUE(back.Run(RunIntrvl));
+  EXPECT_EQ(Slice(Pages(back.Transcript())[1], 7, 4),
+            (Rows{kLoadName, "?", "", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N"}));
+  EXPECT_EQ(back.sys.data_title, "EARLIER");  // the refused file's title is not kept
+  ASSERT_EQ(PauseScreens(back).size(), 1u);
+  EXPECT_EQ(PauseScreens(back)[0][9], "    SAMPLE SIZE =                 10");
+  EXPECT_EQ(CountLines(back.Transcript(), kSaveQuestion + "N"), 2);  // typed: offered
+}
+
+TEST(Intrvl, FailedSaveKeepsTheEarlierFileAndAsksForTheNameAgain) {
+  ScopedTempDir dir;
+  WriteFile("G.DAT", "AN EARLIER FILE\r\n");
+  // The title line goes in, the first interval line finds the disk full.
+  TestSystem t(Typed(kExample) + "N\nY\nG.DAT\nGROUPED TEST\n\n" + " " + "N\n");
+  t.sys.disk.full_after_bytes = 16;
+  ASSERT_TRUE(t.Run(RunIntrvl));
+  EXPECT_EQ(ReadFile("G.DAT"), "AN EARLIER FILE\r\n");
+  EXPECT_EQ(dir.Listing(), "G.DAT");  // no temporary file left
+  Rows page = Pages(t.Transcript())[2];
+  EXPECT_EQ(Slice(page, 8, 9),
+            (Rows{"? GROUPED TEST",
+                  "THE FILE G.DAT COULD NOT BE WRITTEN: THE DISK IS FULL OR PROTECTED.",
+                  "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.",
+                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.", kSaveNameRows[0],
+                  kSaveNameRows[1], kSaveNameRows[2], "?", "YOUR DATA HAS NOT BEEN SAVED."}));
+  EXPECT_EQ(t.sys.data_title, "");
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion + "N"), 1);  // asked again at the end
+}
+
+TEST(Intrvl, MoreThanTwelveLinesArePagedWithoutTheHeadingAgain) {
+  Pairs pairs;
+  for (int i = 1; i <= 20; ++i) pairs.push_back({std::to_string(i), "1"});
+  TestSystem t(Typed(pairs) + "N\nN\n" + std::string(3, ' ') + "N\n");
+  ASSERT_TRUE(t.Run(RunIntrvl));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  auto row = [](int m) {
+    std::string s = std::to_string(m);
+    return ZoneRow({s, "1", s, std::to_string(m * m)});
+  };
+  // Rows 5 to 12 of the first page, then 12 rows a page from the top.
+  Rows first = kTableHeading;
+  for (int m = 20; m >= 13; --m) first.push_back(row(m));
+  EXPECT_EQ(Top(screens[0], 13), [&] {
+    first.push_back("");
+    return first;
+  }());
+  Rows second;
+  for (int m = 12; m >= 1; --m) second.push_back(row(m));
+  second.push_back("");
+  EXPECT_EQ(Top(screens[1], 13), second);
+  EXPECT_EQ(Top(screens[2], 4), (Rows{"", "", "    SAMPLE SIZE =                 20",
+                                      "    SUM OF SCORES =         210.0000"}));
+  for (const Rows& s : screens) EXPECT_EQ(s[23], kPause);
+}
+
+TEST(Intrvl, MoreThan200LinesAreRefusedWhereTyped) {
+  Pairs pairs;
+  for (int i = 1; i <= 201; ++i) pairs.push_back({std::to_string(i), "1"});
+  TestSystem t(Typed(pairs) + "N\nN\n" + std::string(20, ' ') + "N\n");
+  ASSERT_TRUE(t.Run(RunIntrvl));
+  Rows entry = Pages(t.Transcript())[1];
+  ASSERT_GE(entry.size(), 4u);
+  EXPECT_EQ(Slice(entry, entry.size() - 4, 4),
+            (Rows{"? 201,1", "TOO MANY INTERVALS. 200 IS THE MOST YOU CAN HAVE.",
+                  "ENTER A ZERO FOR INTERVAL AND FREQUENCY TO END.", "? 0,0"}));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_FALSE(screens.empty());
+  const Rows& last = screens.back();
+  EXPECT_NE(std::find(last.begin(), last.end(), "    SAMPLE SIZE =                200"),
+            last.end());
+}
+
 }  // namespace
 }  // namespace korvale
