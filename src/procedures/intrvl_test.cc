@@ -177,6 +177,31 @@ TEST(Intrvl, WorkedExampleTypedGivesTheWholeReport) {
   EXPECT_EQ(pages[4], (Rows{kSaveQuestion + "N"}));
 }
 
+TEST(Intrvl, MidpointsFarFromZeroKeepTheirDigitsInTheReport) {
+  Pairs pairs;
+  for (int i = 0; i <= 10; ++i) {
+    pairs.push_back({std::to_string(100000 + i) + ".5", std::to_string(1 + i % 3)});
+  }
+  TestSystem t(Typed(pairs) + "N\nN\n" + "  " + "N\n");
+  ASSERT_TRUE(t.Run(RunIntrvl));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 2u);  // eight table rows, then three and the figures
+  EXPECT_EQ(screens[0][4], ZoneRow({"100010.5", "2", "200021", "20004200448"}));
+  // Sums of squares in single precision would leave no digit of these.
+  EXPECT_EQ(Top(screens[1], 14),
+            (Rows{ZoneRow({"100002.5", "3", "300007.5", "30001500160"}),
+                  ZoneRow({"100001.5", "2", "200003", "20000600064"}),
+                  ZoneRow({"100000.5", "1", "100000.5", "10000100352"}), "", "",
+                  "    SAMPLE SIZE =                 21",
+                  "    SUM OF SCORES =     2100117.5000",
+                  "    SUM X SQ =     210023497728.0000",
+                  "    SUM x SQ =              191.8095",
+                  "    THE VARIANCE =            9.1338", "",
+                  "    THE MEAN =           100005.5938",
+                  "    STANDARD DEVIATION =      3.0968",
+                  "    THE STANDARD ERROR =      0.6758"}));
+}
+
 TEST(Intrvl, TypedLinesThatAreKeptOrLeftOut) {
   struct Case {
     const char* name;
