@@ -62,12 +62,13 @@ class NumberFields {
 }  // namespace
 
 bool IsEndLine(const IntervalLine& line) {
-  return line.frequency == 0 && (line.midpoint == 0 || line.midpoint == kIntervalEndMarker);
+  return line.frequency == 0 &&
+         (line.midpoint == 0 || line.midpoint == kIntervalEndMarker);
 }
 
 std::vector<IntervalLine> ReadIntervalLines(LineReader& file) {
-  const UnusableGroupedFile no_end_line{" ENDS WITHOUT THE END LINE OF A GROUPED DATA FILE.",
-                                        {}};
+  const UnusableGroupedFile no_end_line{
+      " ENDS WITHOUT THE END LINE OF A GROUPED DATA FILE.", {}};
   NumberFields fields(file);
   std::vector<IntervalLine> lines;
   for (;;) {

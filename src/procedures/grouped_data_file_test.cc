@@ -61,7 +61,10 @@ TEST(GroupedDataFile, ReadsThePairsUpToTheEndLineInEitherForm) {
       {"no data line", Saved({kEnd}), {kEnd}},
       // Pairs on one line, commas, LF line ends, no line end at the last.
       {"hand-made", "30, 5\n20 3\n0,0", {{30, 5}, {20, 3}, kEnd}},
-      {"Ctrl-Z after the end line", "7 1\r\n0 0\r\n\x1a" "ANYTHING", {{7, 1}, kEnd}},
+      {"Ctrl-Z after the end line",
+       "7 1\r\n0 0\r\n\x1a"
+       "ANYTHING",
+       {{7, 1}, kEnd}},
       // Only the last pair ends the lines, so lines that look like an end
       // line before it (a changed line (0, 0), a typed (-9900000, 0)) come
       // back as the data lines they were.
@@ -90,7 +93,8 @@ TEST(GroupedDataFile, FilesThatAreNoGroupedDataAreRefused) {
       {"nothing after the title", "", kNoEndLine},
       {"blank lines only", "\r\n  \r\n", kNoEndLine},
       {"a midpoint without its frequency", " 30 \r\n 5 \r\n 0 \r\n", kNoEndLine},
-      {"the last pair no end line", " 30 \r\n 5 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\n", kNoEndLine},
+      {"the last pair no end line", " 30 \r\n 5 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\n",
+       kNoEndLine},
       {"cut short", Saved({{30, 5}, {20, 3}}), kNoEndLine},
       {"a word", " 30 \r\n FIVE \r\n 0 \r\n 0 \r\n", kNotGrouped},
       {"a number run into a word", " 30 \r\n 5ABC \r\n 0 \r\n 0 \r\n", kNotGrouped},

@@ -41,7 +41,7 @@ GroupedFigures ComputeGroupedFigures(std::span<const IntervalLine> data_lines) {
     n.Add(f);
     sum.Add(f * m);
     squares.Add((m * f) * m);
-    Wide d = m - origin;  // exact in the wide significand
+    Wide d = m - origin;  // exact in the wide significand for midpoints of like size
     deviations.Add(f * d);
     deviation_squares.Add(f * d * d);
   }

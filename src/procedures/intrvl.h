@@ -26,14 +26,14 @@ size_t IntervalLineCount(std::span<const IntervalLine> lines);
 
 /// The figures of the report, carried wide.
 struct GroupedFigures {
-  Wide frequency_sum = 0;        ///< N
-  Wide midpoint_sum = 0;         ///< sum of F x M
-  Wide midpoint_square_sum = 0;  ///< sum of F x M x M
-  Wide deviation_square_sum = 0; ///< (N x sum F M M - (sum F M)^2) / N
-  Wide variance = 0;             ///< deviation_square_sum / N
-  Wide mean = 0;                 ///< sum F M / N
-  Wide std_dev = 0;              ///< divisor N - 1: not the root of the variance
-  Wide std_error = 0;            ///< std_dev / sqrt(N)
+  Wide frequency_sum = 0;         ///< N
+  Wide midpoint_sum = 0;          ///< sum of F x M
+  Wide midpoint_square_sum = 0;   ///< sum of F x M x M
+  Wide deviation_square_sum = 0;  ///< (N x sum F M M - (sum F M)^2) / N
+  Wide variance = 0;              ///< deviation_square_sum / N
+  Wide mean = 0;                  ///< sum F M / N
+  Wide std_dev = 0;               ///< divisor N - 1: not the root of the variance
+  Wide std_error = 0;             ///< std_dev / sqrt(N)
 };
 
 /// The figures of the data lines (each midpoint weighted by its frequency,

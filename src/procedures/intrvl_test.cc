@@ -29,20 +29,16 @@ const std::string kViewQuestion = "DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA? 
 const std::string kChangeQuestion = "DO YOU WISH TO CHANGE ANY VALUES?  ? ";
 const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? ";
 const std::string kListHeader = "LINE       INTERVAL       FREQUENCY";
-const Rows kTableHeading = {"", "INTERVAL", "MIDPOINT   FREQUENCY    FREQ x INTERVAL   F x I x I",
-                            ""};
+const Rows kTableHeading = {"", "INTERVAL",
+                            "MIDPOINT   FREQUENCY    FREQ x INTERVAL   F x I x I", ""};
 const Pairs kExample = {{"10", "2"}, {"20", "3"}, {"30", "5"}};
 
 // The nine result lines of the worked example, below the two blank lines.
 const Rows kExampleFigures = {
-    "    SAMPLE SIZE =                 10",
-    "    SUM OF SCORES =         230.0000",
-    "    SUM X SQ =             5900.0000",
-    "    SUM x SQ =              610.0000",
-    "    THE VARIANCE =           61.0000",
-    "",
-    "    THE MEAN =               23.0000",
-    "    STANDARD DEVIATION =      8.2327",
+    "    SAMPLE SIZE =                 10", "    SUM OF SCORES =         230.0000",
+    "    SUM X SQ =             5900.0000", "    SUM x SQ =              610.0000",
+    "    THE VARIANCE =           61.0000", "",
+    "    THE MEAN =               23.0000", "    STANDARD DEVIATION =      8.2327",
     "    THE STANDARD ERROR =      2.6034",
 };
 
@@ -159,11 +155,12 @@ TEST(Intrvl, WorkedExampleTypedGivesTheWholeReport) {
   ASSERT_EQ(pages[0].size(), 23u);
   EXPECT_EQ(Slice(pages[0], 9, 3),
             (Rows{"", std::string(21, ' ') + "  MEAN AND S.D. FROM GROUPED DATA", ""}));
-  EXPECT_EQ(pages[1], (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N",
-                            "ENTER YOUR DATA,  MIDPOINT OF INTERVAL AND FREQUENCY ON A LINE.",
-                            "AFTER YOUR LAST SCORE, ENTER A ZERO FOR INTERVAL AND",
-                            "                       A ZERO FOR FREQUENCY.", "? 10,2", "? 20,3",
-                            "? 30,5", "? 0,0"}));
+  EXPECT_EQ(pages[1],
+            (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N",
+                  "ENTER YOUR DATA,  MIDPOINT OF INTERVAL AND FREQUENCY ON A LINE.",
+                  "AFTER YOUR LAST SCORE, ENTER A ZERO FOR INTERVAL AND",
+                  "                       A ZERO FOR FREQUENCY.", "? 10,2", "? 20,3",
+                  "? 30,5", "? 0,0"}));
   EXPECT_EQ(pages[2], (Rows{kViewQuestion + "N", "", kSaveQuestion + "N"}));
   // The table in descending order of midpoint, the end line left out.
   Rows report = kTableHeading;
@@ -188,18 +185,17 @@ TEST(Intrvl, MidpointsFarFromZeroKeepTheirDigitsInTheReport) {
   ASSERT_EQ(screens.size(), 2u);  // eight table rows, then three and the figures
   EXPECT_EQ(screens[0][4], ZoneRow({"100010.5", "2", "200021", "20004200448"}));
   // Sums of squares in single precision would leave no digit of these.
-  EXPECT_EQ(Top(screens[1], 14),
-            (Rows{ZoneRow({"100002.5", "3", "300007.5", "30001500160"}),
-                  ZoneRow({"100001.5", "2", "200003", "20000600064"}),
-                  ZoneRow({"100000.5", "1", "100000.5", "10000100352"}), "", "",
-                  "    SAMPLE SIZE =                 21",
-                  "    SUM OF SCORES =     2100117.5000",
-                  "    SUM X SQ =     210023497728.0000",
-                  "    SUM x SQ =              191.8095",
-                  "    THE VARIANCE =            9.1338", "",
-                  "    THE MEAN =           100005.5938",
-                  "    STANDARD DEVIATION =      3.0968",
-                  "    THE STANDARD ERROR =      0.6758"}));
+  EXPECT_EQ(
+      Top(screens[1], 14),
+      (Rows{
+          ZoneRow({"100002.5", "3", "300007.5", "30001500160"}),
+          ZoneRow({"100001.5", "2", "200003", "20000600064"}),
+          ZoneRow({"100000.5", "1", "100000.5", "10000100352"}), "", "",
+          "    SAMPLE SIZE =                 21", "    SUM OF SCORES =     2100117.5000",
+          "    SUM X SQ =     210023497728.0000", "    SUM x SQ =              191.8095",
+          "    THE VARIANCE =            9.1338", "",
+          "    THE MEAN =           100005.5938", "    STANDARD DEVIATION =      3.0968",
+          "    THE STANDARD ERROR =      0.6758"}));
 }
 
 TEST(Intrvl, TypedLinesThatAreKeptOrLeftOut) {
@@ -218,7 +214,8 @@ TEST(Intrvl, TypedLinesThatAreKeptOrLeftOut) {
       // Below the end line after the sort: not listed, not computed.
       {"below the marker",
        {{"10", "2"}, {"-1E7", "5"}, {"-9900000", "1"}, {"20", "2"}},
-       {ZoneRow({"1", "20", "2"}), ZoneRow({"2", "10", "2"}), ZoneRow({"3", "-9900000", "1"})},
+       {ZoneRow({"1", "20", "2"}), ZoneRow({"2", "10", "2"}),
+        ZoneRow({"3", "-9900000", "1"})},
        "    SAMPLE SIZE =                  5"},
   };
   for (const Case& c : cases) {
@@ -240,27 +237,42 @@ TEST(Intrvl, TypedLinesThatAreKeptOrLeftOut) {
 
 TEST(Intrvl, ChangeAsksForALineOfTheListAndSortsAgain) {
   // Line 3 (10, 2) becomes (40, 1): it heads the list shown next time.
-  std::string keys = Typed(kExample) + "Y\nY\n0\n4\n3.5\n1E20\n3\n40,1\nN\nY\nN\nN\nN\n" + " " +
-                     "N\n";
+  std::string keys =
+      Typed(kExample) + "Y\nY\n0\n4\n3.5\n1E20\n3\n40,1\nN\nY\nN\nN\nN\n" + " " + "N\n";
   TestSystem t(keys);
   ASSERT_TRUE(t.Run(RunIntrvl));
   Rows first = PageStartingWith(t.Transcript(), kViewQuestion + "Y");
   const std::string wrong = "THE LINE NUMBER MUST BE FROM 1 TO 3.";
-  EXPECT_EQ(Slice(first, 1, 20),
-            (Rows{"", kListHeader, ZoneRow({"1", "30", "5"}), ZoneRow({"2", "20", "3"}),
-                  ZoneRow({"3", "10", "2"}), "", "", kChangeQuestion + "Y",
-                  "INPUT LINE NUMBER", "? 0", wrong, "INPUT LINE NUMBER", "? 4", wrong,
-                  "INPUT LINE NUMBER", "? 3.5", wrong, "INPUT LINE NUMBER", "? 1E20", wrong}));
-  EXPECT_EQ(Slice(first, 21, 6),
-            (Rows{"INPUT LINE NUMBER", "? 3", "ENTER NEW VALUES FOR INTERVAL AND FREQUENCY",
-                  "? 40,1", "", kChangeQuestion + "N"}));
+  EXPECT_EQ(Slice(first, 1, 20), (Rows{"",
+                                       kListHeader,
+                                       ZoneRow({"1", "30", "5"}),
+                                       ZoneRow({"2", "20", "3"}),
+                                       ZoneRow({"3", "10", "2"}),
+                                       "",
+                                       "",
+                                       kChangeQuestion + "Y",
+                                       "INPUT LINE NUMBER",
+                                       "? 0",
+                                       wrong,
+                                       "INPUT LINE NUMBER",
+                                       "? 4",
+                                       wrong,
+                                       "INPUT LINE NUMBER",
+                                       "? 3.5",
+                                       wrong,
+                                       "INPUT LINE NUMBER",
+                                       "? 1E20",
+                                       wrong}));
+  EXPECT_EQ(Slice(first, 21, 6), (Rows{"INPUT LINE NUMBER", "? 3",
+                                       "ENTER NEW VALUES FOR INTERVAL AND FREQUENCY",
+                                       "? 40,1", "", kChangeQuestion + "N"}));
   std::vector<Rows> pages = Pages(t.Transcript());
   auto second = std::find(pages.begin(), pages.end(), first);
   ASSERT_NE(second, pages.end());
   ++second;
-  EXPECT_EQ(Top(*second, 6), (Rows{kViewQuestion + "Y", "", kListHeader,
-                                   ZoneRow({"1", "40", "1"}), ZoneRow({"2", "30", "5"}),
-                                   ZoneRow({"3", "20", "3"})}));
+  EXPECT_EQ(Top(*second, 6),
+            (Rows{kViewQuestion + "Y", "", kListHeader, ZoneRow({"1", "40", "1"}),
+                  ZoneRow({"2", "30", "5"}), ZoneRow({"3", "20", "3"})}));
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(screens[0][9], "    SAMPLE SIZE =                  9");
@@ -302,9 +314,9 @@ TEST(Intrvl, DegenerateDataEndInTheRunTimeErrorAfterTheSaveOffer) {
   TestSystem t("8\n" + cases[0].keys + " " + "0\n");
   ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
   Rows page = PageStartingWith(t.Transcript(), kViewQuestion + "Y");
-  EXPECT_EQ(Top(page, 9), (Rows{kViewQuestion + "Y", "", kListHeader, "", "",
-                                kChangeQuestion + "Y", "THERE ARE NO INTERVALS TO CHANGE.", "",
-                                kChangeQuestion + "N"}));
+  EXPECT_EQ(Top(page, 9),
+            (Rows{kViewQuestion + "Y", "", kListHeader, "", "", kChangeQuestion + "Y",
+                  "THERE ARE NO INTERVALS TO CHANGE.", "", kChangeQuestion + "N"}));
 }
 
 const std::string kLoadName = "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME";
@@ -328,10 +340,10 @@ TEST(Intrvl, SavedFileEndsWithTheEndLineAndTheMessageCountsTheIntervals) {
   EXPECT_EQ(ReadFile("G.DAT"), kExampleFile);
   Rows expected = {kViewQuestion + "N", "", kSaveQuestion + "Y"};
   expected.insert(expected.end(), kSaveNameRows.begin(), kSaveNameRows.end());
-  expected.insert(expected.end(),
-                  {"? G.DAT", "ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA",
-                   "? GROUPED TEST", "YOUR DATA HAS BEEN SAVED AS FILE =        G.DAT",
-                   "               3  INTERVALS"});
+  expected.insert(
+      expected.end(),
+      {"? G.DAT", "ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA", "? GROUPED TEST",
+       "YOUR DATA HAS BEEN SAVED AS FILE =        G.DAT", "               3  INTERVALS"});
   expected.resize(23);
   expected.push_back(kPause);
   EXPECT_EQ(Pages(t.Transcript())[2], expected);
@@ -347,9 +359,10 @@ TEST(Intrvl, RoundTripThroughTheFileGivesTheSameReport) {
   TestSystem loaded(" Y\nG.DAT\nN\n" + std::string(" "));
   ASSERT_TRUE(loaded.Run(RunIntrvl));
   EXPECT_TRUE(loaded.keyboard.exhausted());
-  EXPECT_EQ(Pages(loaded.Transcript())[1],
-            (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", kLoadName,
-                  "? G.DAT", "GROUPED TEST", "GROUPED TEST", "               3  INTERVALS"}));
+  EXPECT_EQ(
+      Pages(loaded.Transcript())[1],
+      (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", kLoadName, "? G.DAT",
+            "GROUPED TEST", "GROUPED TEST", "               3  INTERVALS"}));
   EXPECT_EQ(CountLines(loaded.Transcript(), kSaveQuestion + "N"), 0);
   ASSERT_EQ(PauseScreens(typed).size(), 2u);  // after the save, after the report
   ASSERT_EQ(PauseScreens(loaded).size(), 1u);
@@ -368,16 +381,17 @@ TEST(Intrvl, FileThatCannotBeUsedIsReportedAndTheNameAskedAgain) {
   EXPECT_EQ(Slice(Pages(t.Transcript())[1], 2, 8),
             (Rows{kLoadName, "? CUT.DAT", "CUT SHORT",
                   "THE FILE CUT.DAT ENDS WITHOUT THE END LINE OF A GROUPED DATA FILE.",
-                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.", kLoadName, "? G.DAT",
-                  "GROUPED TEST"}));
+                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.", kLoadName,
+                  "? G.DAT", "GROUPED TEST"}));
   ASSERT_EQ(PauseScreens(t).size(), 1u);
   EXPECT_EQ(PauseScreens(t)[0][9], "    SAMPLE SIZE =                 10");
 
   TestSystem back(" Y\nCUT.DAT\n\nN\n" + PairKeys(kExample) + "N\nN\n" + " " + "N\n");
   back.sys.data_title = "EARLIER";
   ASSERT_TRUE(back.Run(RunIntrvl));
-  EXPECT_EQ(Slice(Pages(back.Transcript())[1], 7, 4),
-            (Rows{kLoadName, "?", "", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N"}));
+  EXPECT_EQ(
+      Slice(Pages(back.Transcript())[1], 7, 4),
+      (Rows{kLoadName, "?", "", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N"}));
   EXPECT_EQ(back.sys.data_title, "EARLIER");  // the refused file's title is not kept
   ASSERT_EQ(PauseScreens(back).size(), 1u);
   EXPECT_EQ(PauseScreens(back)[0][9], "    SAMPLE SIZE =                 10");
@@ -394,14 +408,16 @@ TEST(Intrvl, FailedSaveKeepsTheEarlierFileAndAsksForTheNameAgain) {
   EXPECT_EQ(ReadFile("G.DAT"), "AN EARLIER FILE\r\n");
   EXPECT_EQ(dir.Listing(), "G.DAT");  // no temporary file left
   Rows page = Pages(t.Transcript())[2];
-  EXPECT_EQ(Slice(page, 8, 9),
-            (Rows{"? GROUPED TEST",
-                  "THE FILE G.DAT COULD NOT BE WRITTEN: THE DISK IS FULL OR PROTECTED.",
-                  "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.",
-                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.", kSaveNameRows[0],
-                  kSaveNameRows[1], kSaveNameRows[2], "?", "YOUR DATA HAS NOT BEEN SAVED."}));
+  EXPECT_EQ(
+      Slice(page, 8, 9),
+      (Rows{"? GROUPED TEST",
+            "THE FILE G.DAT COULD NOT BE WRITTEN: THE DISK IS FULL OR PROTECTED.",
+            "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.",
+            "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.", kSaveNameRows[0],
+            kSaveNameRows[1], kSaveNameRows[2], "?", "YOUR DATA HAS NOT BEEN SAVED."}));
   EXPECT_EQ(t.sys.data_title, "");
-  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion + "N"), 1);  // asked again at the end
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion + "N"),
+            1);  // asked again at the end
 }
 
 TEST(Intrvl, MoreThanTwelveLinesArePagedWithoutTheHeadingAgain) {
