@@ -9,6 +9,7 @@
 #include "procedures/confin.h"
 #include "procedures/correl.h"
 #include "procedures/dscrpt.h"
+#include "procedures/intrvl.h"
 #include "procedures/meansd.h"
 #include "procedures/spearm.h"
 #include "procedures/ttesti.h"
@@ -31,7 +32,7 @@ std::span<const ProgramRecord> Programs() {
       {5, "CHISQ1", RunChisq1},
       {6, "DSCRPT", RunDscrpt},
       {7, "MEANSD", RunMeansd},
-      {8, "INTRVL", nullptr},
+      {8, "INTRVL", RunIntrvl},
       {9, "CORREL", RunCorrel},
       {10, "SPEARM", RunSpearm},
       {11, "ANOVA1", RunAnova1},

@@ -10,6 +10,12 @@
 namespace korvale {
 namespace {
 
+// The way out of the name question after a file that cannot be used.
+constexpr std::string_view kLoadWayOut =
+    "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.";
+constexpr std::string_view kSaveWayOut =
+    "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.";
+
 // Why a named file cannot be used, in words that follow "THE FILE <name>",
 // with an optional second line.
 struct UnusableFile {
@@ -191,6 +197,11 @@ int AskDataOnDisk(System& sys) {
 }
 
 std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
+  std::string typed_name;
+  return LoadSampleFile(sys, typed_name);
+}
+
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name) {
   Console& con = sys.con;
   for (;;) {
     con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
@@ -205,6 +216,7 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
       con.PrintLine(Printable(title));
       if (sys.samples.title_only_mode) {
         sys.data_title = std::move(title);
+        typed_name = name;
         return file;
       }
       SampleSet loaded = EmptyLike(sys.samples);
@@ -212,12 +224,10 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
       sys.samples = std::move(loaded);
       sys.data_title = std::move(title);
     } catch (const RunTimeError& error) {
-      PrintFileMessage(sys, name, Unreadable(error),
-                       "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+      PrintFileMessage(sys, name, Unreadable(error), kLoadWayOut);
       continue;
     } catch (const UnusableFile& why) {
-      PrintFileMessage(sys, name, why,
-                       "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+      PrintFileMessage(sys, name, why, kLoadWayOut);
       continue;
     }
     PrintInputCompleted(sys);
@@ -245,6 +255,11 @@ void AskSaveData(System& sys) {
 }
 
 std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys) {
+  std::string typed_name;
+  return SaveSampleFile(sys, typed_name);
+}
+
+std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys, std::string& typed_name) {
   Console& con = sys.con;
   for (;;) {
     con.PrintLine("ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION");
@@ -262,14 +277,14 @@ std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys) {
       file->WriteLine(title);
       if (sys.samples.title_only_mode) {
         sys.data_title = std::move(title);
+        typed_name = name;
         return file;
       }
       WriteSampleNumbers(*file, sys.samples);
       file->Commit();
       sys.data_title = std::move(title);
     } catch (const RunTimeError& error) {
-      PrintFileMessage(sys, name, Unwritable(error),
-                       "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.");
+      PrintFileMessage(sys, name, Unwritable(error), kSaveWayOut);
       continue;
     }
     sys.on_disk_flag = true;
@@ -277,6 +292,19 @@ std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys) {
     PrintPause(sys);
     return nullptr;
   }
+}
+
+void ReportUnusableLoad(System& sys, std::string_view name, std::string_view what,
+                        std::string_view more) {
+  PrintFileMessage(sys, name, {std::string(what), std::string(more)}, kLoadWayOut);
+}
+
+void ReportUnusableLoad(System& sys, std::string_view name, const RunTimeError& error) {
+  PrintFileMessage(sys, name, Unreadable(error), kLoadWayOut);
+}
+
+void ReportUnusableSave(System& sys, std::string_view name, const RunTimeError& error) {
+  PrintFileMessage(sys, name, Unwritable(error), kSaveWayOut);
 }
 
 }  // namespace korvale

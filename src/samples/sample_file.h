@@ -6,6 +6,8 @@
 // free format. Nothing else: no header word, no end marker.
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "shell/files.h"
 #include "shell/system.h"
@@ -43,5 +45,26 @@ void AskSaveData(System& sys);
 /// after the title line, for the caller to write the rest and commit (and
 /// to set OnDiskFlag); otherwise returns null.
 std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys);
+
+/// The load and save dialogues for a title-only caller, which needs the
+/// file name as typed (for its own messages): the same dialogue, and
+/// `typed_name` holds the name of the file handed over.
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name);
+std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys, std::string& typed_name);
+
+/// For a title-only caller that cannot use the part of a loaded file after
+/// its title line: the load dialogue's report, "THE FILE <name>" and `what`
+/// (such as " IS NOT A GROUPED DATA FILE."), the line `more` if any, and the
+/// way out of the name question, which the caller asks again with
+/// LoadSampleFile.
+void ReportUnusableLoad(System& sys, std::string_view name, std::string_view what,
+                        std::string_view more = {});
+/// The same for a run-time error while reading, in the load dialogue's words.
+void ReportUnusableLoad(System& sys, std::string_view name, const RunTimeError& error);
+/// For a title-only caller whose writing after the title line failed (the
+/// writer not committed, so an earlier file is kept): the save dialogue's
+/// report and the way out of the name question, which the caller asks
+/// again with SaveSampleFile.
+void ReportUnusableSave(System& sys, std::string_view name, const RunTimeError& error);
 
 }  // namespace korvale
