@@ -306,7 +306,10 @@ TEST_F(BatchTest, CtrlPAppendsTheScreenToThePrintFileAndIsNoKey) {
   menu_at_prompt.replace(menu_at_prompt.size() - answered.size(), answered.size(),
                          kMenuPrompt.substr(0, kMenuPrompt.size() - 1) + "\n");
   std::string expected = pages[0] + "\f\n" + menu_at_prompt + "\f\n" + menu_at_prompt + "\f\n";
-  EXPECT_EQ(ReadFile(dir.path() / "KORVALE.PRN"), expected);
+  // The print file's lines end with CR LF, as every file of the system.
+  std::string with_cr;
+  for (char c : expected) with_cr += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ReadFile(dir.path() / "KORVALE.PRN"), with_cr);
 }
 
 TEST_F(BatchTest, PagesWrittenSoFarArriveBeforeTheSystemWaitsForMoreKeys) {

@@ -196,19 +196,29 @@ TEST(Coltab, AFractionalStartTakesRoundedPositions) {
                   "                           50%                 50%      MEDIAN   4.5"}));
 }
 
-TEST(Coltab, TooFewEndsTheRunAndLeavesTheReportEmpty) {
-  ScopedTempDir dir;
-  WriteFile("SURVEY", "1\r\n");
-  WriteFile("SURVEY.TAB", "an earlier report\r\n");
-  ColtabResult r = RunWith(Keys("SURVEY", 'y', "5", "4", 1));
-  ASSERT_TRUE(r.returned);
-  ASSERT_EQ(r.pages.size(), 3u);
-  EXPECT_EQ(Rows(r.pages[2], 1, 6),
-            (Page{"", "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  5", "",
-                  "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     4", "TOO FEW!!",
-                  ""}));
-  EXPECT_EQ(r.pages[2][23], kPausePrompt);
-  EXPECT_EQ(ReadFile("SURVEY.TAB"), "");
+// An earlier report is replaced only by a tabulation that was written: a
+// typo that ends the run keeps it, and makes no empty report where there was
+// none.
+TEST(Coltab, TooFewEndsTheRunAndLeavesTheReportAsItWas) {
+  for (bool earlier : {true, false}) {
+    ScopedTempDir dir;
+    WriteFile("SURVEY", "1\r\n");
+    if (earlier) WriteFile("SURVEY.TAB", "an earlier report\r\n");
+    ColtabResult r = RunWith(Keys("SURVEY", 'y', "5", "4", 1));
+    ASSERT_TRUE(r.returned);
+    ASSERT_EQ(r.pages.size(), 3u);
+    EXPECT_EQ(Rows(r.pages[2], 1, 6),
+              (Page{"", "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  5", "",
+                    "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     4", "TOO FEW!!",
+                    ""}));
+    EXPECT_EQ(r.pages[2][23], kPausePrompt);
+    if (earlier) {
+      EXPECT_EQ(ReadFile("SURVEY.TAB"), "an earlier report\r\n");
+      EXPECT_EQ(dir.Listing(), "SURVEY SURVEY.TAB");
+    } else {
+      EXPECT_EQ(dir.Listing(), "SURVEY");
+    }
+  }
 }
 
 // 121 positions are asked again after an empty line; 120 positions give 120

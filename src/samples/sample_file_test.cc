@@ -282,7 +282,7 @@ TEST_F(SampleFileTest, FailedSaveKeepsTheOldFileAndAsksAgain) {
   EXPECT_FALSE(t.sys.on_disk_flag);
   EXPECT_NE(t.Transcript().find(
                 "? READING TEST\n"
-                "THE FILE READ.DAT COULD NOT BE WRITTEN: THE DISK IS FULL OR PROTECTED.\n"
+                "THE FILE READ.DAT COULD NOT BE WRITTEN: THE DISK IS FULL.\n"
                 "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.\n"
                 "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.\n"
                 "ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION\n"),
