@@ -17,19 +17,17 @@ namespace korvale {
 /// for more bytes it flushes the page stream, so a program that drives the
 /// system through pipes sees every page written so far before it must answer.
 /// The print-screen key appends the screen to the print file, and rings the
-/// bell of `bell` (when given) if it cannot. A wait for bytes ends with
-/// EndRequested when an end signal comes.
+/// screen's bell when it cannot. A wait for bytes ends with EndRequested
+/// when an end signal comes.
 class DescriptorKeyboard : public StreamKeyboard {
  public:
   DescriptorKeyboard(int fd, std::ostream& flush_before_read)
       : fd_(fd), out_(&flush_before_read) {}
-  DescriptorKeyboard(int fd, std::ostream& flush_before_read, Display& bell)
-      : fd_(fd), out_(&flush_before_read), bell_(&bell) {}
 
  protected:
   int NextByte() override;
   void PrintScreen(const Screen& screen) override {
-    if (!AppendScreenToPrintFile(screen) && bell_ != nullptr) bell_->Bell();
+    if (!AppendScreenToPrintFile(screen)) screen.display().Bell();
   }
 
  private:
@@ -37,7 +35,6 @@ class DescriptorKeyboard : public StreamKeyboard {
 
   int fd_;
   std::ostream* out_;
-  Display* bell_ = nullptr;
   std::array<unsigned char, 4096> buffer_{};
   size_t pos_ = 0;
   size_t len_ = 0;
@@ -60,7 +57,7 @@ class BatchPages : public PageWriter {
 /// signals are handled for as long as it lives.
 class BatchFrontEnd {
  public:
-  BatchFrontEnd(int in_fd, std::ostream& out) : pages_(out), keyboard_(in_fd, out, pages_) {}
+  BatchFrontEnd(int in_fd, std::ostream& out) : pages_(out), keyboard_(in_fd, out) {}
 
   Display& display() { return pages_; }
   Keyboard& keyboard() { return keyboard_; }
