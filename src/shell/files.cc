@@ -309,6 +309,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 // leaves room for it, and of a name no other file has, so that nothing
 // beside the target is ever overwritten.
 void AtomicFileWriter::Open() {
+  opened_ = true;
   std::string pattern = folder_ + "~KV" + "XXXXXX";
   int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw RunTimeError(FileErrorCode(errno, kBadFileName), path_);
@@ -350,7 +351,7 @@ void AtomicFileWriter::Fail(int error_number, int otherwise) {
 void AtomicFileWriter::Write(std::string_view text) {
   if (committed_) throw RunTimeError(kDiskFull, path_);
   if (!file_) {
-    if (!temp_path_.empty()) throw RunTimeError(kDiskFull, path_);  // failed before
+    if (opened_) throw RunTimeError(kDiskFull, path_);  // it failed before
     Open();
   }
   size_t n = text.size();
@@ -371,7 +372,7 @@ void AtomicFileWriter::WriteLine(std::string_view text) {
 void AtomicFileWriter::Commit() {
   if (committed_) return;
   if (!file_) {
-    if (!temp_path_.empty()) throw RunTimeError(kDiskFull, path_);
+    if (opened_) throw RunTimeError(kDiskFull, path_);
     Open();
   }
   int error_number = 0;

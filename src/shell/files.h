@@ -173,6 +173,7 @@ class AtomicFileWriter {
   size_t written_ = 0;
   std::optional<size_t> full_after_;
   bool committed_ = false;
+  bool opened_ = false;  // the temporary file was made (or its making failed)
 };
 
 /// Appends the text to the plain file at `path` (creating it) whole or not
