@@ -396,6 +396,21 @@ TEST_F(Files, ThePrintFileIsOnlyEverAPlainFile) {
   char byte;
   EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing was written to it
   ::close(reader);
+  ::unlink("KORVALE.PRN");
+
+  // As an ordinary user: a protected print file, and a protected folder
+  // where none is yet.
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  Write("KORVALE.PRN", "OLD\r\n");
+  ASSERT_EQ(::chmod("KORVALE.PRN", 0444), 0);
+  ASSERT_EQ(::mkdir("shut", 0755), 0);
+  std::optional<bool> refused = RunAsUnprivileged([&screen] {
+    bool protected_file = !AppendScreenToPrintFile(screen);
+    return ::chdir("shut") == 0 && protected_file && !AppendScreenToPrintFile(screen);
+  });
+  if (::geteuid() == 0) EXPECT_EQ(refused, std::optional<bool>(true));
+  EXPECT_EQ(Read("KORVALE.PRN"), "OLD\r\n");
+  EXPECT_EQ(dir_.Listing(), "KORVALE.PRN kept shut");
 }
 }  // namespace
 }  // namespace korvale
