@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string_view>
@@ -79,6 +80,9 @@ int RunSystem(FrontEnd& front) {
 }
 
 int Run() {
+  // A closed output is told by the writes that fail (status 3), not by a
+  // signal that would end the system without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     TerminalFrontEnd terminal;
     return RunSystem(terminal);

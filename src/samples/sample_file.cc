@@ -1,5 +1,6 @@
 #include "samples/sample_file.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,34 +50,28 @@ void PrintFileMessage(System& sys, std::string_view name, const UnusableFile& wh
 }
 
 // The numbers of a sample file, field by field: fields are separated by
-// blanks, commas and line ends. A field that holds no number means the
-// file is not a sample file at all.
+// blanks, commas and line ends, and read as they stream by, so no line is
+// held whatever its length. A field that is not wholly a number (ABC, 12ABC,
+// 0x10), wherever it stands, means the file is not a sample file at all.
 class NumberFields {
  public:
   explicit NumberFields(LineReader& file) : file_(file) {}
 
-  /// The next number; UnusableFile for a field without one, 62 when the
+  /// The next number; UnusableFile for a field that is not one, 62 when the
   /// data end first.
   Single Next() {
-    for (;;) {
-      size_t start = rest_.find_first_not_of(" \t,");
-      if (start != std::string_view::npos) {
-        rest_.remove_prefix(start);
-        break;
-      }
-      if (!file_.ReadLine(line_)) throw RunTimeError(kInputPastEnd);
-      rest_ = line_;
+    std::optional<uint64_t> length = file_.ReadField(field_);
+    if (!length) throw RunTimeError(kInputPastEnd);
+    ParsedNumber n = ParseNumber(field_);
+    if (!n.found || !n.rest.empty() || *length > field_.size()) {
+      throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
     }
-    ParsedNumber n = ParseNumber(rest_);
-    if (!n.found) throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
-    rest_ = n.rest;
     return n.value;
   }
 
  private:
   LineReader& file_;
-  std::string line_;
-  std::string_view rest_;
+  std::string field_;
 };
 
 // Whether a loop from 1 to `held` would run more than `most` times, asked
@@ -121,6 +116,7 @@ UnusableFile Unreadable(const RunTimeError& error) {
   switch (error.code()) {
     case kFileNotFound: return {" CANNOT BE FOUND OR OPENED.", {}};
     case kBadFileName: return {" CANNOT BE OPENED: THE NAME CANNOT BE USED.", {}};
+    case kPermissionDenied: return {" CANNOT BE OPENED: IT IS PROTECTED.", {}};
     case kInputPastEnd: return {" ENDS BEFORE ALL ITS NUMBERS ARE READ.", {}};
     default:
       return {" CANNOT BE READ (ERROR " + std::to_string(error.code()) + ").",
@@ -132,7 +128,9 @@ UnusableFile Unwritable(const RunTimeError& error) {
   const std::string kept = "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.";
   switch (error.code()) {
     case kBadFileName: return {" CANNOT BE CREATED THERE.", kept};
-    case kDiskFull: return {" COULD NOT BE WRITTEN: THE DISK IS FULL OR PROTECTED.", kept};
+    case kPermissionDenied:
+      return {" CANNOT BE WRITTEN: THE FILE OR ITS FOLDER IS PROTECTED.", kept};
+    case kDiskFull: return {" COULD NOT BE WRITTEN: THE DISK IS FULL.", kept};
     default:
       return {" COULD NOT BE WRITTEN (ERROR " +
                   std::to_string(error.code()) + ").",
@@ -212,7 +210,9 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name)
     }
     try {
       auto file = std::make_unique<LineReader>(ResolveFileName(name));
-      std::string title = file->ReadRequiredLine();
+      // A title is kept to the longest answer the system takes; the rest
+      // of its line is read past unseen.
+      std::string title = file->ReadRequiredLine(kMaxAnswerLength);
       con.PrintLine(Printable(title));
       if (sys.samples.title_only_mode) {
         sys.data_title = std::move(title);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <vector>
+
 #include <utility>
 #include <vector>
 
@@ -110,6 +113,30 @@ TEST(MainMenu, RunTimeErrorIsReportedAndTheMenuComesBack) {
             std::string(22, ' ') + " <<<PRESS SPACE-BAR TO CONTINUE>>>");
   EXPECT_EQ(shots.back()[0], "HOW TO RUN PROGRAMS");
   EXPECT_EQ(t.sys.samples.count, 0);  // the program's data were released
+}
+
+// Memory that runs out inside a program (a vector too large for the
+// machine, say) is reported like a run-time error, and the session goes on.
+TEST(MainMenu, AMemoryFailureIsReportedLikeARunTimeError) {
+  for (void (*run)(System&) : {+[](System& s) {
+                                 s.samples.count = 3;
+                                 throw std::bad_alloc();
+                               },
+                               +[](System& s) {
+                                 s.samples.count = 3;
+                                 std::vector<char>(std::vector<char>().max_size() + 1);
+                               }}) {
+    std::vector<ProgramRecord> programs = {ProgramRecord{7, "HUNGRY", run}};
+    TestSystem t("7\nx 0\n");
+    ASSERT_TRUE(t.Run([&](System& s) { MainMenu(s, programs); }));
+    const auto& shots = t.keyboard.snapshots();
+    size_t report = 0;
+    while (report < shots.size() && shots[report][1] != "Error 7") ++report;
+    ASSERT_LT(report, shots.size());
+    EXPECT_EQ(shots[report][2], "There is not enough memory for the data.");
+    EXPECT_EQ(shots.back()[0], "HOW TO RUN PROGRAMS");
+    EXPECT_EQ(t.sys.samples.count, 0);
+  }
 }
 
 // The fake table, not the system's registry: the notice stays tested

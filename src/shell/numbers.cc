@@ -9,6 +9,7 @@ std::string ErrorReason(int code) {
   switch (code) {
     case kInvalidArgument: return "A calculation was given a value it cannot take.";
     case kOverflow: return "A result is too large to keep.";
+    case kOutOfMemory: return "There is not enough memory for the data.";
     case kDivisionByZero: return "A calculation divided by zero.";
     case kFileNotFound: return "The file was not found.";
     case kBadFileMode: return "The file cannot be used that way.";
@@ -16,6 +17,7 @@ std::string ErrorReason(int code) {
     case kDiskFull: return "The disk is full or cannot be written.";
     case kInputPastEnd: return "The file ended before all its data were read.";
     case kBadFileName: return "The file name cannot be used.";
+    case kPermissionDenied: return "The file or its folder is protected.";
     default: return "The program stopped on an error.";
   }
 }
