@@ -411,7 +411,7 @@ TEST(Intrvl, FailedSaveKeepsTheEarlierFileAndAsksForTheNameAgain) {
   EXPECT_EQ(
       Slice(page, 8, 9),
       (Rows{"? GROUPED TEST",
-            "THE FILE G.DAT COULD NOT BE WRITTEN: THE DISK IS FULL OR PROTECTED.",
+            "THE FILE G.DAT COULD NOT BE WRITTEN: THE DISK IS FULL.",
             "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.",
             "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.", kSaveNameRows[0],
             kSaveNameRows[1], kSaveNameRows[2], "?", "YOUR DATA HAS NOT BEEN SAVED."}));
