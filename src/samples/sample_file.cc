@@ -191,6 +191,10 @@ int AskDataOnDisk(System& sys) {
 }
 
 std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
+  return LoadSampleFile(sys, SampleFileCheck{});
+}
+
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check) {
   Console& con = sys.con;
   for (;;) {
     con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
@@ -209,6 +213,11 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
       }
       SampleSet loaded = EmptyLike(sys.samples);
       ReadSampleNumbers(*file, loaded);
+      if (std::string refusal = check ? check(loaded) : ""; !refusal.empty()) {
+        con.PrintLine(refusal);
+        con.PrintLine("TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+        continue;
+      }
       sys.samples = std::move(loaded);
       sys.data_title = std::move(title);
     } catch (const RunTimeError& error) {

@@ -5,7 +5,9 @@
 // the N sizes, then the scores sample by sample, one number per line in
 // free format. Nothing else: no header word, no end marker.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "shell/files.h"
 #include "shell/system.h"
@@ -29,6 +31,16 @@ int AskDataOnDisk(System& sys);
 /// loaded exactly when OnDiskFlag is set; in title-only mode exactly when
 /// the result is not null.
 std::unique_ptr<LineReader> LoadSampleFile(System& sys);
+
+/// A program's judgement of a file read whole: empty when the program can
+/// use the set, otherwise the one line that says why not ("FILE NOT USED:
+/// ...").
+using SampleFileCheck = std::function<std::string(const SampleSet&)>;
+/// LoadSampleFile for a program that can use only some sample files: a
+/// file the check refuses is reported with the check's line before
+/// anything of it is completed or kept (the set, its title and OnDiskFlag
+/// stay as they were), and the name is asked again.
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check);
 /// Offers to save unless OnDiskFlag is set.
 void OfferSave(System& sys);
 /// Asks whether to save and saves on yes (title-only mode: returns after

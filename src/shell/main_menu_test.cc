@@ -105,7 +105,7 @@ TEST(MainMenu, RunTimeErrorIsReportedAndTheMenuComesBack) {
   size_t report = 0;
   while (report < shots.size() && shots[report][1] != "Error 11") ++report;
   ASSERT_LT(report, shots.size());
-  EXPECT_EQ(shots[report][2], "A calculation divided by zero.");
+  EXPECT_EQ(shots[report][2], "A CALCULATION DIVIDED BY ZERO.");
   EXPECT_EQ(shots[report][23],
             std::string(22, ' ') + " <<<PRESS SPACE-BAR TO CONTINUE>>>");
   EXPECT_EQ(shots.back()[0], "HOW TO RUN PROGRAMS");
