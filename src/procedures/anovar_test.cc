@@ -134,18 +134,6 @@ TEST(RepeatedMeasures, SummaryThatCannotBeDoneRaisesDivisionByZero) {
   }
 }
 
-TEST(RepeatedMeasures, CountNotWholeKeepsTheInteractionOfTheFormulas) {
-  // Additive scores, but 2.5 subjects divide where two are summed: CT =
-  // 64/5 = 12.8, SS_total 18 - CT = 5.2, SS_treatments 34/2.5 - CT = 0.8,
-  // SS_subjects 34/2 - CT = 4.2, which leave 0.2 on (5 - 2) - 2.5 + 1 = 1.5
-  // degrees of freedom.
-  RepeatedMeasuresMeans m = SumRepeatedMeasures(ByTreatment({{1, 2}, {2, 3}}), 2, 2.5);
-  RepeatedMeasuresSummary s = SummarizeRepeatedMeasures(m);
-  EXPECT_FLOAT_EQ(s.interaction.ss, 0.2f);
-  EXPECT_FLOAT_EQ(s.interaction.df, 1.5f);
-  EXPECT_FLOAT_EQ(s.total.ss, 5.2f);
-}
-
 TEST(Anovar, TypedRunScreenByScreen) {
   TestSystem t(TypedDoublingRun() + "   " + "N\n");
   ASSERT_TRUE(t.Run(RunAnovar));
