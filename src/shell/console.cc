@@ -85,32 +85,76 @@ std::string Console::ReadLine() {
       echoed.emplace_back(screen_.row(), screen_.col());
       screen_.Put(static_cast<char>(key));
       follow_scrolls();
+      // The echo went on to the next row: that row is the answer's too, and
+      // what an earlier answer left there goes.
+      if (screen_.col() == 1) BlankFrom(screen_.row(), 1, screen_.row());
     }
     screen_.Touch();
   }
   return line;
 }
 
+void Console::BlankFrom(int row, int col, int last_row) {
+  for (int r = row; r <= last_row && r <= kScreenRows; ++r) {
+    for (int c = r == row ? col : 1; c <= kScreenCols; ++c) {
+      screen_.At(r, c) = Cell{' ', screen_.fg(), screen_.bg()};
+    }
+  }
+}
+
 std::string Console::AskLine(std::string_view prompt, Mark mark) {
   screen_.Write(prompt);
   if (mark == Mark::kQuestion) screen_.Write("? ");
+  // A prompt written again where it stood shows no tail of the answer
+  // typed there before: the rest of its row goes, and the rows the last
+  // answer ran on to when the prompt stands within that answer's rows.
+  const int row = screen_.row();
+  const int moved = static_cast<int>(screen_.scroll_count() - last_answer_.scrolls);
+  const int first = last_answer_.first_row - moved;
+  const int last = last_answer_.last_row - moved;
+  BlankFrom(row, screen_.col(), row >= first && row < last ? last : row);
   bool was_visible = screen_.cursor_visible();
   screen_.SetCursorVisible(true);
+  last_answer_.first_row = row;
+  last_answer_.scrolls = screen_.scroll_count();
   std::string line = ReadLine();
+  last_answer_.first_row -= static_cast<int>(screen_.scroll_count() - last_answer_.scrolls);
+  last_answer_.last_row = screen_.row();
+  last_answer_.scrolls = screen_.scroll_count();
   screen_.SetCursorVisible(was_visible);
   LineEnd();
   return line;
 }
 
+std::pair<ParsedNumber, ParsedNumber> Console::AskNumbersInRange(std::string_view prompt,
+                                                                Mark mark) {
+  for (;;) {
+    const int row = screen_.row();
+    const int col = screen_.col();
+    const uint64_t scrolls = screen_.scroll_count();
+    answer_ = AskLine(prompt, mark);
+    ParsedNumber first = ParseNumber(answer_);
+    ParsedNumber second = ParseNumber(first.rest);
+    if (!first.beyond_range && !second.beyond_range) return {first, second};
+    // A number beyond single range would be kept as one nobody typed: the
+    // bell, the answer wiped, and the same question where it stood.
+    Beep();
+    const int moved = static_cast<int>(screen_.scroll_count() - scrolls);
+    const int last_row = screen_.row() - 1;  // where the answer's echo ended
+    if (row - moved < 1) continue;  // the question scrolled away: ask below
+    BlankFrom(row - moved, col, last_row);
+    screen_.Locate(row - moved, col);
+    screen_.Touch();
+  }
+}
+
 Single Console::AskNumber(std::string_view prompt, Mark mark) {
-  return ParseNumber(AskLine(prompt, mark)).value;
+  return AskNumbersInRange(prompt, mark).first.value;
 }
 
 std::pair<Single, Single> Console::AskTwoNumbers(std::string_view prompt,
                                                  Mark mark) {
-  std::string line = AskLine(prompt, mark);
-  ParsedNumber first = ParseNumber(line);
-  ParsedNumber second = ParseNumber(first.rest);
+  auto [first, second] = AskNumbersInRange(prompt, mark);
   return {first.value, second.value};
 }
 

@@ -181,5 +181,55 @@ TEST(ConsoleAnswers, EndOfInputWhileWaiting) {
   EXPECT_FALSE(t.Run([](System& s) { s.con.AskNumber("N"); }));
 }
 
+TEST(ConsoleAnswers, NumbersBeyondSingleRangeAreRefusedInPlace) {
+  // The bell, the answer wiped, the same question where it stood; nothing
+  // of the refused answer is kept or shown. The largest single itself and
+  // numbers too small to keep (read as 0) are not refused here.
+  struct Case { const char* keys; Single want; int bells; const char* row; } cases[] = {
+      {"1E39\n5\n", 5, 1, "HOW MANY? 5"},
+      {"-1E39\n1D40\n-7\n", -7, 2, "HOW MANY? -7"},
+      {"3.4028234E38\n", 3.4028234e38f, 0, "HOW MANY? 3.4028234E38"},
+      {"1E-50\n", 0, 0, "HOW MANY? 1E-50"},
+  };
+  for (const Case& c : cases) {
+    TestSystem t(c.keys);
+    t.sys.con.Locate(5, 1);
+    Single got = -1;
+    ASSERT_TRUE(t.Run([&](System& s) { got = s.con.AskNumber("HOW MANY"); })) << c.keys;
+    EXPECT_EQ(got, c.want) << c.keys;
+    EXPECT_EQ(t.pages.bells(), c.bells) << c.keys;
+    EXPECT_EQ(t.Row(5), c.row) << c.keys;
+    EXPECT_EQ(t.Row(6), "") << c.keys;
+  }
+  // Either number of a pair.
+  TestSystem two("1, 1E39\n2, 3\n");
+  std::pair<Single, Single> pair;
+  ASSERT_TRUE(two.Run([&](System& s) { pair = s.con.AskTwoNumbers("ROW, COLUMN"); }));
+  EXPECT_EQ(pair, (std::pair<Single, Single>{2, 3}));
+  EXPECT_EQ(two.pages.bells(), 1);
+  EXPECT_EQ(two.Row(1), "ROW, COLUMN? 2, 3");
+}
+
+TEST(ConsoleAnswers, APromptWrittenAgainShowsNoTailOfTheOldAnswer) {
+  TestSystem t("1000\n5\n5" + std::string(69, 'X') + "\n1\n");
+  std::vector<std::string> rows;
+  ASSERT_TRUE(t.Run([&](System& s) {
+    for (int i = 0; i < 2; ++i) {
+      s.con.Locate(3, 1);
+      s.con.AskNumber("CHOICE.....");
+      rows.push_back(s.con.screen().RowText(3));
+    }
+    // An answer that wrapped onto the next row: that row goes too.
+    for (int i = 0; i < 2; ++i) {
+      s.con.Locate(10, 1);
+      s.con.AskNumber("A LONGER QUESTION");
+      rows.push_back(s.con.screen().RowText(11));
+    }
+  }));
+  EXPECT_EQ(rows, (std::vector<std::string>{"CHOICE.....? 1000", "CHOICE.....? 5",
+                                            std::string(9, 'X'), ""}));
+  EXPECT_EQ(t.Row(10), "A LONGER QUESTION? 1");
+}
+
 }  // namespace
 }  // namespace korvale

@@ -81,10 +81,10 @@ TEST(MainMenu, ShowsAllLinesAndPromptOnRow23AndAgainAfterAProgram) {
   EXPECT_EQ(menu[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
   const auto& again = shots.at(2);  // the menu after program 2 returned
   EXPECT_EQ(again[0], "HOW TO RUN PROGRAMS");
-  // After 17 the prompt is written again over the old one on row 23.
+  // After 17 the prompt is written again over the old one on row 23, and
+  // no digit of the old answer is left beside it.
   const auto& reprompt = shots.at(5);
-  EXPECT_EQ(reprompt[22].substr(0, 57),
-            "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....? ");
+  EXPECT_EQ(reprompt[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
   EXPECT_EQ(t.sys.yes_no_answer, 2);
 }
 
