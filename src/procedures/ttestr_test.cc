@@ -265,6 +265,24 @@ TEST(Ttestr, EditEndsOnlyWithTheTimesOfEqualLength) {
   EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
 }
 
+TEST(Ttestr, ATitleOutsideAsciiShowsAsItselfAndIsWrittenBackAsTyped) {
+  ScratchFolder folder;
+  const std::string title = "Caf\xC3\xA9 Study";
+  std::string path = folder.WriteSampleFile("CAFE.DAT", title, {{1, 2, 3}, {2, 4, 6}});
+  TestSystem loaded(" 3\nY\n" + path + "\n" + " " + "N\n" + " ");
+  ASSERT_TRUE(loaded.Run(RunTtestr));
+  EXPECT_EQ(CountLines(loaded.Transcript(), title), 2);  // the load, the report head
+  std::vector<Rows> screens = PauseScreens(loaded);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0][0], title);
+  // Typed at the save: the file holds the bytes typed.
+  std::string saved = path + ".NEW";
+  TestSystem typed(TypedStart("3") + PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) + "N\n" +
+                   " " + "Y\n" + saved + "\n" + title + "\n" + " ");
+  ASSERT_TRUE(typed.Run(RunTtestr));
+  EXPECT_EQ(ReadFile(saved).substr(0, title.size() + 2), title + "\r\n");
+}
+
 TEST(Ttestr, NoFileNameGoesBackToTheDiskQuestion) {
   TestSystem t(" 3\nY\n\nN\n" + PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) + "N\n" +
                " " + "N\n");

@@ -21,13 +21,14 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// A title read from a file is shown with anything that is not a printable
-// character as a blank, so that no control byte reaches the console; the
-// title itself is kept as read.
+// A title read from a file is shown with every control byte as a blank, so
+// that none reaches the console; its other characters (UTF-8 text too) show
+// as themselves, and the title itself is kept as read.
 std::string Printable(std::string_view text) {
   std::string shown(text);
   for (char& ch : shown) {
-    if (ch < 32 || ch > 126) ch = ' ';
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) ch = ' ';
   }
   return shown;
 }

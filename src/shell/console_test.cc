@@ -231,5 +231,32 @@ TEST(ConsoleAnswers, APromptWrittenAgainShowsNoTailOfTheOldAnswer) {
   EXPECT_EQ(t.Row(10), "A LONGER QUESTION? 1");
 }
 
+TEST(ConsoleText, AUtf8CharacterTakesOneCellAndKeepsItsBytes) {
+  TestSystem t("Caf\xC3\xA9 Study\n" "Caf\xC3\xA9\x08" "e\n" "A\xFF\x80" "B\xE2\x82\n");
+  Console& con = t.sys.con;
+  con.PrintText("Caf\xC3\xA9 Study");
+  EXPECT_EQ(t.Row(1), "Caf\xC3\xA9 Study");
+  EXPECT_EQ(con.screen().col(), 11);  // ten cells
+  EXPECT_EQ(con.screen().At(1, 5).ch, ' ');
+  // The fit rule counts cells: four characters fit from column 77.
+  con.Locate(3, 77);
+  con.PrintText("\xC3\xA9t\xC3\xA9!");
+  EXPECT_EQ(t.Row(3), std::string(76, ' ') + "\xC3\xA9t\xC3\xA9!");
+  // Typed: kept as the bytes typed, one cell each; Backspace takes the
+  // whole character; bytes that make no character are dropped.
+  std::vector<std::string> answers;
+  ASSERT_TRUE(t.Run([&](System& s) {
+    for (int i = 0; i < 3; ++i) {
+      s.con.Locate(5 + i, 1);
+      answers.push_back(s.con.AskText(""));
+    }
+  }));
+  EXPECT_EQ(answers, (std::vector<std::string>{"Caf\xC3\xA9 Study", "Cafe", "AB"}));
+  EXPECT_EQ(t.Row(5), "? Caf\xC3\xA9 Study");
+  EXPECT_EQ(t.Row(6), "? Cafe");
+  EXPECT_EQ(t.Row(7), "? AB");
+  EXPECT_EQ(CellCount("Caf\xC3\xA9 \xF0\x9F\x98\x80 \xFF"), 8u);
+}
+
 }  // namespace
 }  // namespace korvale
