@@ -1,5 +1,6 @@
 #include "samples/sample_file.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -146,15 +147,30 @@ void WriteSampleNumbers(AtomicFileWriter& file, SampleSet& set) {
   }
 }
 
+// The samples and scores the set holds: a count of 2.5 holds two samples,
+// a size of 2.5 two scores, and the messages count what is there.
+struct HeldCounts {
+  Single samples = 0;
+  Single scores = 0;
+};
+
+HeldCounts CountHeld(const SampleSet& set) {
+  size_t samples = std::min(static_cast<size_t>(LoopCount(set.count)), set.scores.size());
+  size_t scores = 0;
+  for (size_t s = 0; s < samples; ++s) scores += set.scores[s].size();
+  return {static_cast<Single>(samples), static_cast<Single>(scores)};
+}
+
 void PrintInputCompleted(System& sys) {
   Console& con = sys.con;
+  HeldCounts held = CountHeld(sys.samples);
   con.PrintText("INPUT COMPLETED   ");
   con.NextZone();
-  con.PrintNumber(sys.samples.count);
+  con.PrintNumber(held.samples);
   con.PrintText(" SAMPLES ");
   con.NextZone();
   con.PrintText("TOTAL N = ");
-  con.PrintNumber(sys.samples.total_cases);
+  con.PrintNumber(held.scores);
   con.LineEnd();
 }
 
@@ -167,7 +183,7 @@ void PrintSaved(System& sys, std::string_view name) {
   con.LineEnd();
   con.PrintText(" ");
   con.NextZone();
-  con.PrintNumber(sys.samples.total_cases);
+  con.PrintNumber(CountHeld(sys.samples).scores);
   con.NextZone();
   con.PrintText(" DATA POINTS");
   con.LineEnd();
