@@ -355,12 +355,16 @@ TEST_F(BatchTest, Arguments) {
 }
 
 TEST_F(BatchTest, AnOutputThatCannotBeWrittenIsAFailureNotASuccess) {
-  std::string command = "cd '" + dir.path().string() + "' && printf ' 0\\n' | timeout 20 '" +
-                        KORVALE_BINARY + "' >/dev/full 2>err";
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
-  EXPECT_EQ(ReadFile(dir.path() / "err"), "korvale: standard output could not be written\n");
+  // A batch run's pages, and the usage and version texts alike.
+  for (const char* args : {"", " --help", " --version"}) {
+    std::string command = "cd '" + dir.path().string() + "' && printf ' 0\\n' | timeout 20 '" +
+                          KORVALE_BINARY + "'" + args + " >/dev/full 2>err";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << args;
+    EXPECT_EQ(WEXITSTATUS(status), 3) << args;
+    EXPECT_EQ(ReadFile(dir.path() / "err"), "korvale: standard output could not be written\n")
+        << args;
+  }
 }
 
 // The print file is only ever a plain file: a pipe there is not opened (it

@@ -71,6 +71,15 @@ constexpr char32_t kHighGlyphs[128] = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+/// The code point of a cell holding a UTF-8 character of several bytes.
+char32_t CodePoint(const Cell& cell) {
+  auto lead = static_cast<unsigned char>(cell.ch);
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  char32_t cp = lead & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(cell.more[k]) & 0x3F);
+  return cp;
+}
+
 char32_t PcGlyph(unsigned char byte) {
   if (byte < 32) return kControlGlyphs[byte];
   if (byte == 127) return U'\u2302';
@@ -200,7 +209,10 @@ struct TerminalFrontEnd::Curses {
       mvwaddch(stdscr, row, col, '?' | attrs | COLOR_PAIR(pair));
       return;
     }
-    wchar_t text[2] = {static_cast<wchar_t>(PcGlyph(byte)), L'\0'};
+    // A UTF-8 character shows as itself; a byte that is none, as the PC
+    // character of that byte.
+    wchar_t text[2] = {static_cast<wchar_t>(cell.more[0] ? CodePoint(cell) : PcGlyph(byte)),
+                       L'\0'};
     cchar_t glyph;
     setcchar(&glyph, text, attrs, pair, nullptr);
     mvwadd_wch(stdscr, row, col, &glyph);

@@ -1,5 +1,6 @@
 #include "samples/sample_file.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,13 +29,14 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// A title read from a file is shown with anything that is not a printable
-// character as a blank, so that no control byte reaches the console; the
-// title itself is kept as read.
+// A title read from a file is shown with every control byte as a blank, so
+// that none reaches the console; its other characters (UTF-8 text too) show
+// as themselves, and the title itself is kept as read.
 std::string Printable(std::string_view text) {
   std::string shown(text);
   for (char& ch : shown) {
-    if (ch < 32 || ch > 126) ch = ' ';
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) ch = ' ';
   }
   return shown;
 }
@@ -149,15 +151,30 @@ void WriteSampleNumbers(AtomicFileWriter& file, SampleSet& set) {
   }
 }
 
+// The samples and scores the set holds: a count of 2.5 holds two samples,
+// a size of 2.5 two scores, and the messages count what is there.
+struct HeldCounts {
+  Single samples = 0;
+  Single scores = 0;
+};
+
+HeldCounts CountHeld(const SampleSet& set) {
+  size_t samples = std::min(static_cast<size_t>(LoopCount(set.count)), set.scores.size());
+  size_t scores = 0;
+  for (size_t s = 0; s < samples; ++s) scores += set.scores[s].size();
+  return {static_cast<Single>(samples), static_cast<Single>(scores)};
+}
+
 void PrintInputCompleted(System& sys) {
   Console& con = sys.con;
+  HeldCounts held = CountHeld(sys.samples);
   con.PrintText("INPUT COMPLETED   ");
   con.NextZone();
-  con.PrintNumber(sys.samples.count);
+  con.PrintNumber(held.samples);
   con.PrintText(" SAMPLES ");
   con.NextZone();
   con.PrintText("TOTAL N = ");
-  con.PrintNumber(sys.samples.total_cases);
+  con.PrintNumber(held.scores);
   con.LineEnd();
 }
 
@@ -170,7 +187,7 @@ void PrintSaved(System& sys, std::string_view name) {
   con.LineEnd();
   con.PrintText(" ");
   con.NextZone();
-  con.PrintNumber(sys.samples.total_cases);
+  con.PrintNumber(CountHeld(sys.samples).scores);
   con.NextZone();
   con.PrintText(" DATA POINTS");
   con.LineEnd();
@@ -196,10 +213,16 @@ int AskDataOnDisk(System& sys) {
 
 std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
   std::string typed_name;
-  return LoadSampleFile(sys, typed_name);
+  return LoadSampleFile(sys, typed_name, SampleFileCheck{});
 }
 
-std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name) {
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check) {
+  std::string typed_name;
+  return LoadSampleFile(sys, typed_name, check);
+}
+
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name,
+                                           const SampleFileCheck& check) {
   Console& con = sys.con;
   for (;;) {
     con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
@@ -221,6 +244,11 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name)
       }
       SampleSet loaded = EmptyLike(sys.samples);
       ReadSampleNumbers(*file, loaded);
+      if (std::string refusal = check ? check(loaded) : ""; !refusal.empty()) {
+        con.PrintLine(refusal);
+        con.PrintLine(kLoadWayOut);
+        continue;
+      }
       sys.samples = std::move(loaded);
       sys.data_title = std::move(title);
     } catch (const RunTimeError& error) {

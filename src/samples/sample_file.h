@@ -5,6 +5,7 @@
 // the N sizes, then the scores sample by sample, one number per line in
 // free format. Nothing else: no header word, no end marker.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,16 @@ int AskDataOnDisk(System& sys);
 /// loaded exactly when OnDiskFlag is set; in title-only mode exactly when
 /// the result is not null.
 std::unique_ptr<LineReader> LoadSampleFile(System& sys);
+
+/// A program's judgement of a file read whole: empty when the program can
+/// use the set, otherwise the one line that says why not ("FILE NOT USED:
+/// ...").
+using SampleFileCheck = std::function<std::string(const SampleSet&)>;
+/// LoadSampleFile for a program that can use only some sample files: a
+/// file the check refuses is reported with the check's line before
+/// anything of it is completed or kept (the set, its title and OnDiskFlag
+/// stay as they were), and the name is asked again.
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check);
 /// Offers to save unless OnDiskFlag is set.
 void OfferSave(System& sys);
 /// Asks whether to save and saves on yes (title-only mode: returns after
@@ -49,7 +60,8 @@ std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys);
 /// The load and save dialogues for a title-only caller, which needs the
 /// file name as typed (for its own messages): the same dialogue, and
 /// `typed_name` holds the name of the file handed over.
-std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name);
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name,
+                                           const SampleFileCheck& check = {});
 std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys, std::string& typed_name);
 
 /// For a title-only caller that cannot use the part of a loaded file after

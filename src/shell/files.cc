@@ -54,6 +54,9 @@ std::string ResolveFileName(std::string_view typed) {
   size_t e = typed.find_last_not_of(' ');
   if (b == std::string_view::npos) throw RunTimeError(kBadFileName);
   std::string name(typed.substr(b, e - b + 1));
+  // Users type DOS paths: a backslash is the folder separator, and the
+  // root of a drive ("A:\X.DAT", "\X.DAT") is the current directory.
+  bool dos_root = !name.empty() && name[0] == '\\';
   if (name.size() >= 2 && name[1] == ':' &&
       std::isalpha(static_cast<unsigned char>(name[0]))) {
     name.erase(0, 2);
@@ -61,7 +64,12 @@ std::string ResolveFileName(std::string_view typed) {
     name.erase(0, name.find_first_not_of(' ') == std::string::npos
                       ? name.size()
                       : name.find_first_not_of(' '));
+    dos_root = true;
   }
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  if (dos_root) name.erase(0, std::min(name.size(), name.find_first_not_of('/')));
   if (name.empty() || name.back() == '/' || name.find('\0') != std::string::npos) {
     throw RunTimeError(kBadFileName);
   }

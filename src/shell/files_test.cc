@@ -30,12 +30,17 @@ class Files : public ::testing::Test {
 
 TEST_F(Files, TypedNamesMapToTheCurrentFolderAndExistingCase) {
   Write("data.dat", "x");
+  ASSERT_EQ(::mkdir("SUB", 0755), 0);
+  Write("SUB/x.dat", "x");
   struct Case { const char* typed; const char* path; } cases[] = {
       {"DATA.DAT", "data.dat"},   {"b:DATA.DAT", "data.dat"},
       {"B: data.dat ", "data.dat"}, {"NEW.DAT", "NEW.DAT"},
-      {"A:NEW.DAT", "NEW.DAT"}};
+      {"A:NEW.DAT", "NEW.DAT"},
+      // A backslash separates folders; a drive's root is the current folder.
+      {"A:\\DATA.DAT", "data.dat"}, {"\\NEW.DAT", "NEW.DAT"},
+      {"SUB\\X.DAT", "SUB/x.dat"}, {"B:\\SUB\\X.DAT", "SUB/x.dat"}};
   for (const Case& c : cases) EXPECT_EQ(ResolveFileName(c.typed), c.path) << c.typed;
-  for (const char* bad : {"", "   ", "B:", "B:  "}) {
+  for (const char* bad : {"", "   ", "B:", "B:  ", "A:\\", "SUB\\"}) {
     try {
       ResolveFileName(bad);
       ADD_FAILURE() << "'" << bad << "'";

@@ -84,10 +84,10 @@ TEST(MainMenu, ShowsAllLinesAndPromptOnRow23AndAgainAfterAProgram) {
   EXPECT_EQ(menu[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
   const auto& again = shots.at(2);  // the menu after program 2 returned
   EXPECT_EQ(again[0], "HOW TO RUN PROGRAMS");
-  // After 17 the prompt is written again over the old one on row 23.
+  // After 17 the prompt is written again over the old one on row 23, and
+  // no digit of the old answer is left beside it.
   const auto& reprompt = shots.at(5);
-  EXPECT_EQ(reprompt[22].substr(0, 57),
-            "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....? ");
+  EXPECT_EQ(reprompt[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
   EXPECT_EQ(t.sys.yes_no_answer, 2);
 }
 
@@ -108,7 +108,7 @@ TEST(MainMenu, RunTimeErrorIsReportedAndTheMenuComesBack) {
   size_t report = 0;
   while (report < shots.size() && shots[report][1] != "Error 11") ++report;
   ASSERT_LT(report, shots.size());
-  EXPECT_EQ(shots[report][2], "A calculation divided by zero.");
+  EXPECT_EQ(shots[report][2], "A CALCULATION DIVIDED BY ZERO.");
   EXPECT_EQ(shots[report][23],
             std::string(22, ' ') + " <<<PRESS SPACE-BAR TO CONTINUE>>>");
   EXPECT_EQ(shots.back()[0], "HOW TO RUN PROGRAMS");
@@ -133,7 +133,7 @@ TEST(MainMenu, AMemoryFailureIsReportedLikeARunTimeError) {
     size_t report = 0;
     while (report < shots.size() && shots[report][1] != "Error 7") ++report;
     ASSERT_LT(report, shots.size());
-    EXPECT_EQ(shots[report][2], "There is not enough memory for the data.");
+    EXPECT_EQ(shots[report][2], "THERE IS NOT ENOUGH MEMORY FOR THE DATA.");
     EXPECT_EQ(shots.back()[0], "HOW TO RUN PROGRAMS");
     EXPECT_EQ(t.sys.samples.count, 0);
   }

@@ -43,7 +43,8 @@ class RunTimeError {
   std::string detail_;
 };
 
-/// A short reason in plain words for an error number.
+/// A short reason in plain words for an error number, in upper case as
+/// every text on the screen.
 std::string ErrorReason(int code);
 
 /// a / b; raises 11 when b is 0.
