@@ -62,6 +62,15 @@ class QuestionnaireReader {
   /// False at the end of the data.
   bool ReadRecord(QuestionnaireRecord& record);
 
+  /// Hands the records that lie whole in the reader's buffer, with no call
+  /// per record: `record(std::string_view)` gets the kept characters of the
+  /// first range of each (as Kept(0) would), valid during the call only. The
+  /// number of records handed; 0 when the next record must be read with
+  /// ReadRecord (it may go on past the buffer, or the data have ended).
+  /// Afterwards the record last read is undefined until the next ReadRecord.
+  template <typename Record>
+  uint64_t ReadBufferedRecords(Record&& record);
+
   /// The length of the record last read (its whole line, not only what is
   /// kept).
   uint64_t length() const { return length_; }
@@ -100,5 +109,18 @@ class QuestionnaireReader {
 int WriteQuestionnaireFile(std::string_view typed_name,
                            const std::vector<QuestionnaireRecord>& records,
                            size_t record_length, const DiskSeam& seam);
+
+template <typename Record>
+uint64_t QuestionnaireReader::ReadBufferedRecords(Record&& record) {
+  if (windows_.empty()) return 0;
+  const PositionRange range = windows_.front().range;
+  if (range.first < 1 || range.count <= 0) return 0;
+  const size_t skip = static_cast<size_t>(range.first - 1);
+  const size_t count = static_cast<size_t>(range.count);
+  length_ = 0;  // no record is "last read" for CharacterAt and Kept
+  return reader_.ReadBufferedLines([&](std::string_view line) {
+    record(line.size() > skip ? line.substr(skip, count) : std::string_view());
+  });
+}
 
 }  // namespace korvale
