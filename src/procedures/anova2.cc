@@ -134,19 +134,17 @@ std::optional<Levels> ObtainCells(System& sys) {
       AskSampleSizes(sys);
       return levels;
     }
-    std::string earlier_title = sys.data_title;
-    LoadSampleFile(sys);
+    // A file of another number of cells is refused as soon as it is read,
+    // before anything of it is completed or kept; going back from the name
+    // asks the levels again, so a mistyped level can be put right.
+    LoadSampleFile(sys, [cells](const SampleSet& set) -> std::string {
+      if (set.count == static_cast<Single>(cells)) return "";
+      return "FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE " +
+             std::to_string(cells) + " CELLS.";
+    });
     if (!sys.on_disk_flag) continue;  // no name: the user went back
-    if (sys.samples.count == static_cast<Single>(cells)) {
-      OfferReviewEdit(sys);
-      return levels;
-    }
-    // The file is not used: its title must not head another set's report,
-    // and the cells typed instead are to be offered for saving.
-    sys.data_title = earlier_title;
-    sys.on_disk_flag = false;
-    con.PrintLine("FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE " +
-                  std::to_string(cells) + " CELLS.");
+    OfferReviewEdit(sys);
+    return levels;
   }
 }
 

@@ -133,19 +133,16 @@ std::optional<bool> ObtainScores(System& sys, int nv, int n) {
       EnterCases(sys, nv, n);
       return true;
     }
-    std::string earlier_title = sys.data_title;
-    LoadSampleFile(sys);
+    // A file with fewer variables or cases than asked would be read with
+    // zeros in their places: it is refused as soon as it is read, before
+    // anything of it is completed or kept.
+    LoadSampleFile(sys, [nv, n](const SampleSet& set) -> std::string {
+      return HoldsEnough(set, nv, n) ? "" : NotUsedMessage(nv, n);
+    });
     if (!sys.on_disk_flag) continue;  // no name: the user went back
-    if (HoldsEnough(sys.samples, nv, n)) {
-      OfferReviewEdit(sys);
-      OfferSave(sys);
-      return false;
-    }
-    // The file is not used: its title must not head another set's report,
-    // and the scores typed instead are to be offered for saving.
-    sys.data_title = earlier_title;
-    sys.on_disk_flag = false;
-    sys.con.PrintLine(NotUsedMessage(nv, n));
+    OfferReviewEdit(sys);
+    OfferSave(sys);
+    return false;
   }
 }
 
