@@ -47,23 +47,6 @@ constexpr int kLastCellRow = 21;
 /// The factor B table must fit below the factor A table by this row.
 constexpr int kLastLevelRow = 19;
 
-/// Releases the sample set however the run leaves, a run-time error
-/// included.
-class ReleaseOnExit {
- public:
-  explicit ReleaseOnExit(System& sys) : sys_(sys) {}
-  ~ReleaseOnExit() { ReleaseSampleSet(sys_); }
-  ReleaseOnExit(const ReleaseOnExit&) = delete;
-  ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
-
- private:
-  System& sys_;
-};
-
-/// A sum of squares that is never negative for real data; below 0 it is a
-/// rounding residue.
-Wide NotBelowZero(Wide x) { return x < 0 ? 0 : x; }
-
 FactorialSource SourceOf(Wide ss, Wide df) { return {ss, df, Divide(ss, df), 0}; }
 
 void ShowAnova2Banner(System& sys) {
@@ -347,7 +330,7 @@ void PrintFactorialReport(System& sys, const FactorialAnalysis& analysis) {
 void RunAnova2(System& sys) {
   ShowAnova2Banner(sys);
   SetUpSampleSet(sys, " SAMPLE ", kAnova2MaxCells, kAnova2MaxCellScores);
-  ReleaseOnExit release(sys);
+  SampleSetRelease release(sys);
   std::optional<Levels> levels = ObtainCells(sys);
   if (!levels) return;
   OfferSave(sys);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/group_analysis.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
@@ -46,10 +47,6 @@ constexpr std::string_view kCorrelationHeading[] = {
 constexpr std::string_view kCorrelationRow = "                 ## ##  ##.####";
 
 Single AsSingle(size_t i) { return static_cast<Single>(i); }
-
-/// A sum of squares is never negative for real data; below 0 it is a
-/// rounding residue.
-Wide NotBelowZero(Wide x) { return x < 0 ? 0 : x; }
 
 // "HOW MANY VARIABLES?" until two to ten. The number of variables asked.
 int AskVariableCount(System& sys) {
