@@ -7,7 +7,7 @@
 # length.
 #
 # Runs the korvale binary in batch mode (keys on standard input) when its
-# batch front end answers, otherwise the in-process driver coltab_driver.
+# batch front end answers, otherwise the in-process driver program_driver.
 # Prints figures only; asserts nothing but that every record was counted.
 # COLTAB_BENCH_RECORDS="1000000" limits the sizes run.
 set -euo pipefail
@@ -18,40 +18,11 @@ runs=3
 dir="$(mktemp -d)"
 trap '[[ -n "${COLTAB_BENCH_KEEP:-}" ]] || rm -rf "$dir"; tmux -S "$dir/tmux" kill-server 2>/dev/null || true' EXIT
 
-# 1000 different records of digits and some blanks.
-awk 'BEGIN { srand(7); for (i = 0; i < 1000; i++) { s = "";
-       for (p = 0; p < 120; p++) { r = int(rand() * 12); s = s (r < 10 ? r : " ") }
-       printf "%s\r\n", s } }' >"$dir/block"
-# Four lines of 8 MiB each.
-head -c $((8 * 1024 * 1024)) /dev/zero | tr '\0' '5' >"$dir/line"
-for i in 1 2 3 4; do cat "$dir/line"; printf '\r\n'; done >"$dir/LONG"
-rm -f "$dir/line"
-
-now() { date +%s%N; }
-# Best wall time of $runs runs of a command (seconds), its output discarded.
-best_time() {
-  local best=""
-  for ((r = 0; r < runs; r++)); do
-    local t0 t1
-    t0=$(now); "$@" >/dev/null; t1=$(now)
-    local t=$((t1 - t0))
-    if [[ -z "$best" || $t -lt $best ]]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
-}
-# Peak resident memory in KiB of one run.
-peak_kib() {
-  if [[ -x /usr/bin/time ]]; then
-    /usr/bin/time -f '%M' -o "$dir/rss" "$@" >/dev/null
-    cat "$dir/rss"
-  else
-    echo "?"
-  fi
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$(dirname "$0")/bench_lib.sh"
+make_long_lines "$dir/LONG"
 
 korvale="$(realpath "$build")/korvale"
-driver="$(realpath "$build")/coltab_driver"
+driver="$(realpath "$build")/program_driver"
 pauses="$(printf ' %.0s' {1..60})"  # more than the pages of the table need
 for f in DATA LONG; do
   printf ' %s\nN1\n120\n%s' "$f" "$pauses" >"$dir/$f.keys"
@@ -65,6 +36,8 @@ if [[ -x "$korvale" ]] && printf '0\n' | "$korvale" 2>/dev/null | grep -q COLTAB
 elif [[ -x "$driver" ]]; then
   how="in-process driver"
   program="$driver"
+  coltab_driver() { "$driver" COLTAB "$@"; }
+  program=coltab_driver
 else
   echo "coltab_bench: neither $korvale in batch mode nor $driver" >&2
   exit 0
@@ -95,8 +68,7 @@ terminal_time() {
 cd "$dir"
 echo "coltab: files of 120 positions a record, all 120 positions, $how"
 for records in $sizes; do
-  : >DATA
-  for ((i = 0; i < records / 1000; i++)); do cat block; done >>DATA
+  make_records 7 "$records" DATA
   size=$(stat -c %s DATA)
   # The tabulation must have counted every record.
   run_file DATA >pages
