@@ -225,6 +225,37 @@ TEST(Crstab, PoolingAndLabels) {
                          }));
 }
 
+// The label question shows the number of groups as typed, through its
+// two-position field (2.5 rounds half up); the labels read are those of the
+// groups the counting loops take (2.5 groups are groups 1 and 2).
+TEST(Crstab, TheLabelQuestionShowsTheTypedNumberOfGroups) {
+  struct Case {
+    std::string groups;
+    std::vector<std::string> labels;
+    std::string question;
+  } cases[] = {
+      {"2.5", {"A", "B"}, "ENTER  3 LABELS EACH 12 CHARACTERS ON A LINE"},
+      {"-1", {}, "ENTER -1 LABELS EACH 12 CHARACTERS ON A LINE"},
+      {"2", {"A", "B"}, "ENTER  2 LABELS EACH 12 CHARACTERS ON A LINE"},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("SURVEY.DAT", "11\r\n22\r\n");
+    Answers a;
+    a.groups = c.groups;
+    a.label = "Y";
+    a.labels = c.labels;
+    a.rows = "2";
+    CrstabResult r = RunWith(a.Keys(1));
+    ASSERT_TRUE(r.returned) << c.groups;
+    Page asked = {"DO YOU WANT TO LABEL YOUR COLUMNS?    Y", c.question};
+    for (const std::string& l : c.labels) asked.push_back("? " + l);
+    asked.push_back("ENTER THE NUMBER OF ITEMS TO BE TABULATED1");
+    EXPECT_EQ(Page(r.pages[1].begin() + 8, r.pages[1].begin() + 8 + asked.size()), asked)
+        << c.groups;
+  }
+}
+
 // More than four groups run on over the zones of the next row; a group
 // whose total is 0 has percentages of 0 and contributions of 0.
 TEST(Crstab, NineGroupsAndCountsNotPrinted) {
