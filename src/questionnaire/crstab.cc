@@ -459,8 +459,9 @@ void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
   con_.LineEnd();
 }
 
+// The report begins at the cursor: a table that stops at its first
+// expected frequency has it after the zone of "  PERCENT".
 void CrstabRun::ReportError(const RunTimeError& error) {
-  if (con_.screen().col() != 1) con_.LineEnd();
   con_.PrintText("ERROR NUMBER");
   con_.PrintNumber(static_cast<Single>(error.code()));
   con_.LineEnd();
