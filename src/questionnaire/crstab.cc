@@ -130,6 +130,7 @@ class CrstabRun {
   std::string data_name_;
   Single records_wanted_ = 0;
   Single grouping_position_ = 0;  // PG
+  Single groups_typed_ = 0;       // G as typed, shown by the label question
   int groups_ = 0;                // G, as the counting loops take it
   /// GroupCodes: the codes each group 1..9 gathers.
   std::array<std::vector<int>, kCrstabMost + 1> group_codes_;
@@ -155,7 +156,8 @@ void CrstabRun::AskQuestions() {
   records_wanted_ = con_.AskNumber(kRecordsPrompt, Mark::kNone);
   con_.PrintLine(kPositionLine);
   grouping_position_ = con_.AskNumber(kGroupingPrompt, Mark::kNone);
-  groups_ = CountOf(AskGroupCount(kGroupsPrompt));
+  groups_typed_ = AskGroupCount(kGroupsPrompt);
+  groups_ = CountOf(groups_typed_);
   const std::string pool = con_.AskText(kPoolPrompt, Mark::kNone);
   for (int g = 1; g <= kCrstabMost; ++g) {
     group_codes_[g] = {g};
@@ -185,7 +187,8 @@ Single CrstabRun::AskGroupCount(std::string_view prompt) {
 // twice and make the included cases more than the file holds: it is refused
 // like a code outside 1 to 9.
 void CrstabRun::AskPooling() {
-  groups_ = CountOf(AskGroupCount(kCategoriesPrompt));
+  groups_typed_ = AskGroupCount(kCategoriesPrompt);
+  groups_ = CountOf(groups_typed_);
   std::array<bool, kCrstabMost + 1> taken{};
   for (int g = 1; g <= groups_; ++g) {
     Single codes = 0;
@@ -223,7 +226,7 @@ void CrstabRun::AskPooling() {
 }
 
 void CrstabRun::AskLabels() {
-  con_.PrintTemplate(kLabelTemplate, {static_cast<Single>(groups_)});
+  con_.PrintTemplate(kLabelTemplate, {groups_typed_});
   con_.LineEnd();
   for (int g = 1; g <= groups_; ++g) labels_[g] = con_.AskText("");
 }
@@ -456,8 +459,9 @@ void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
   con_.LineEnd();
 }
 
+// The report begins at the cursor: a table that stops at its first
+// expected frequency has it after the zone of "  PERCENT".
 void CrstabRun::ReportError(const RunTimeError& error) {
-  if (con_.screen().col() != 1) con_.LineEnd();
   con_.PrintText("ERROR NUMBER");
   con_.PrintNumber(static_cast<Single>(error.code()));
   con_.LineEnd();
