@@ -566,7 +566,8 @@ void ColtabRun::Tally() {
   }
   const int64_t first = rows_ > 0 && !bad_position ? positions.front() : 1;
   const int64_t last = rows_ > 0 && !bad_position ? positions.back() : 1;
-  data_->KeepPositions({PositionRange{first, last - first + 1}});
+  const PositionRange kept_range{first, last - first + 1};
+  data_->KeepPositions({kept_range});
   std::vector<size_t> offsets(rows_);
   for (int p = 0; p < rows_ && !bad_position; ++p) {
     offsets[p] = static_cast<size_t>(positions[p] - first);
@@ -597,7 +598,8 @@ void ColtabRun::Tally() {
       // record of a tabulation whose positions are not side by side, is
       // read on its own.
       if (whole_lines) {
-        records_ += data_->ReadBufferedRecords([&](std::string_view kept) {
+        records_ += data_->ReadBufferedRecords([&](std::string_view line) {
+          const std::string_view kept = QuestionnaireReader::KeptIn(line, kept_range);
           if (kept.size() == rows) {
             block.AddInPlace(kept.data());
           } else {

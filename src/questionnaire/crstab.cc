@@ -294,7 +294,9 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
   usable = positions.size();
   const int64_t lo = usable ? *std::min_element(positions.begin(), positions.end()) : 1;
   const int64_t hi = usable ? *std::max_element(positions.begin(), positions.end()) : 1;
-  data.KeepPositions({PositionRange{group_position, 1}, PositionRange{lo, hi - lo + 1}});
+  const PositionRange group_range{group_position, 1};
+  const PositionRange item_range{lo, hi - lo + 1};
+  data.KeepPositions({group_range, item_range});
   std::vector<size_t> offsets(usable);
   for (size_t k = 0; k < usable; ++k) offsets[k] = static_cast<size_t>(positions[k] - lo);
 
@@ -302,17 +304,12 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
   uint64_t read = 0;
   uint64_t ungrouped = 0;  // records left out of every item: no group code
   ItemTally* const tally = tallies.data();
-  while (static_cast<Wide>(read) != wanted && !data.AtEnd()) {
-    data.ReadRecord();
-    ++read;
-    if (usable == 0) break;  // the first item fails at this record
-    const std::string_view group = data.Kept(0);
+  auto tally_record = [&](std::string_view group, std::string_view kept) {
     const int g = group.empty() ? 0 : kCodeOf[static_cast<unsigned char>(group[0])];
     if (g == 0) {
       ++ungrouped;
-      continue;
+      return;
     }
-    const std::string_view kept = data.Kept(1);
     for (size_t k = 0; k < usable; ++k) {
       const size_t o = offsets[k];
       const int i = o < kept.size() ? kCodeOf[static_cast<unsigned char>(kept[o])] : 0;
@@ -322,6 +319,26 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
         ++tally[k].cells[i][g];
       }
     }
+  };
+  // A whole number of records asked for bounds the records taken straight
+  // from the reader's buffer; any other number reads to the end.
+  const bool bounded = wanted >= 0 && wanted < 0x1p62L && wanted == std::floor(wanted);
+  while (static_cast<Wide>(read) != wanted && !data.AtEnd()) {
+    if (usable > 0) {
+      const uint64_t most =
+          bounded ? static_cast<uint64_t>(wanted - static_cast<Wide>(read)) : UINT64_MAX;
+      read += data.ReadBufferedRecords(
+          [&](std::string_view line) {
+            tally_record(QuestionnaireReader::KeptIn(line, group_range),
+                         QuestionnaireReader::KeptIn(line, item_range));
+          },
+          most);
+      if (static_cast<Wide>(read) == wanted || data.AtEnd()) break;
+    }
+    data.ReadRecord();
+    ++read;
+    if (usable == 0) break;  // the first item fails at this record
+    tally_record(data.Kept(0), data.Kept(1));
   }
   for (size_t k = 0; k < usable; ++k) tally[k].left_out += ungrouped;
   if (!bad) return std::nullopt;

@@ -86,11 +86,11 @@ class LineReader {
   std::optional<uint64_t> ReadLinePieces(Piece&& piece);
   /// Hands each line that lies whole in the buffer to `line(std::string_view)`
   /// (its line end not included), straight from the buffer, and stops before
-  /// the first line that may go on past it, never reading from the file: the
-  /// number of lines handed. For long runs of short lines, which then cost
+  /// the first line that may go on past it (or after `most` lines), never
+  /// reading from the file: the number of lines handed. For long runs of short lines, which then cost
   /// no call per line; the other reads take up where it stops.
   template <typename Line>
-  uint64_t ReadBufferedLines(Line&& line);
+  uint64_t ReadBufferedLines(Line&& line, uint64_t most = UINT64_MAX);
   /// How many bytes past the end of a line handed by ReadBufferedLines may
   /// be read (they are not the line's, and not always the file's), so that
   /// a caller may read whole chunks of a line where it lies.
@@ -199,10 +199,10 @@ class AtomicFileWriter {
 bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam);
 
 template <typename Line>
-uint64_t LineReader::ReadBufferedLines(Line&& line) {
+uint64_t LineReader::ReadBufferedLines(Line&& line, uint64_t most) {
   if (in_field_line_) return 0;
   uint64_t count = 0;
-  for (;;) {
+  while (count < most) {
     if (after_cr_) {
       if (begin_ == end_) return count;  // whether an LF follows is not known yet
       if (buffer_[begin_] == '\n') ++begin_;
@@ -217,6 +217,7 @@ uint64_t LineReader::ReadBufferedLines(Line&& line) {
     begin_ += n + 1;
     ++count;
   }
+  return count;
 }
 
 }  // namespace korvale
