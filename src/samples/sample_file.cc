@@ -54,7 +54,9 @@ void PrintFileMessage(System& sys, std::string_view name, const UnusableFile& wh
 // The numbers of a sample file, field by field: fields are separated by
 // blanks, commas and line ends, and read as they stream by, so no line is
 // held whatever its length. A field that is not wholly a number (ABC, 12ABC,
-// 0x10), wherever it stands, means the file is not a sample file at all.
+// 0x10), or one beyond single range (1E39, which would be kept as a number
+// the file does not hold), wherever it stands, means the file is not a
+// sample file at all.
 class NumberFields {
  public:
   explicit NumberFields(LineReader& file) : file_(file) {}
@@ -65,7 +67,7 @@ class NumberFields {
     std::optional<uint64_t> length = file_.ReadField(field_);
     if (!length) throw RunTimeError(kInputPastEnd);
     ParsedNumber n = ParseNumber(field_);
-    if (!n.found || !n.rest.empty() || *length > field_.size()) {
+    if (!n.found || n.beyond_range || !n.rest.empty() || *length > field_.size()) {
       throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
     }
     return n.value;
