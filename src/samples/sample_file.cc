@@ -7,6 +7,7 @@
 
 #include "samples/sample_entry.h"
 #include "shell/format.h"
+#include "shell/screen.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -39,6 +40,14 @@ std::string Printable(std::string_view text) {
     if (byte < 32 || byte == 127) ch = ' ';
   }
   return shown;
+}
+
+// The first `most` characters of a text, none cut in two.
+std::string FirstCharacters(std::string text, size_t most) {
+  size_t end = 0;
+  for (size_t n = 0; end < text.size() && n < most; ++n) end += CharLength(text, end);
+  text.resize(end);
+  return text;
 }
 
 void PrintFileMessage(System& sys, std::string_view name, const UnusableFile& why,
@@ -235,9 +244,11 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name,
     }
     try {
       auto file = std::make_unique<LineReader>(ResolveFileName(name));
-      // A title is kept to the longest answer the system takes; the rest
-      // of its line is read past unseen.
-      std::string title = file->ReadRequiredLine(kMaxAnswerLength);
+      // A title is kept to the longest answer the system takes, in
+      // characters (one may take four bytes); the rest of its line is read
+      // past unseen.
+      std::string title =
+          FirstCharacters(file->ReadRequiredLine(4 * kMaxAnswerLength), kMaxAnswerLength);
       con.PrintLine(Printable(title));
       if (sys.samples.title_only_mode) {
         sys.data_title = std::move(title);

@@ -157,6 +157,28 @@ TEST_F(SampleFileTest, RoundTripKeepsEveryValueAndAQuotedTitle) {
   EXPECT_TRUE(t.sys.on_disk_flag);
 }
 
+// A title is 255 characters, however many bytes they take: the longest
+// title a user can type loads back whole, and a longer one keeps its first
+// 255 characters, none cut in two.
+TEST_F(SampleFileTest, ATitleOfUtf8TextKeepsItsCharactersAcrossASave) {
+  std::string longest;
+  for (int i = 0; i < 255; ++i) longest += "\xC3\xA9";  // é
+  TestSystem t("X.DAT\n" + longest + "\n X.DAT\n ");
+  FillExample(t.sys.samples);
+  ASSERT_TRUE(t.Run([](System& s) {
+    SaveSampleFile(s);
+    s.data_title.clear();
+    LoadSampleFile(s);
+  }));
+  EXPECT_EQ(t.sys.data_title, longest);
+
+  WriteFile("LONG.DAT", "A" + longest + "\xE2\x82\xAC\r\n 1 \r\n 1 \r\n 5 \r\n");
+  TestSystem u("LONG.DAT\n ");
+  SetUpSampleSet(u.sys, "SAMPLE", 2, 3);
+  ASSERT_TRUE(u.Run([](System& s) { LoadSampleFile(s); }));
+  EXPECT_EQ(u.sys.data_title, "A" + longest.substr(0, 2 * 254));
+}
+
 TEST_F(SampleFileTest, FilesThatLoad) {
   struct Case {
     const char* what;
