@@ -96,7 +96,10 @@ void DrawPage(System& sys, EditState& st) {
   Console& con = sys.con;
   SampleSet& set = sys.samples;
   const std::vector<Single>& scores = ScoresOf(set, st);
-  st.size = set.sizes[SampleIndex(st.sample)];
+  // A size below the values held (a size below 0, kept as typed, with
+  // values inserted since) counts as those values, so that every value held
+  // is shown and can be named.
+  st.size = std::max(set.sizes[SampleIndex(st.sample)], static_cast<Single>(scores.size()));
   if (st.page_start > st.size) st.page_start = 1;
   st.after_start = st.size - static_cast<Single>(st.page_start);
   int shown = std::min(kPageLength, LoopCount(st.after_start + 1.0L));
