@@ -34,6 +34,8 @@ class NumberFields {
     }
     ParsedNumber n = ParseNumber(rest_);
     if (!n.found) throw NotGroupedData();
+    // Kept, it would be the largest single, a number the file does not hold.
+    if (n.beyond_range) throw UnusableGroupedFile{" HOLDS A NUMBER TOO LARGE TO KEEP.", {}};
     rest_ = n.rest;
     return n.value;
   }

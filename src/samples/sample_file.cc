@@ -68,6 +68,8 @@ class NumberFields {
     if (!n.found || !n.rest.empty() || *length > field_.size()) {
       throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
     }
+    // Kept, it would be the largest single, a number the file does not hold.
+    if (n.beyond_range) throw UnusableFile{" HOLDS A NUMBER TOO LARGE TO KEEP.", {}};
     return n.value;
   }
 

@@ -204,11 +204,16 @@ TEST_F(SampleFileTest, FilesRefusedWithTheirNameAndTheQuestionAgain) {
        {"THE FILE F.DAT HOLDS 3 SAMPLES.", "2 IS THE MOST YOU CAN HAVE."}},
       {"too many cases", "T\r\n 2 \r\n 1 \r\n 4 \r\n",
        {"THE FILE F.DAT HOLDS 4 CASES IN ONE SAMPLE.", "3 IS THE MOST YOU CAN HAVE."}},
-      // Counts far beyond any storage (1E39 reads as the largest single)
-      // are refused in the same words, before any storage is made.
-      {"huge count", "T\r\n 1E39 \r\n",
-       {"THE FILE F.DAT HOLDS 3.402823466385289E+038 SAMPLES.",
+      // Counts far beyond any storage are refused in the same words, before
+      // any storage is made; a number beyond single range (kept, it would be
+      // the largest single, which the file does not hold) is refused as such.
+      {"huge count", "T\r\n 1E30 \r\n",
+       {"THE FILE F.DAT HOLDS 1.000000015047466E+030 SAMPLES.",
         "2 IS THE MOST YOU CAN HAVE."}},
+      {"count beyond single range", "T\r\n 1E39 \r\n",
+       {"THE FILE F.DAT HOLDS A NUMBER TOO LARGE TO KEEP."}},
+      {"score beyond single range", "T\r\n 1 \r\n 2 \r\n 1E39 \r\n 5 \r\n",
+       {"THE FILE F.DAT HOLDS A NUMBER TOO LARGE TO KEEP."}},
       {"huge size", "T\r\n 1 \r\n 1E30 \r\n",
        {"THE FILE F.DAT HOLDS 1.000000015047466E+030 CASES IN ONE SAMPLE.",
         "3 IS THE MOST YOU CAN HAVE."}},
