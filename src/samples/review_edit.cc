@@ -245,8 +245,12 @@ void EditCase(System& sys, EditState& st, int code) {
       break;
     case kInsert: {
       bool page_was_full_to_last = st.after_start == kPageLength - 1;
-      size += 1;
-      set.total_cases += 1;
+      // A size below the values held (below 0, kept as typed) first
+      // becomes their number: the size must keep every value it holds,
+      // since saving the set keeps only the values its size counts.
+      const Single grown = std::max(size, static_cast<Single>(scores.size())) + 1;
+      set.total_cases += grown - size;
+      size = grown;
       scores.insert(scores.begin() + place, 0);
       con.PrintText("ENTER NEW VALUE");
       scores[place] = con.AskNumber("");

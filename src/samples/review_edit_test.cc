@@ -501,7 +501,9 @@ TEST_F(EditTest, ASizeBelowZeroShowsAndNamesTheValuesInsertedIntoIt) {
                   "", ""}));
   EXPECT_EQ(shots[2][3], At({{40, "<EMPTY>"}}));
   EXPECT_TRUE(set.scores[0].empty());
-  EXPECT_EQ(set.sizes[0], -5);
+  // The insertion made the size that of the values held, then one more.
+  EXPECT_EQ(set.sizes[0], 0);
+  EXPECT_EQ(set.total_cases, 0);
   EXPECT_TRUE(t.display.messages.empty());
 }
 
