@@ -230,6 +230,21 @@ TEST(Dscrpt, LongTablesArePagedAndTheSecondSaveWritesTheSortedScores) {
   EXPECT_EQ(file, want);
 }
 
+// A size below 0 is kept as typed and asks for no score; scores inserted on
+// the edit screen are then the sample, in the report and in the saved file.
+TEST(Dscrpt, ScoresInsertedIntoASizeBelowZeroAreReportedAndSaved) {
+  ScratchFolder folder;
+  std::string path = folder.WriteSampleFile("NEG.DAT", "", {});
+  TestSystem t(" N\n-5\n" "Y\n4\n1\n7\n4\n1\n8\n7\n" "Y\n" + path + "\nNEG\n" + " " + " ");
+  ASSERT_TRUE(t.Run(RunDscrpt));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 2u);  // the saved file's note, then the report
+  EXPECT_EQ(Top(screens[1], 5),
+            Concat(kHeading, {"          8.00        1           2        75        57",
+                              "          7.00        1           1        25        43"}));
+  EXPECT_EQ(ReadFile(path), "NEG\r\n 1 \r\n 2 \r\n 8 \r\n 7 \r\n");
+}
+
 TEST(Dscrpt, RefusalsAskTheQuestionAgain) {
   ScratchFolder folder;
   std::string two = folder.WriteSampleFile("TWO.DAT", "TWO SAMPLES", {{1, 2}, {3, 4}});

@@ -462,6 +462,38 @@ TEST(Crstab, AnswersBeyondTheTablesAreAskedAgain) {
   EXPECT_EQ(r.tables[0][15], "TOTAL CASES INCLUDED =  1");  // code 3 is above R = 2
 }
 
+// A group cannot ask for more codes than the earlier groups left free: with
+// all nine codes in group 1, group 2 can take none, and the code question,
+// which refuses every code already in a group, is never reached.
+TEST(Crstab, AGroupAsksForNoMoreCodesThanAreLeft) {
+  ScopedTempDir dir;
+  WriteFile("SURVEY.DAT", "11\r\n23\r\n");
+  Answers a;
+  a.pool = "Y";
+  a.pooling = {"2", "9", "1", "2", "3", "4", "5", "6", "7", "8", "9", "1", "0"};
+  CrstabResult r = RunWith(a.Keys(1));
+  ASSERT_TRUE(r.returned);
+  const Page expected = {
+      "? 9",
+      "HOW MANY CODES FOR GROUP  2 ? 1",
+      "              TOO MANY CODES.  0 ARE LEFT FOR THIS GROUP.",
+      "HOW MANY CODES FOR GROUP  2 ? 0",
+      // no code is asked, so no answer ends the line
+      "ENTER THE NUMERIC CODES FOR GROUP          2 DO YOU WANT TO LABEL YOUR COLUMNS?",
+      "   N",
+  };
+  std::string transcript;
+  for (const Page& p : r.pages) {
+    for (const std::string& row : p) transcript += row + "\n";
+  }
+  std::string want;
+  for (const std::string& row : expected) want += row + "\n";
+  EXPECT_NE(transcript.find(want), std::string::npos) << transcript;
+  ASSERT_EQ(r.tables.size(), 1u);
+  const Page& table = r.tables[0];
+  EXPECT_NE(std::find(table.begin(), table.end(), "TOTAL CASES INCLUDED =  2"), table.end());
+}
+
 // Errors from the opening of the data file on: the report, the space-bar
 // wait, and the menu without a print pause.
 TEST(Crstab, ErrorReport) {
