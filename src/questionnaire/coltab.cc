@@ -194,7 +194,7 @@ void BlockTally::AddCounts(size_t lane_start, size_t lanes, const uint8_t* count
 void BlockTally::Flush() {
   if (records_ == 0) return;
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   if (avx2) {
     std::array<std::array<uint8_t, 2 * kLanes>, kCodes> counts;
     for (size_t lane_start = 0; lane_start < positions_; lane_start += 2 * kLanes) {
