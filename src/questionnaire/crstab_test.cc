@@ -54,6 +54,19 @@ struct CrstabResult {
   std::vector<std::vector<std::string>> snapshots;
 };
 
+// Whether the rows follow one another somewhere in the pages (questions
+// scroll, so they need not start a page).
+::testing::AssertionResult HoldsRows(const std::vector<Page>& pages, const Page& rows) {
+  std::string transcript;
+  for (const Page& p : pages) {
+    for (const std::string& row : p) transcript += row + "\n";
+  }
+  std::string want;
+  for (const std::string& row : rows) want += row + "\n";
+  if (transcript.find(want) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "rows not found in:\n" << transcript;
+}
+
 CrstabResult RunWith(const std::string& keys) {
   TestSystem t(keys);
   CrstabResult r;
@@ -451,13 +464,7 @@ TEST(Crstab, AnswersBeyondTheTablesAreAskedAgain) {
       "DO YOU WANT CELL FREQUENCIES PRINTED?    Y",
   };
   // The questions scroll: find them in the transcript from the groups on.
-  std::string transcript;
-  for (const Page& p : r.pages) {
-    for (const std::string& row : p) transcript += row + "\n";
-  }
-  std::string want;
-  for (const std::string& row : expected) want += row + "\n";
-  EXPECT_NE(transcript.find(want), std::string::npos) << transcript;
+  EXPECT_TRUE(HoldsRows(r.pages, expected));
   ASSERT_EQ(r.tables.size(), 1u);
   EXPECT_EQ(r.tables[0][15], "TOTAL CASES INCLUDED =  1");  // code 3 is above R = 2
 }
@@ -482,13 +489,7 @@ TEST(Crstab, AGroupAsksForNoMoreCodesThanAreLeft) {
       "ENTER THE NUMERIC CODES FOR GROUP          2 DO YOU WANT TO LABEL YOUR COLUMNS?",
       "   N",
   };
-  std::string transcript;
-  for (const Page& p : r.pages) {
-    for (const std::string& row : p) transcript += row + "\n";
-  }
-  std::string want;
-  for (const std::string& row : expected) want += row + "\n";
-  EXPECT_NE(transcript.find(want), std::string::npos) << transcript;
+  EXPECT_TRUE(HoldsRows(r.pages, expected));
   ASSERT_EQ(r.tables.size(), 1u);
   const Page& table = r.tables[0];
   EXPECT_NE(std::find(table.begin(), table.end(), "TOTAL CASES INCLUDED =  2"), table.end());
