@@ -1,29 +1,109 @@
 #!/usr/bin/env bash
-# Builds the fuzz target (fuzz/build) and runs it for $1 seconds (60 by
-# default; further arguments go to libFuzzer) in a scratch directory, so that the files the programs write land
-# there. New inputs go to fuzz/corpus, findings to fuzz/artifacts.
+# Builds the fuzz targets (fuzz/build) and runs them.
+#
+#   fuzz/run.sh [SECONDS] [TARGET] [libFuzzer arguments...]
+#
+# SECONDS (60 by default) is the time of each target; TARGET is one of
+# keys, sample_file, coltab, documentation, or "all" (the default), which
+# runs them one after another. Environment:
+#   FUZZ_WORKERS=N   run each target as N processes (libFuzzer's fork mode,
+#                    going on after a finding so that one run collects them all)
+#   FUZZ_PARALLEL=1  run all the targets at the same time, the machine's
+#                    cores (nproc) shared among them: the campaign
+#   JOBS=N           compile jobs for the build (2 by default)
+#   FUZZ_CXX         the clang++ to build with
+# New inputs go to fuzz/corpus/TARGET, findings to fuzz/artifacts/TARGET,
+# each target's log to fuzz/artifacts/TARGET.log; a summary line per target
+# (executions, coverage reached, findings) ends the run.
 set -euo pipefail
 seconds="${1:-60}"
+wanted="${2:-all}"
+extra=("${@:3}")
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/fuzz/build"
-jobs="${JOBS:-2}"
+targets=(keys sample_file coltab documentation)
+
+if [ "$wanted" != "all" ]; then
+  found=0
+  for t in "${targets[@]}"; do [ "$t" = "$wanted" ] && found=1; done
+  if [ "$found" = 0 ]; then
+    echo "fuzz/run.sh: no target '$wanted' (targets: ${targets[*]} all)" >&2
+    exit 2
+  fi
+  targets=("$wanted")
+fi
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" \
   -DCMAKE_BUILD_TYPE=None >/dev/null
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "${JOBS:-2}"
 
-mkdir -p "$root/fuzz/corpus" "$root/fuzz/artifacts"
+# The programs write their files in a scratch folder, never in the tree.
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/korvale-fuzz-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
-# The documentation file, if the tree has one, so the viewer has text to show.
-doc="$(find "$root" -maxdepth 3 -name MANTXT.DOC -not -path "$root/build*" -not -path "$root/fuzz/*" | head -n 1)"
-if [ -n "$doc" ]; then cp "$doc" "$scratch/"; fi
+export TMPDIR="$scratch"
+# The documentation file, so that the key target's viewer has text to show.
+cp "$root/doc/MANTXT.DOC" "$scratch/" 2>/dev/null || true
 
-cd "$scratch"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-"$build/korvale_fuzz" \
-  -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-  -dict="$root/fuzz/korvale.dict" -artifact_prefix="$root/fuzz/artifacts/" \
-  -print_final_stats=1 "${@:2}" \
-  "$root/fuzz/corpus" "$root/fuzz/seeds"
+
+# The limits of a target: key strings stay short; a file may be a megabyte,
+# and reading it must stay within 256 MB.
+limits() {
+  case "$1" in
+    keys) echo "-max_len=4096 -rss_limit_mb=2048 -timeout=10 -dict=$root/fuzz/korvale.dict" ;;
+    *) echo "-max_len=1048576 -rss_limit_mb=256 -timeout=10 -dict=$root/fuzz/files.dict" ;;
+  esac
+}
+
+# Runs one target for the time given with `workers` processes.
+run_target() {
+  local target="$1" workers="$2"
+  local corpus="$root/fuzz/corpus/$target" artifacts="$root/fuzz/artifacts/$target"
+  mkdir -p "$corpus" "$artifacts"
+  local mode=()
+  if [ "$workers" -gt 1 ]; then mode=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1); fi
+  # shellcheck disable=SC2046
+  (cd "$scratch" && "$build/${target}_fuzz" $(limits "$target") \
+    -max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 \
+    "${mode[@]}" "${extra[@]}" "$corpus" "$root/fuzz/seeds/$target") \
+    >"$root/fuzz/artifacts/$target.log" 2>&1
+}
+
+# One line per target: executions, coverage of its whole corpus, findings.
+summary() {
+  local target="$1" log="$root/fuzz/artifacts/$1.log"
+  local execs cov findings
+  execs="$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$log" | grep -Eo '[0-9]+$' |
+    paste -sd+ | bc 2>/dev/null || true)"
+  [ -n "$execs" ] || execs="$(grep -Eo '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')"
+  cov="$(cd "$scratch" && "$build/${target}_fuzz" $(limits "$target") -runs=0 \
+    "$root/fuzz/corpus/$target" "$root/fuzz/seeds/$target" 2>&1 |
+    grep -Eo 'INITED cov: [0-9]+ ft: [0-9]+' | tail -n 1)"
+  findings="$(find "$root/fuzz/artifacts/$target" -type f \
+    \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
+  echo "$target: ${execs:-?} executions; corpus ${cov:-?}; $findings finding(s)"
+}
+
+status=0
+if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
+  cores="$(nproc)"
+  share=$(( cores / ${#targets[@]} ))
+  [ "$share" -ge 1 ] || share=1
+  left=$(( cores - share * ${#targets[@]} ))
+  pids=()
+  for t in "${targets[@]}"; do
+    w="$share"
+    if [ "$left" -gt 0 ]; then w=$(( w + 1 )); left=$(( left - 1 )); fi
+    echo "fuzzing $t for $seconds s on $w core(s)"
+    run_target "$t" "$w" & pids+=($!)
+  done
+  for p in "${pids[@]}"; do wait "$p" || status=1; done
+else
+  for t in "${targets[@]}"; do
+    echo "fuzzing $t for $seconds s"
+    run_target "$t" "${FUZZ_WORKERS:-1}" || status=1
+  done
+fi
+for t in "${targets[@]}"; do summary "$t"; done
+exit "$status"

@@ -66,7 +66,9 @@ class BlockTally {
   /// Adds one record's kept characters (at most `positions` of them).
   void Add(std::string_view kept, Counts* tally) {
     char* row = Row(records_);
-    std::memcpy(row, kept.data(), kept.size());
+    // A record that ends before the first position keeps nothing, and its
+    // view may then point nowhere.
+    if (!kept.empty()) std::memcpy(row, kept.data(), kept.size());
     std::memset(row + kept.size(), ' ', width_ - kept.size());
     if (++records_ == kBlockRecords) Flush(tally);
   }

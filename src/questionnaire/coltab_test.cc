@@ -424,6 +424,25 @@ std::vector<std::array<uint64_t, 12>> ReportCounts(const std::string& report) {
   return rows;
 }
 
+// Found by fuzzing: a record that ends before the first position asked
+// keeps no character at all, and must still count as OTHER at every
+// position (the file "2" tallied from position 2).
+TEST(Coltab, ARecordEndingBeforeTheFirstPositionCountsAsOther) {
+  ScopedTempDir dir;
+  WriteFile("DATA", "2");
+  ColtabResult r = RunWith(Keys("DATA", 'N', "2", "3", 1));
+  ASSERT_TRUE(r.returned);
+  std::vector<Page> tables = PagesStartingWith(r.pages, "TABULATIONS FOR  ***");
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(Rows(tables[0], 1, 9),
+            (Page{"TABULATIONS FOR  ***DATA***,  1  RECORDS", kHeader1, kHeader2, "",
+                  "   2" + std::string(56, ' ') + "1",  // under OTHER
+                  "                                                        MEDIAN   0",
+                  "",
+                  "   3" + std::string(56, ' ') + "1",
+                  "                                                        MEDIAN   0"}));
+}
+
 // Records of every length from empty to longer than the tabulation, with
 // digits, the characters next to them, blanks and bytes beyond ASCII, more
 // of them than one counting block holds: every count must be the one found

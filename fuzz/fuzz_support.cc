@@ -1,0 +1,124 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <streambuf>
+
+#include "shell/page_writer.h"
+#include "shell/screen.h"
+
+namespace korvale::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// More space bars than any file of a megabyte can ask for in a useful run;
+// past them the run ends as if the keys had run out.
+constexpr size_t kMostSpaces = 100000;
+
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int ch) override { return ch; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+void RemoveScratchFolder() {
+  std::error_code ec;
+  fs::remove_all(ScratchFolder(), ec);
+}
+
+}  // namespace
+
+const std::string& ScratchFolder() {
+  static const std::string folder = [] {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "korvale-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      std::perror("korvale fuzz: no scratch folder");
+      std::abort();
+    }
+    return pattern;
+  }();
+  static const bool registered = std::atexit(RemoveScratchFolder) == 0;
+  (void)registered;
+  return folder;
+}
+
+std::string WriteInputFile(std::string_view name, const uint8_t* data, size_t size) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(ScratchFolder(), ec)) {
+    fs::remove_all(entry.path(), ec);
+  }
+  std::string path = (fs::path(ScratchFolder()) / name).string();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) {
+    std::perror("korvale fuzz: the input file cannot be written");
+    std::abort();
+  }
+  return path;
+}
+
+namespace {
+
+// The space-bar prompts are drawn black on white on row 24 and wait with
+// the cursor hidden; text from a file is drawn white on black, so no line
+// of a file can pass for one.
+bool AsksForSpaceBar(const Screen& screen) {
+  if (screen.cursor_visible()) return false;
+  std::string prompt;
+  for (int col = 1; col <= kScreenCols; ++col) {
+    const Cell& cell = screen.At(24, col);
+    if (cell.fg == kBlack && cell.bg == kWhite) prompt += cell.ch;
+  }
+  return prompt.find("SPACE-BAR") != std::string::npos ||
+         prompt.find("Space-bar") != std::string::npos;
+}
+
+}  // namespace
+
+Key AnsweringKeyboard::WaitKey(const Screen& screen) {
+  if (AsksForSpaceBar(screen)) {
+    if (++spaces_ > kMostSpaces) throw InputEnded{};
+    return kKeySpace;
+  }
+  return StreamKeyboard::WaitKey(screen);
+}
+
+int AnsweringKeyboard::NextByte() {
+  return pos_ < keys_.size() ? static_cast<unsigned char>(keys_[pos_++]) : -1;
+}
+
+bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
+                 const std::function<void(System&)>& check) {
+  NullBuffer nowhere;
+  std::ostream out(&nowhere);
+  PageWriter pages(out);
+  AnsweringKeyboard keyboard(std::move(keys));
+  System sys(pages, keyboard);
+  bool returned = false;
+  try {
+    dialogue(sys);
+    returned = true;
+  } catch (const InputEnded&) {
+  }
+  if (returned && check) check(sys);
+  pages.Finish(sys.con.screen());
+  return returned;
+}
+
+void Require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "korvale fuzz: broken promise: %s\n", what);
+  std::abort();
+}
+
+}  // namespace korvale::fuzz
