@@ -6,10 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <ostream>
-#include <streambuf>
 
-#include "shell/page_writer.h"
 #include "shell/screen.h"
 
 namespace korvale::fuzz {
@@ -20,12 +17,6 @@ namespace fs = std::filesystem;
 // More space bars than any file of a megabyte can ask for in a useful run;
 // past them the run ends as if the keys had run out.
 constexpr size_t kMostSpaces = 100000;
-
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int ch) override { return ch; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
 
 void RemoveScratchFolder() {
   std::error_code ec;
@@ -99,11 +90,12 @@ int AnsweringKeyboard::NextByte() {
 
 bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
                  const std::function<void(System&)>& check) {
-  NullBuffer nowhere;
-  std::ostream out(&nowhere);
-  PageWriter pages(out);
+  // The screen goes to no front end: the pages the key target writes are
+  // not what a file target tests, and writing them would cost most of its
+  // time.
+  Display nowhere;
   AnsweringKeyboard keyboard(std::move(keys));
-  System sys(pages, keyboard);
+  System sys(nowhere, keyboard);
   bool returned = false;
   try {
     dialogue(sys);
@@ -111,7 +103,6 @@ bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
   } catch (const InputEnded&) {
   }
   if (returned && check) check(sys);
-  pages.Finish(sys.con.screen());
   return returned;
 }
 

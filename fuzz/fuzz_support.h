@@ -50,8 +50,8 @@ class AnsweringKeyboard : public StreamKeyboard {
   size_t spaces_ = 0;
 };
 
-/// Runs `dialogue` on a fresh system answering from `keys`, its pages made
-/// and dropped. The end of the keys ends it. `check`, when given, is called
+/// Runs `dialogue` on a fresh system answering from `keys`, its screen
+/// shown nowhere. The end of the keys ends it. `check`, when given, is called
 /// with the system when the dialogue returned by itself. Whether it did.
 bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
                  const std::function<void(System&)>& check = {});

@@ -37,14 +37,20 @@ cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" \
   -DCMAKE_BUILD_TYPE=None >/dev/null
 cmake --build "$build" -j "${JOBS:-2}"
 
-# The programs write their files in a scratch folder, never in the tree.
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/korvale-fuzz-XXXXXX")"
+# The programs write their files in a scratch folder, never in the tree;
+# in memory when the machine has /dev/shm, as COLTAB's report is synced to
+# the disk at every input.
+scratch_base="${TMPDIR:-/tmp}"
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_base=/dev/shm; fi
+scratch="$(mktemp -d "$scratch_base/korvale-fuzz-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR="$scratch"
 # The documentation file, so that the key target's viewer has text to show.
 cp "$root/doc/MANTXT.DOC" "$scratch/" 2>/dev/null || true
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# ASan keeps freed memory aside to catch late uses; left at its default of
+# 256 MB it alone would pass the file targets' memory bound.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
 # The limits of a target: key strings stay short; a file may be a megabyte,
