@@ -16,11 +16,14 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/korvale
+# Only the program itself: the tests, benchmarks and drivers are not needed
+# to run it.
+run: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target korvale -j $(JOBS)
+	$(abspath $(BUILD))/korvale
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 bench: build
 	bash bench/run.sh $(BUILD)

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string_view>
@@ -38,15 +39,25 @@ constexpr std::string_view kUsage =
     "bad argument; 3 when the system fails; 128+N when signal N ends it (130\n"
     "for Ctrl-C).\n";
 
+// The usage or version text is the whole product of such a run: one that
+// could not be written is a failure, as a batch output that could not be.
+int Answered() {
+  if (!std::cout.flush()) {
+    std::cerr << "korvale: standard output could not be written\n";
+    return kStatusFailed;
+  }
+  return 0;
+}
+
 int AnswerArguments(int argc, char** argv) {
   std::string_view arg = argv[1];
   if (argc == 2 && arg == "--help") {
     std::cout << kUsage;
-    return 0;
+    return Answered();
   }
   if (argc == 2 && arg == "--version") {
     std::cout << "korvale " << KORVALE_VERSION << '\n';
-    return 0;
+    return Answered();
   }
   if (argc > 2 && (arg == "--help" || arg == "--version")) arg = argv[2];
   std::cerr << "korvale: unknown argument '" << arg << "' (try korvale --help)\n";
@@ -79,6 +90,9 @@ int RunSystem(FrontEnd& front) {
 }
 
 int Run() {
+  // A closed output is told by the writes that fail (status 3), not by a
+  // signal that would end the system without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     TerminalFrontEnd terminal;
     return RunSystem(terminal);

@@ -9,11 +9,14 @@
 #include "procedures/confin.h"
 #include "procedures/correl.h"
 #include "procedures/dscrpt.h"
+#include "procedures/intrvl.h"
 #include "procedures/meansd.h"
 #include "procedures/spearm.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 #include "questionnaire/coltab.h"
+#include "questionnaire/crstab.h"
+#include "questionnaire/fileit.h"
 #include "shell/documentation.h"
 
 namespace korvale {
@@ -23,13 +26,13 @@ namespace korvale {
 std::span<const ProgramRecord> Programs() {
   static constexpr std::array<ProgramRecord, 16> kPrograms = {{
       {1, "", ShowDocumentation},
-      {2, "FILEIT", nullptr},
+      {2, "FILEIT", RunFileit},
       {3, "COLTAB", RunColtab},
-      {4, "CRSTAB", nullptr},
+      {4, "CRSTAB", RunCrstab},
       {5, "CHISQ1", RunChisq1},
       {6, "DSCRPT", RunDscrpt},
       {7, "MEANSD", RunMeansd},
-      {8, "INTRVL", nullptr},
+      {8, "INTRVL", RunIntrvl},
       {9, "CORREL", RunCorrel},
       {10, "SPEARM", RunSpearm},
       {11, "ANOVA1", RunAnova1},

@@ -16,20 +16,21 @@ bool DescriptorKeyboard::Refill() {
   if (ended_) return false;
   out_->flush();
   for (;;) {
+    // The wait is cut into slices so that an end signal is seen even when
+    // it came just before the wait began.
+    EndSignals::EndIfSignalled();
+    pollfd ready{fd_, POLLIN, 0};
+    int polled = poll(&ready, 1, 100);
+    if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
     ssize_t n = read(fd_, buffer_.data(), buffer_.size());
     if (n > 0) {
       pos_ = 0;
       len_ = static_cast<size_t>(n);
       return true;
     }
-    if (n < 0 && errno == EINTR) continue;
-    // An input left non-blocking by whoever started the system has simply
-    // no byte yet.
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{fd_, POLLIN, 0};
-      poll(&ready, 1, -1);
-      continue;
-    }
+    // An interrupted read, or an input left non-blocking by whoever started
+    // the system that has simply no byte yet, is waited for again.
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     // The end of the input, or an input that cannot be read: both end the
     // keys for good.
     ended_ = true;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <ostream>
 
+#include "platform/signals.h"
 #include "shell/keys.h"
 #include "shell/page_writer.h"
 
@@ -15,7 +16,9 @@ namespace korvale {
 /// Keys read from a file descriptor, decoded byte by byte. Before it blocks
 /// for more bytes it flushes the page stream, so a program that drives the
 /// system through pipes sees every page written so far before it must answer.
-/// The print-screen key appends the screen to the print file.
+/// The print-screen key appends the screen to the print file, and rings the
+/// screen's bell when it cannot. A wait for bytes ends with EndRequested
+/// when an end signal comes.
 class DescriptorKeyboard : public StreamKeyboard {
  public:
   DescriptorKeyboard(int fd, std::ostream& flush_before_read)
@@ -23,7 +26,9 @@ class DescriptorKeyboard : public StreamKeyboard {
 
  protected:
   int NextByte() override;
-  void PrintScreen(const Screen& screen) override { AppendScreenToPrintFile(screen); }
+  void PrintScreen(const Screen& screen) override {
+    if (!AppendScreenToPrintFile(screen)) screen.display().Bell();
+  }
 
  private:
   bool Refill();
@@ -36,7 +41,20 @@ class DescriptorKeyboard : public StreamKeyboard {
   bool ended_ = false;
 };
 
-/// Keys from `in_fd`, pages to `out`; the brief pauses take no time.
+/// The pages of a batch run, which notice an end signal at every print and
+/// pause, as the terminal does.
+class BatchPages : public PageWriter {
+ public:
+  using PageWriter::PageWriter;
+  void Changed(const Screen&) override { EndSignals::EndIfSignalled(); }
+  void Pause(int milliseconds) override {
+    PageWriter::Pause(milliseconds);
+    EndSignals::EndIfSignalled();
+  }
+};
+
+/// Keys from `in_fd`, pages to `out`; the brief pauses take no time. The end
+/// signals are handled for as long as it lives.
 class BatchFrontEnd {
  public:
   BatchFrontEnd(int in_fd, std::ostream& out) : pages_(out), keyboard_(in_fd, out) {}
@@ -45,9 +63,12 @@ class BatchFrontEnd {
   Keyboard& keyboard() { return keyboard_; }
   /// The system has ended: the last screen is written as a page.
   void Finish(const Screen& screen) { pages_.Finish(screen); }
+  /// The times the bell rang (a page that could not be printed, say).
+  int bells() const { return pages_.bells(); }
 
  private:
-  PageWriter pages_;
+  EndSignals signals_;
+  BatchPages pages_;
   DescriptorKeyboard keyboard_;
 };
 

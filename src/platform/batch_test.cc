@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/batch.h"
+#include "shell/page_writer.h"
 #include "shell/screen.h"
 
 namespace korvale {
@@ -98,6 +102,7 @@ class Child {
     close(in_);
     in_ = -1;
   }
+  void Signal(int signo) { kill(pid_, signo); }
 
   /// Reads standard output until it holds `text` or the time is up.
   bool WaitForOutput(std::string_view text, std::chrono::seconds limit) {
@@ -306,7 +311,10 @@ TEST_F(BatchTest, CtrlPAppendsTheScreenToThePrintFileAndIsNoKey) {
   menu_at_prompt.replace(menu_at_prompt.size() - answered.size(), answered.size(),
                          kMenuPrompt.substr(0, kMenuPrompt.size() - 1) + "\n");
   std::string expected = pages[0] + "\f\n" + menu_at_prompt + "\f\n" + menu_at_prompt + "\f\n";
-  EXPECT_EQ(ReadFile(dir.path() / "KORVALE.PRN"), expected);
+  // The print file's lines end with CR LF, as every file of the system.
+  std::string with_cr;
+  for (char c : expected) with_cr += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ReadFile(dir.path() / "KORVALE.PRN"), with_cr);
 }
 
 TEST_F(BatchTest, PagesWrittenSoFarArriveBeforeTheSystemWaitsForMoreKeys) {
@@ -347,12 +355,110 @@ TEST_F(BatchTest, Arguments) {
 }
 
 TEST_F(BatchTest, AnOutputThatCannotBeWrittenIsAFailureNotASuccess) {
-  std::string command = "cd '" + dir.path().string() + "' && printf ' 0\\n' | timeout 20 '" +
-                        KORVALE_BINARY + "' >/dev/full 2>err";
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
+  // A batch run's pages, and the usage and version texts alike.
+  for (const char* args : {"", " --help", " --version"}) {
+    std::string command = "cd '" + dir.path().string() + "' && printf ' 0\\n' | timeout 20 '" +
+                          KORVALE_BINARY + "'" + args + " >/dev/full 2>err";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << args;
+    EXPECT_EQ(WEXITSTATUS(status), 3) << args;
+    EXPECT_EQ(ReadFile(dir.path() / "err"), "korvale: standard output could not be written\n")
+        << args;
+  }
+}
+
+// The print file is only ever a plain file: a pipe there is not opened (it
+// would wait for a reader), the system goes on at once and the pipe stays.
+TEST_F(BatchTest, APipeForThePrintFileIsNoWait) {
+  ASSERT_EQ(mkfifo((dir.path() / "KORVALE.PRN").c_str(), 0644), 0);
+  Result r = RunBatch(dir.path(), "\x10x\x10" "0\n");
+  EXPECT_EQ(r.status, 0) << "the system hung or failed";
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "KORVALE.PRN"));
+}
+
+// A page that cannot be printed rings the bell; the key wait goes on.
+TEST_F(BatchTest, APageThatCannotBePrintedRingsTheBell) {
+  ASSERT_TRUE(fs::create_directory(dir.path() / "KORVALE.PRN"));
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.path());
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "\x10x", 2), 2);
+  close(fds[1]);
+  std::ostringstream out;
+  PageWriter pages(out);
+  Screen screen(pages);
+  DescriptorKeyboard keys(fds[0], out);
+  EXPECT_EQ(keys.WaitKey(screen), 'x');
+  EXPECT_EQ(pages.bells(), 1);
+  close(fds[0]);
+  fs::current_path(old);
+}
+
+// The end signals end a batch run as they end a terminal session: in order,
+// with the last page written, any earlier file kept, no temporary file left,
+// and status 128 + the signal.
+TEST_F(BatchTest, EndSignalsEndTheRunInOrderWithTheirStatus) {
+  // MEANSD on a sample of two scores, up to the title question of the save;
+  // the Ctrl-P there shows when the system has come to that wait.
+  const std::string keys = "\n7\n\nN\n1\nY\n2\n1\n2\nN\nY\nOUT.DAT\n\x10";
+  const std::string title_prompt = "ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA";
+  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signo);
+    fs::remove(dir.path() / "KORVALE.PRN");
+    {
+      std::ofstream(dir.path() / "OUT.DAT", std::ios::binary) << "OLD\r\n";
+    }
+    Child child(dir.path());
+    child.Type(keys);
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (ReadFile(dir.path() / "KORVALE.PRN").find(title_prompt) == std::string::npos &&
+           Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    child.Signal(signo);
+    EXPECT_EQ(child.Wait(), 128 + signo);
+    EXPECT_EQ(child.err, "");
+    std::vector<std::string> pages = Pages(child.out);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_NE(pages.back().find(title_prompt + "\n?"), std::string::npos) << child.out;
+    EXPECT_EQ(ReadFile(dir.path() / "OUT.DAT"), "OLD\r\n");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"KORVALE.PRN", "OUT.DAT"}));
+  }
+}
+
+// A standard output nobody reads any more takes the failed-output path
+// (status 3 and a word on standard error), not a silent end by SIGPIPE.
+TEST_F(BatchTest, AClosedOutputPipeIsStatusThree) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);  // no reader: every write to the output fails
+  ASSERT_EQ(write(in[1], "\n0\n", 3), 3);
+  close(in[1]);
+  const std::string err = (dir.path() / "err").string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);  // as a shell starts it, not as this test runs
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(e, 2);
+    execl(KORVALE_BINARY, KORVALE_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 3);
-  EXPECT_EQ(ReadFile(dir.path() / "err"), "korvale: standard output could not be written\n");
+  EXPECT_EQ(ReadFile(err), "korvale: standard output could not be written\n");
 }
 
 /// The batch keyboard on the read end of a pipe that the test writes to

@@ -24,15 +24,12 @@ namespace {
 // to give the terminal back from inside a handler: the modes the shell had
 // and the bytes that undo the full-screen mode, both async-signal-safe to
 // use (write, tcsetattr).
-volatile std::sig_atomic_t g_end_signal = 0;
 volatile std::sig_atomic_t g_terminal_taken = 0;
 struct termios g_shell_modes;
 char g_undo[256];
 size_t g_undo_len = 0;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr size_t kHandledSignals = std::size(kEndSignals) + std::size(kCrashSignals);
 
 void GiveTerminalBackFromHandler() {
   if (!g_terminal_taken) return;
@@ -41,17 +38,6 @@ void GiveTerminalBackFromHandler() {
     (void)ignored;
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
-}
-
-// The first end signal is a request: the system notices it at its next
-// print or key wait and ends in order. A second one means it did not get
-// there; the process ends at once.
-void OnEndSignal(int signo) {
-  if (g_end_signal != 0) {
-    GiveTerminalBackFromHandler();
-    _exit(128 + signo);
-  }
-  g_end_signal = signo;
 }
 
 void OnCrashSignal(int signo) {
@@ -84,6 +70,15 @@ constexpr char32_t kHighGlyphs[128] = {
     U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
+
+/// The code point of a cell holding a UTF-8 character of several bytes.
+char32_t CodePoint(const Cell& cell) {
+  auto lead = static_cast<unsigned char>(cell.ch);
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  char32_t cp = lead & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(cell.more[k]) & 0x3F);
+  return cp;
+}
 
 char32_t PcGlyph(unsigned char byte) {
   if (byte < 32) return kControlGlyphs[byte];
@@ -161,28 +156,23 @@ struct TerminalFrontEnd::Curses {
   SCREEN* term = nullptr;
   bool wide = false;      // the terminal takes UTF-8: PC glyphs beyond ASCII
   bool colours = false;   // colour pairs, else reverse video for a light background
-  std::array<struct sigaction, kHandledSignals> old_actions{};
+  std::optional<EndSignals> end_signals;
+  std::array<struct sigaction, std::size(kCrashSignals)> old_actions{};
 
   void InstallHandlers() {
-    size_t i = 0;
+    // A second end signal gives the terminal back before the process ends.
+    end_signals.emplace(&GiveTerminalBackFromHandler);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a wait for a key is cut short so the request is seen.
-    action.sa_handler = OnEndSignal;
-    for (int s : kEndSignals) {
-      sigaction(s, nullptr, &old_actions[i]);
-      // A signal ignored by whoever started korvale (nohup) stays ignored.
-      if (old_actions[i].sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
-      ++i;
-    }
     action.sa_handler = OnCrashSignal;
     action.sa_flags = SA_RESETHAND;
+    size_t i = 0;
     for (int s : kCrashSignals) sigaction(s, &action, &old_actions[i++]);
   }
 
   void RestoreHandlers() {
+    end_signals.reset();
     size_t i = 0;
-    for (int s : kEndSignals) sigaction(s, &old_actions[i++], nullptr);
     for (int s : kCrashSignals) sigaction(s, &old_actions[i++], nullptr);
   }
 
@@ -219,7 +209,10 @@ struct TerminalFrontEnd::Curses {
       mvwaddch(stdscr, row, col, '?' | attrs | COLOR_PAIR(pair));
       return;
     }
-    wchar_t text[2] = {static_cast<wchar_t>(PcGlyph(byte)), L'\0'};
+    // A UTF-8 character shows as itself; a byte that is none, as the PC
+    // character of that byte.
+    wchar_t text[2] = {static_cast<wchar_t>(cell.more[0] ? CodePoint(cell) : PcGlyph(byte)),
+                       L'\0'};
     cchar_t glyph;
     setcchar(&glyph, text, attrs, pair, nullptr);
     mvwadd_wch(stdscr, row, col, &glyph);
@@ -280,12 +273,9 @@ void TerminalFrontEnd::Restore() {
   delscreen(curses_->term);
   curses_->term = nullptr;
   curses_->RestoreHandlers();
-  g_end_signal = 0;
 }
 
-void TerminalFrontEnd::EndIfSignalled() const {
-  if (int signo = g_end_signal; signo != 0) throw EndRequested{128 + signo};
-}
+void TerminalFrontEnd::EndIfSignalled() const { EndSignals::EndIfSignalled(); }
 
 // The frame check runs at every change of the screen, often several times
 // for one printed line, so it reads the coarse clock: its tick of a few
@@ -330,7 +320,7 @@ Key TerminalFrontEnd::WaitKey(const Screen& screen) {
     if (ch == kCtrlC) throw EndRequested{128 + SIGINT};
     if (too_small_) continue;
     if (ch == kCtrlP) {
-      AppendScreenToPrintFile(screen);
+      if (!AppendScreenToPrintFile(screen)) Bell();
       continue;
     }
     if (std::optional<Key> key = SystemKey(ch)) return *key;

@@ -7,16 +7,11 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/signals.h"
 #include "shell/keys.h"
 #include "shell/screen.h"
 
 namespace korvale {
-
-/// Thrown when the user or the operating system ends the system at the
-/// terminal (Ctrl-C, a termination signal, a hang-up): the exit status.
-struct EndRequested {
-  int status;
-};
 
 /// Draws lazily: when the system waits for a key or pauses, and while
 /// printing goes on at most once a frame, so a long report is never slowed by
@@ -43,7 +38,7 @@ class TerminalFrontEnd : public Display, public Keyboard {
   void Clearing(const Screen& screen) override { screen_ = &screen; }
   void RowLeaving(const Screen& screen) override { screen_ = &screen; }
   /// Draws the screen, then waits. Ctrl-P appends the screen to the print
-  /// file and is no key; Ctrl-C throws EndRequested; a resize redraws; while
+  /// file (the bell when it cannot) and is no key; Ctrl-C throws EndRequested; a resize redraws; while
   /// the terminal is smaller than the screen, a notice shows and keys wait.
   Key WaitKey(const Screen& screen) override;
 

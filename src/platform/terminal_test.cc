@@ -204,8 +204,9 @@ TEST_F(TerminalTest, TitleMenuKeysAndZeroLeaveTheTerminalAsItWas) {
   std::stringstream printed;
   printed << prn.rdbuf();
   std::string page = printed.str();
-  EXPECT_EQ(page.substr(0, 20), "HOW TO RUN PROGRAMS\n");
-  EXPECT_NE(page.find(std::string("\n\n") + kMenuPrompt + "\n\f\n"), std::string::npos) << page;
+  EXPECT_EQ(page.substr(0, 21), "HOW TO RUN PROGRAMS\r\n");
+  EXPECT_NE(page.find(std::string("\r\n\r\n") + kMenuPrompt + "\r\n\f\r\n"), std::string::npos)
+      << page;
 }
 
 TEST_F(TerminalTest, TheSizeIsTheTerminalsOwnWhateverTheEnvironmentSays) {

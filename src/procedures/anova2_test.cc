@@ -454,7 +454,7 @@ TEST(Anova2, CellOfOneScoreReachesTheMenuAfterTheSaveOffer) {
   for (const Rows& rows : t.keyboard.snapshots()) {
     for (size_t r = 0; r + 1 < rows.size(); ++r) {
       reported = reported || (rows[r] == "Error 11" &&
-                              rows[r + 1] == "A calculation divided by zero.");
+                              rows[r + 1] == "A CALCULATION DIVIDED BY ZERO.");
     }
   }
   EXPECT_TRUE(reported);

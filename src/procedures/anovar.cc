@@ -104,20 +104,15 @@ bool ObtainScores(System& sys, Single k, Single n) {
       EnterTreatmentScores(sys, k, n);
       return true;
     }
-    std::string earlier_title = sys.data_title;
-    LoadSampleFile(sys);
+    LoadSampleFile(sys, [](const SampleSet& set) -> std::string {
+      if (TreatmentCountFits(set.count) &&
+          SamplesOfEqualSize(set, kMinSubjects, kMaxSubjects)) {
+        return "";
+      }
+      return "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 CASES.";
+    });
     if (!sys.on_disk_flag) continue;  // no name: the user went back
-    const SampleSet& set = sys.samples;
-    if (TreatmentCountFits(set.count) &&
-        SamplesOfEqualSize(set, kMinSubjects, kMaxSubjects)) {
-      return true;
-    }
-    // The file is not used: its title must not head another set's report,
-    // and the scores typed instead are to be offered for saving.
-    sys.data_title = earlier_title;
-    sys.on_disk_flag = false;
-    sys.con.PrintLine(
-        "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 CASES.");
+    return true;
   }
 }
 
@@ -256,6 +251,7 @@ void RunAnovar(System& sys) {
   const std::string blanks(42, ' ');
   ShowBanner(sys, {blanks, "  REPEATED MEASURES ANALYSIS OF VARIANCE  ", blanks});
   SetUpSampleSet(sys, "TREATMENT", kMaxTreatments, kMaxSubjects);
+  sys.samples.paired = true;  // the treatments are measured on the same subjects
   Single k = AskTreatmentCount(sys);
   sys.con.LineEnd();
   Single n = AskSubjectCount(sys);
@@ -267,10 +263,11 @@ void RunAnovar(System& sys) {
   }
   OfferReviewEdit(sys);
   OfferSave(sys);
-  // The analysis takes its counts from the set as reviewed (a loaded file
-  // brings its own), the subjects from treatment 1.
-  k = sys.samples.count;
-  n = sys.samples.sizes.empty() ? 0 : sys.samples.sizes[0];
+  // The analysis counts the treatments and subjects the set holds as
+  // reviewed (a loaded file brings its own): a count or size of 2.5 asked
+  // for two, and two is what every mean, sum and degree of freedom uses.
+  k = static_cast<Single>(HeldSamples(sys.samples));
+  n = static_cast<Single>(HeldCases(sys.samples));
   RepeatedMeasuresMeans means =
       SumRepeatedMeasures(ReadCaseScores(sys.samples, k, n), k, n);
   PrintSubjectMeans(sys, means);

@@ -18,8 +18,9 @@ struct RepeatedMeasuresMeans {
   std::vector<Single> subject_means;    ///< subject i + 1: P_i / K
   std::vector<Single> treatment_means;  ///< treatment j + 1: T_j / N
   Single grand_mean = 0;                ///< G / KN
-  Wide k = 0;                           ///< treatments K, as given
-  Wide n = 0;                           ///< subjects N, as given
+  Wide k = 0;                           ///< treatments K, as given (the program
+                                        ///< gives the treatments it holds)
+  Wide n = 0;                           ///< subjects N, as given (those held)
   Wide grand_total = 0;                 ///< G
   Wide sum_squares = 0;                 ///< sum of x squared
   Wide subject_term = 0;                ///< sum of P_i squared / K

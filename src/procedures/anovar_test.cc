@@ -134,18 +134,6 @@ TEST(RepeatedMeasures, SummaryThatCannotBeDoneRaisesDivisionByZero) {
   }
 }
 
-TEST(RepeatedMeasures, CountNotWholeKeepsTheInteractionOfTheFormulas) {
-  // Additive scores, but 2.5 subjects divide where two are summed: CT =
-  // 64/5 = 12.8, SS_total 18 - CT = 5.2, SS_treatments 34/2.5 - CT = 0.8,
-  // SS_subjects 34/2 - CT = 4.2, which leave 0.2 on (5 - 2) - 2.5 + 1 = 1.5
-  // degrees of freedom.
-  RepeatedMeasuresMeans m = SumRepeatedMeasures(ByTreatment({{1, 2}, {2, 3}}), 2, 2.5);
-  RepeatedMeasuresSummary s = SummarizeRepeatedMeasures(m);
-  EXPECT_FLOAT_EQ(s.interaction.ss, 0.2f);
-  EXPECT_FLOAT_EQ(s.interaction.df, 1.5f);
-  EXPECT_FLOAT_EQ(s.total.ss, 5.2f);
-}
-
 TEST(Anovar, TypedRunScreenByScreen) {
   TestSystem t(TypedDoublingRun() + "   " + "N\n");
   ASSERT_TRUE(t.Run(RunAnovar));
@@ -232,33 +220,50 @@ TEST(Anovar, SameLoadedFileTwiceGivesTheSameReport) {
   EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 0);
 }
 
-TEST(Anovar, FileOfOtherCountsIsRefusedAndTheQuestionAskedAgain) {
+TEST(Anovar, FileOfOtherCountsIsRefusedBeforeItIsCompleted) {
   ScratchFolder folder;
   std::string uneven = folder.WriteSampleFile("UNEVEN.DAT", "UNEVEN", {{1, 2, 3}, {2, 4}});
   std::string good = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
-  TestSystem t(" 2\n3\nY\n" + uneven + "\n" + " " + "Y\n" + good + "\n" + " " + "N\n" + "   ");
+  // Refused as soon as it is read, and the name asked again.
+  TestSystem t(" 2\n3\nY\n" + uneven + "\n" + good + "\n" + " " + "N\n" + "   ");
   ASSERT_TRUE(t.Run(RunAnovar));
+  EXPECT_TRUE(t.keyboard.exhausted());
+  const Rows* found = nullptr;
+  size_t at = 0;
   std::vector<Rows> pages = Pages(t.Transcript());
-  auto refusal = std::find_if(pages.begin(), pages.end(), [](const Rows& p) {
-    return !p.empty() && p[0].starts_with("FILE NOT USED");
-  });
-  ASSERT_NE(refusal, pages.end());
-  EXPECT_EQ(Top(*refusal, 3),
-            (Rows{"FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 "
+  for (const Rows& page : pages) {
+    auto it = std::find(page.begin(), page.end(), "UNEVEN");
+    if (it != page.end()) {
+      found = &page;
+      at = static_cast<size_t>(it - page.begin());
+    }
+  }
+  ASSERT_NE(found, nullptr);
+  ASSERT_GE(found->size(), at + 6);
+  EXPECT_EQ(Rows(found->begin() + static_cast<long>(at), found->begin() + static_cast<long>(at) + 6),
+            (Rows{"UNEVEN",
+                  "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 "
                   "CASES.",
-                  "", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y"}));
+                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.",
+                  "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME", "? " + good,
+                  "READING TEST"}));
+  EXPECT_EQ(CountOccurrences(t.Transcript(), "INPUT COMPLETED"), 1);
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_EQ(Top(screens[2], 13), kDoublingSummary);
   EXPECT_EQ(t.sys.data_title, "READING TEST");
 }
 
-TEST(Anovar, SubjectsAreCountedInTreatmentOneAfterTheReview) {
+TEST(Anovar, EditEndsOnlyWithTreatmentsOfEqualLength) {
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
-  // Removing case 3 of treatment 1 leaves 2 subjects: (1, 2) and (2, 4).
-  TestSystem t(" 2\n3\nY\n" + path + "\n" + " " + "Y\n5\n3\n7\n" + "N\n" + "   " + "N\n");
+  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 9}, {2, 4, 6}});
+  // Removing case 3 of treatment 1 alone does not end the edit (code 7 is
+  // refused); removing it from treatment 2 too leaves 2 subjects: (1, 2)
+  // and (2, 4), and no subject is dropped or shifted.
+  TestSystem t(" 2\n3\nY\n" + path + "\n" + " " + "Y\n5\n3\n7\n2\n5\n3\n7\n" + "N\n" +
+               "   " + "N\n");
   ASSERT_TRUE(t.Run(RunAnovar));
+  EXPECT_TRUE(t.keyboard.exhausted());
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_EQ(Top(screens[0], 3), (Rows{"            SUBJECT   1        MEAN =    1.5000",
@@ -290,7 +295,7 @@ TEST(Anovar, AdditiveScoresReachTheMenuAsDivisionByZero) {
             (Rows{"", "           TREATMENT  1        MEAN =    2.0000", "",
                   "           TREATMENT  2        MEAN =    3.0000", "", "",
                   "             TOTAL             MEAN =    2.5000", "", "Error 11",
-                  "A calculation divided by zero."}));
+                  "A CALCULATION DIVIDED BY ZERO."}));
   EXPECT_TRUE(t.sys.samples.scores.empty());
 }
 

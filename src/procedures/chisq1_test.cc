@@ -346,7 +346,7 @@ TEST(RunChisq1, ZeroRowTotalEndsInTheMenusErrorReport) {
   const Rows& shot = t.keyboard.snapshots().back();  // the space-bar wait
   auto at = std::find(shot.begin(), shot.end(), "Error 11");
   ASSERT_NE(at, shot.end());
-  EXPECT_EQ(*(at + 1), "A calculation divided by zero.");
+  EXPECT_EQ(*(at + 1), "A CALCULATION DIVIDED BY ZERO.");
 }
 
 TEST(RunChisq1, SecondRunFromTheMenuStartsItsSumsAtZero) {

@@ -283,7 +283,7 @@ TEST(Dscrpt, DegenerateSamplesEndInTheErrorReportAfterTheSaveOffer) {
     ASSERT_GE(at - error_screen.begin(), static_cast<long>(n + 1)) << c.name;
     // The report's error line starts with a line end of its own.
     EXPECT_EQ(Rows(at - static_cast<long>(n) - 1, at - 1), c.above_error) << c.name;
-    EXPECT_EQ(*(at + 1), "A calculation divided by zero.") << c.name;
+    EXPECT_EQ(*(at + 1), "A CALCULATION DIVIDED BY ZERO.") << c.name;
     EXPECT_TRUE(t.keyboard.exhausted()) << c.name;  // the menu came back and ended
   }
 }

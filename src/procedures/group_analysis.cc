@@ -81,13 +81,17 @@ std::span<const Single> ScoresOf(const SampleSet& set, size_t j) {
                    std::min<size_t>(LoopCount(set.sizes[j]), set.scores[j].size()));
 }
 
-/// The samples of the set, summed.
+/// The samples of the set, summed. Each sample counts the scores it holds:
+/// a size of 2.5 asked for two scores, and two is its number of cases in
+/// every figure.
 std::vector<GroupSummary> SumSamples(const SampleSet& set) {
   size_t k = SamplesOf(set);
   std::vector<GroupSummary> groups;
   groups.reserve(k);
   for (size_t j = 0; j < k; ++j) {
-    groups.push_back(SumScores(set.sizes[j], ScoresOf(set, j), ChooseOrigin(set, j)));
+    std::span<const Single> scores = ScoresOf(set, j);
+    groups.push_back(SumScores(static_cast<Single>(scores.size()), scores,
+                               ChooseOrigin(set, j)));
   }
   return groups;
 }
@@ -124,8 +128,9 @@ void ReportAnova(System& sys, std::span<const GroupSummary> groups) {
   PrintPause(sys);
   bool within_varies = std::any_of(groups.begin(), groups.end(),
                                    [](const GroupSummary& g) { return g.std_dev > 0; });
-  AnovaSummary summary =
-      ComputeAnova(totals, overall.correction, sys.samples.count, within_varies);
+  // The samples held, not the count as typed: a count of 2.5 holds two.
+  AnovaSummary summary = ComputeAnova(totals, overall.correction,
+                                      static_cast<Wide>(groups.size()), within_varies);
   PrintSummary(sys, summary);
   PrintPause(sys);
 }
@@ -133,9 +138,6 @@ void ReportAnova(System& sys, std::span<const GroupSummary> groups) {
 }  // namespace
 
 Wide ChooseOrigin(const SampleSet& set, size_t j) {
-  for (size_t s = 0; s < SamplesOf(set); ++s) {
-    if (set.sizes[s] != static_cast<Single>(ScoresOf(set, s).size())) return 0;
-  }
   std::span<const Single> scores = ScoresOf(set, j);
   return scores.empty() ? 0 : scores.front();
 }

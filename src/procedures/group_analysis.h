@@ -28,7 +28,7 @@ constexpr int kGroupMaxCases = 500;
 /// (the summary and the t table start from them) and are rounded to Single
 /// only where they are printed.
 struct GroupSummary {
-  Single cases = 0;      ///< n_j: the sample's size as typed or loaded
+  Single cases = 0;      ///< n_j: the number of scores the sample holds
   Wide origin = 0;       ///< the set's origin of the sums
   Wide total = 0;        ///< T_j: sum of the scores' deviations from origin
   Wide sum_squares = 0;  ///< Q_j: sum of their squares
@@ -63,12 +63,10 @@ struct AnovaSummary {
   Wide ss_total = 0, df_total = 0;
 };
 
-/// The origin of the sums of sample j (from 0): its first score when every
-/// sample's size is the whole number of its scores, so that the figures do
-/// not depend on it; 0 otherwise (a size such as 2.5 enters the formulas as
-/// typed, as if its missing part were scores of 0), and for a sample
-/// without scores. Each sample has its own, so that scores far from those
-/// of another sample keep their digits.
+/// The origin of the sums of sample j (from 0): its first score, 0 for a
+/// sample without scores. The figures count the scores held (a size of 2.5
+/// holds two), so they do not depend on the origin; each sample has its
+/// own, so that scores far from those of another sample keep their digits.
 Wide ChooseOrigin(const SampleSet& set, size_t j);
 
 /// Sums one sample's scores in case order (with d = x - origin: Q += d*d,

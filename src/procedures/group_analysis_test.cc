@@ -54,16 +54,6 @@ TEST(GroupKernels, SumsAndFiguresOfOneSample) {
   EXPECT_NEAR(static_cast<double>(g.std_error), 1 / std::sqrt(3.0), 1e-15);
 }
 
-TEST(GroupKernels, SizeTakesItsScoresAsTyped) {
-  // A size of 2.5 has two scores; the formulas use 2.5 itself.
-  std::vector<Single> scores = {1, 3};
-  GroupSummary g = SumScores(2.5f, scores);
-  DeriveFigures(g);
-  EXPECT_EQ(g.mean, 1.6L);
-  EXPECT_NEAR(static_cast<double>(g.std_dev),
-              std::sqrt((10 * 2.5 - 16) / (1.5 * 2.5)), 1e-15);
-}
-
 TEST(GroupKernels, RoundingResidueBelowZeroGivesZeroDeviation) {
   // Q*n - T*T is 3 * 2.9999999 - 9 < 0: only rounding can produce it.
   EXPECT_EQ(StdDevFromSums(3, 3, 2.9999999L), 0);

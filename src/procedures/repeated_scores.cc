@@ -1,5 +1,7 @@
 #include "procedures/repeated_scores.h"
 
+#include <algorithm>
+
 namespace korvale {
 
 void ShapeRepeatedSet(SampleSet& set, Single count, Single size) {
@@ -34,6 +36,23 @@ CaseScores ReadCaseScores(const SampleSet& set, Single count, Single size) {
     for (size_t i = 0; i < cases && i < held.size(); ++i) by_sample[s][i] = held[i];
   }
   return by_sample;
+}
+
+size_t HeldSamples(const SampleSet& set) {
+  return std::min({static_cast<size_t>(LoopCount(set.count)), set.sizes.size(),
+                   set.scores.size()});
+}
+
+size_t HeldCases(const SampleSet& set) {
+  size_t samples = HeldSamples(set);
+  if (samples == 0) return 0;
+  size_t cases = set.scores[0].size();
+  for (size_t s = 0; s < samples; ++s) {
+    size_t held = std::min(set.scores[s].size(),
+                           static_cast<size_t>(std::max(0, LoopCount(set.sizes[s]))));
+    cases = std::min(cases, held);
+  }
+  return cases;
 }
 
 }  // namespace korvale

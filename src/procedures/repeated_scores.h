@@ -4,6 +4,7 @@
 // sample is the same subject. The two repeated-measures programs share this
 // shape of the sample set.
 
+#include <cstddef>
 #include <vector>
 
 #include "shell/system.h"
@@ -26,8 +27,17 @@ void ShapeRepeatedSet(SampleSet& set, Single count, Single size);
 bool SamplesOfEqualSize(const SampleSet& set, Single min_size, Single max_size);
 
 /// The scores of the first `count` samples and `size` cases, read by case.
-/// A case that a sample no longer holds (the review removed it) reads as 0,
-/// the value of an empty place in the program's storage.
+/// A case that a sample does not hold reads as 0; the programs ask only for
+/// what is held (HeldSamples, HeldCases), so that no score is invented.
 CaseScores ReadCaseScores(const SampleSet& set, Single count, Single size);
+
+/// How many samples the set holds of those it counts (a count of 2.5
+/// holds two).
+size_t HeldSamples(const SampleSet& set);
+/// How many cases every one of the held samples holds: the fewest scores
+/// of any of them (they are equal once the edit screen has ended on a
+/// paired set, or a loaded file has passed SamplesOfEqualSize). The figures
+/// of a repeated-measures analysis count these, not the sizes as typed.
+size_t HeldCases(const SampleSet& set);
 
 }  // namespace korvale

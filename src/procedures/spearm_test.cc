@@ -208,7 +208,7 @@ TEST(Spearm, IdenticalRankingsEndInTheErrorReportAfterTheSaveOffer) {
                   "         1        1.0          1.0           0.0          0.00",
                   "         2        2.0          2.0           0.0          0.00",
                   "         3        3.0          3.0           0.0          0.00", "",
-                  kSaveQuestion, "", "Error 11", "A calculation divided by zero."}));
+                  kSaveQuestion, "", "Error 11", "A CALCULATION DIVIDED BY ZERO."}));
   EXPECT_TRUE(t.keyboard.exhausted());  // the menu came back and ended
 }
 

@@ -117,19 +117,12 @@ std::optional<Single> ObtainPairs(System& sys, Single typed_n) {
       EnterPairs(sys, typed_n);
       return typed_n;
     }
-    std::string earlier_title = sys.data_title;
-    LoadSampleFile(sys);
+    LoadSampleFile(sys, [](const SampleSet& set) -> std::string {
+      if (set.count == kTimes && SamplesOfEqualSize(set, kMinPairs, kMaxPairs)) return "";
+      return "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.";
+    });
     if (!sys.on_disk_flag) continue;  // no name: the user went back
-    const SampleSet& set = sys.samples;
-    if (set.count == kTimes && SamplesOfEqualSize(set, kMinPairs, kMaxPairs)) {
-      return set.sizes[0];
-    }
-    // The file is not used: its title must not head another set's report,
-    // and the data typed instead are to be offered for saving.
-    sys.data_title = earlier_title;
-    sys.on_disk_flag = false;
-    sys.con.PrintLine(
-        "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.");
+    return sys.samples.sizes[0];
   }
 }
 
@@ -193,6 +186,7 @@ void RunTtestr(System& sys) {
   sys.con.LineEnd();
   sys.con.LineEnd();
   SetUpSampleSet(sys, "TIME", kTimes, kMaxPairs);
+  sys.samples.paired = true;  // case i of both times is the same subject
   Single typed_n = AskPairCount(sys);
   ShapeRepeatedSet(sys.samples, kTimes, typed_n);
   std::optional<Single> n = ObtainPairs(sys, typed_n);
@@ -203,8 +197,11 @@ void RunTtestr(System& sys) {
   OfferReviewEdit(sys);
   PairedTTest figures;
   try {
-    CaseScores pairs = ReadCaseScores(sys.samples, kTimes, *n);
-    figures = ComputePairedTTest(pairs[0], pairs[1], *n);
+    // The pairs held as reviewed: a size of 2.5 asked for two pairs, and
+    // two is the n of every figure.
+    Single held = static_cast<Single>(HeldCases(sys.samples));
+    CaseScores pairs = ReadCaseScores(sys.samples, kTimes, held);
+    figures = ComputePairedTTest(pairs[0], pairs[1], held);
   } catch (const RunTimeError&) {
     // The pairs cannot be analysed, but typed ones are not lost with them.
     OfferSave(sys);

@@ -26,8 +26,8 @@ struct PairedTTest {
 };
 
 /// The paired t-test of the cases first[i], second[i] (spans of equal
-/// length), with `n` the number of pairs as the user gave it (it is the
-/// divisor of every mean and variance). Sums and every step are carried
+/// length), with `n` the number of pairs (the program gives the pairs it
+/// holds; it is the divisor of every mean and variance). Sums and every step are carried
 /// wide, about the first pair when n is whole; t = mean difference /
 /// standard error of the differences, the statistic of R's t.test(second,
 /// first, paired = TRUE), and 0 when that standard error is 0. Raises 11

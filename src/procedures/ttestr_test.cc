@@ -209,23 +209,36 @@ TEST(Ttestr, LoadedFileSetsTheSizeAndSkipsTheSaveOffer) {
   EXPECT_TRUE(t.keyboard.exhausted());
 }
 
-TEST(Ttestr, FileOfOtherCountsIsRefusedAndTheQuestionAskedAgain) {
+TEST(Ttestr, FileOfOtherCountsIsRefusedBeforeItIsCompleted) {
   ScratchFolder folder;
-  // Within the storage, so the file is read, but a single time is no pair.
+  // Within the storage, so the file is read, but a single time is no pair:
+  // refused at once (no "INPUT COMPLETED", no space-bar wait), the name
+  // asked again; Enter alone goes back to the disk question.
   std::string path = folder.WriteSampleFile("ONCE.DAT", "ONE TIME", {{1, 2, 3}});
-  TestSystem t(" 3\nY\n" + path + "\n" + " " + "N\n" +
+  TestSystem t(" 3\nY\n" + path + "\n\nN\n" +
                PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) + "N\n" + " " + "N\n");
   ASSERT_TRUE(t.Run(RunTtestr));
+  EXPECT_TRUE(t.keyboard.exhausted());
   std::vector<Rows> pages = Pages(t.Transcript());
-  // The page after the load's space-bar wait: the refusal, the question.
-  auto refusal = std::find_if(pages.begin(), pages.end(), [](const Rows& p) {
-    return !p.empty() && p[0].starts_with("FILE NOT USED");
-  });
-  ASSERT_NE(refusal, pages.end());
-  EXPECT_EQ(Top(*refusal, 4),
-            (Rows{"FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.",
-                  "", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N",
+  const Rows* found = nullptr;
+  size_t at = 0;
+  for (const Rows& page : pages) {
+    auto it = std::find(page.begin(), page.end(), "ONE TIME");
+    if (it != page.end()) {
+      found = &page;
+      at = static_cast<size_t>(it - page.begin());
+    }
+  }
+  ASSERT_NE(found, nullptr);
+  ASSERT_GE(found->size(), at + 8);
+  EXPECT_EQ(Rows(found->begin() + static_cast<long>(at), found->begin() + static_cast<long>(at) + 8),
+            (Rows{"ONE TIME",
+                  "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.",
+                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.",
+                  "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME", "?", "",
+                  "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N",
                   "ENTER YOUR SCORES, ONE PAIR ON A LINE."}));
+  EXPECT_EQ(t.Transcript().find("INPUT COMPLETED"), std::string::npos);
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(screens[0][0], "");  // the refused file's title heads nothing
@@ -233,21 +246,41 @@ TEST(Ttestr, FileOfOtherCountsIsRefusedAndTheQuestionAskedAgain) {
   EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);  // typed: offered
 }
 
-TEST(Ttestr, ReviewKeepsTheNumberOfPairs) {
+TEST(Ttestr, EditEndsOnlyWithTheTimesOfEqualLength) {
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
-  // Removing case 3 of time 1 leaves that place of the storage empty (0);
-  // the pairs stay 3, and the edited scores are offered for saving.
-  TestSystem t(" 3\nY\n" + path + "\n" + " " + "Y\n5\n3\n7\n" + " " + "N\n");
+  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 9}, {2, 4, 6}});
+  // Removing case 3 of time 1 alone: code 7 is refused with one line and
+  // the screen stays; removing case 3 of time 2 as well lets it end, and
+  // the figures are those of the two pairs left, nothing invented.
+  TestSystem t(" 3\nY\n" + path + "\n" + " " + "Y\n5\n3\n7\n2\n5\n3\n7\n" + " " + "N\n");
   ASSERT_TRUE(t.Run(RunTtestr));
+  EXPECT_TRUE(t.keyboard.exhausted());
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(Rows(screens[0].begin() + 6, screens[0].begin() + 10),
-            (Rows{"          MEANS              1.000        4.000        3.000",
-                  "          STD  DEV          1.0000       2.0000       2.6458",
-                  "          STD  ERRORS      0.57735      1.15470      1.52753",
-                  "          T VALUE                                    1.96396"}));
+            (Rows{"          MEANS              1.500        3.000        1.500",
+                  "          STD  DEV          0.7071       1.4142       0.7071",
+                  "          STD  ERRORS      0.50000      1.00000      0.50000",
+                  "          T VALUE                                    3.00000"}));
   EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
+}
+
+TEST(Ttestr, ATitleOutsideAsciiShowsAsItselfAndIsWrittenBackAsTyped) {
+  ScratchFolder folder;
+  const std::string title = "Caf\xC3\xA9 Study";
+  std::string path = folder.WriteSampleFile("CAFE.DAT", title, {{1, 2, 3}, {2, 4, 6}});
+  TestSystem loaded(" 3\nY\n" + path + "\n" + " " + "N\n" + " ");
+  ASSERT_TRUE(loaded.Run(RunTtestr));
+  EXPECT_EQ(CountLines(loaded.Transcript(), title), 2);  // the load, the report head
+  std::vector<Rows> screens = PauseScreens(loaded);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0][0], title);
+  // Typed at the save: the file holds the bytes typed.
+  std::string saved = path + ".NEW";
+  TestSystem typed(TypedStart("3") + PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) + "N\n" +
+                   " " + "Y\n" + saved + "\n" + title + "\n" + " ");
+  ASSERT_TRUE(typed.Run(RunTtestr));
+  EXPECT_EQ(ReadFile(saved).substr(0, title.size() + 2), title + "\r\n");
 }
 
 TEST(Ttestr, NoFileNameGoesBackToTheDiskQuestion) {

@@ -66,9 +66,7 @@ class BlockTally {
   /// Adds one record's kept characters (at most `positions` of them).
   void Add(std::string_view kept, Counts* tally) {
     char* row = Row(records_);
-    // A record that ends before the first position keeps nothing, and its
-    // view may then point nowhere.
-    if (!kept.empty()) std::memcpy(row, kept.data(), kept.size());
+    if (!kept.empty()) std::memcpy(row, kept.data(), kept.size());  // an empty record has no data
     std::memset(row + kept.size(), ' ', width_ - kept.size());
     if (++records_ == kBlockRecords) Flush(tally);
   }
@@ -373,6 +371,7 @@ class ColtabRun {
   std::string data_name_;
   std::optional<QuestionnaireReader> data_;
   std::optional<AtomicFileWriter> report_;
+  bool report_written_ = false;  // a table has gone to the report
   Single start_ = 0;   // ST
   Single np_ = 0;      // NP
   int rows_ = 0;       // positions tabulated: p = 1 to NP
@@ -601,6 +600,7 @@ void ColtabRun::PrintTable() {
     if (report_) {
       step_ = kStepWriteReport;
       if (p == 1) WriteReportHeading(layout);
+      report_written_ = true;
       report_->WriteLine(" ");
       report_->WriteLine(counts);
       report_->WriteLine(percent);
@@ -608,10 +608,12 @@ void ColtabRun::PrintTable() {
   }
 }
 
+// An earlier report is replaced only by a tabulation: a run that ended
+// before its table (too few positions) leaves it, or its absence, as it was.
 void ColtabRun::CloseFiles() {
   data_.reset();
   step_ = kStepCloseReport;
-  if (report_) report_->Commit();
+  if (report_ && report_written_) report_->Commit();
   report_.reset();
 }
 

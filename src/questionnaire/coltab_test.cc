@@ -1,12 +1,15 @@
 #include "questionnaire/coltab.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "shell/testing.h"
 #include "shell/testing.h"
 
 namespace korvale {
@@ -196,19 +199,29 @@ TEST(Coltab, AFractionalStartTakesRoundedPositions) {
                   "                           50%                 50%      MEDIAN   4.5"}));
 }
 
-TEST(Coltab, TooFewEndsTheRunAndLeavesTheReportEmpty) {
-  ScopedTempDir dir;
-  WriteFile("SURVEY", "1\r\n");
-  WriteFile("SURVEY.TAB", "an earlier report\r\n");
-  ColtabResult r = RunWith(Keys("SURVEY", 'y', "5", "4", 1));
-  ASSERT_TRUE(r.returned);
-  ASSERT_EQ(r.pages.size(), 3u);
-  EXPECT_EQ(Rows(r.pages[2], 1, 6),
-            (Page{"", "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  5", "",
-                  "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     4", "TOO FEW!!",
-                  ""}));
-  EXPECT_EQ(r.pages[2][23], kPausePrompt);
-  EXPECT_EQ(ReadFile("SURVEY.TAB"), "");
+// An earlier report is replaced only by a tabulation that was written: a
+// typo that ends the run keeps it, and makes no empty report where there was
+// none.
+TEST(Coltab, TooFewEndsTheRunAndLeavesTheReportAsItWas) {
+  for (bool earlier : {true, false}) {
+    ScopedTempDir dir;
+    WriteFile("SURVEY", "1\r\n");
+    if (earlier) WriteFile("SURVEY.TAB", "an earlier report\r\n");
+    ColtabResult r = RunWith(Keys("SURVEY", 'y', "5", "4", 1));
+    ASSERT_TRUE(r.returned);
+    ASSERT_EQ(r.pages.size(), 3u);
+    EXPECT_EQ(Rows(r.pages[2], 1, 6),
+              (Page{"", "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  5", "",
+                    "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     4", "TOO FEW!!",
+                    ""}));
+    EXPECT_EQ(r.pages[2][23], kPausePrompt);
+    if (earlier) {
+      EXPECT_EQ(ReadFile("SURVEY.TAB"), "an earlier report\r\n");
+      EXPECT_EQ(dir.Listing(), "SURVEY SURVEY.TAB");
+    } else {
+      EXPECT_EQ(dir.Listing(), "SURVEY");
+    }
+  }
 }
 
 // 121 positions are asked again after an empty line; 120 positions give 120
@@ -397,6 +410,79 @@ TEST(Coltab, WideFiguresWidenTheirColumns) {
   EXPECT_EQ(tables[0][7], " 1000 " + std::string(51, ' ') + "    3");
 }
 
+
+// Whether the report is written (true) or the run stops with error 70 at
+// creating it (false), with the earlier report kept; anything else is a
+// failure. The data file is SURVEY, the report SURVEY.TAB.
+bool ReportWritten(const std::string& name) {
+  ColtabResult r = RunWith(Keys(name, 'Y', "1", "1", 3));
+  if (!r.returned) return false;
+  for (const Page& page : r.pages) {
+    if (std::find(page.begin(), page.end(),
+                  "ERROR NUMBER = 70" + std::string(13, ' ') + "LINE  1") != page.end()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The report replaces what its name leads to as a save does: a plain file
+// keeps its mode, a link is written through; a pipe, a device node, a folder,
+// a write-protected report or a protected folder (as an ordinary user) stop
+// the run with error 70 at line 1 and stay as they were.
+TEST(Coltab, ReportTargets) {
+  ScopedTempDir dir;
+  const std::string table_start = "TABULATIONS FOR DATA FILE ***SURVEY***";
+  WriteFile("SURVEY", "1\r\n");
+  WriteFile("SURVEY.TAB", "old\r\n");
+  ASSERT_EQ(::chmod("SURVEY.TAB", 0600), 0);
+  EXPECT_TRUE(ReportWritten("SURVEY"));
+  EXPECT_EQ(ReadFile("SURVEY.TAB").substr(0, table_start.size()), table_start);
+  struct stat st;
+  ASSERT_EQ(::stat("SURVEY.TAB", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  ASSERT_EQ(::mkdir("sub", 0755), 0);
+  WriteFile("sub/target", "old\r\n");
+  ASSERT_EQ(::unlink("SURVEY.TAB"), 0);
+  ASSERT_EQ(::symlink("sub/target", "SURVEY.TAB"), 0);
+  EXPECT_TRUE(ReportWritten("SURVEY"));
+  EXPECT_EQ(ReadFile("sub/target").substr(0, table_start.size()), table_start);
+  ASSERT_EQ(::lstat("SURVEY.TAB", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  struct Target {
+    const char* what;
+    int (*make)();
+  } targets[] = {
+      {"a pipe", [] { return ::mkfifo("SURVEY.TAB", 0644); }},
+      {"a folder", [] { return ::mkdir("SURVEY.TAB", 0755); }},
+      {"a device", [] { return ::mknod("SURVEY.TAB", S_IFCHR | 0666, makedev(1, 3)); }},
+  };
+  for (const Target& t : targets) {
+    ::unlink("SURVEY.TAB");
+    ::rmdir("SURVEY.TAB");
+    if (t.make() != 0) continue;  // a device node where the system allows one
+    ASSERT_EQ(::lstat("SURVEY.TAB", &st), 0);
+    const mode_t before = st.st_mode;
+    EXPECT_FALSE(ReportWritten("SURVEY")) << t.what;
+    ASSERT_EQ(::lstat("SURVEY.TAB", &st), 0);
+    EXPECT_EQ(st.st_mode, before) << t.what;
+  }
+  ::rmdir("SURVEY.TAB");
+  ::unlink("SURVEY.TAB");
+
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  WriteFile("SURVEY.TAB", "old\r\n");
+  ASSERT_EQ(::chmod("SURVEY.TAB", 0444), 0);
+  ASSERT_EQ(::mkdir("shut", 0755), 0);
+  WriteFile("shut/DATA", "1\r\n");
+  std::optional<bool> as_user =
+      RunAsUnprivileged([] { return !ReportWritten("SURVEY") && !ReportWritten("shut/DATA"); });
+  if (::geteuid() == 0) EXPECT_EQ(as_user, std::optional<bool>(true));
+  EXPECT_EQ(ReadFile("SURVEY.TAB"), "old\r\n");
+  EXPECT_EQ(dir.Listing(), "SURVEY SURVEY.TAB shut sub");
+}
 }  // namespace
 }  // namespace korvale
 

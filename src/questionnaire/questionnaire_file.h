@@ -36,7 +36,7 @@ constexpr int kNoCharacter = -1;
 
 /// Reads the records of a questionnaire data file one at a time. A record is
 /// its line taken whole (blanks, commas and quotes are characters of it),
-/// without its CR LF or LF; the data end at the physical end or the first
+/// without its line end (CR LF, LF or CR); the data end at the physical end or the first
 /// Ctrl-Z; a last line without a line end is a record; an empty line is a
 /// record of length 0. Only the positions asked for are kept, so memory does
 /// not grow with the number or the length of the lines (a line of a megabyte

@@ -42,7 +42,8 @@ TEST(QuestionnaireReader, RecordsAreLinesTakenWhole) {
        {"  35", "1,\"2\" ,"}},
       {"Ctrl-Z mid-line ends the data", "12\r\n34\x1a" "56\r\n78\r\n", {"12", "34"}},
       {"Ctrl-Z first", "\x1a" "12\r\n", {}},
-      {"a CR inside a line is a character", "1\r2\r\n", {"1\r2"}},
+      {"CR line ends", "123\r45\r\r6", {"123", "45", "", "6"}},
+      {"LF CR is two line ends", "1\n\r2\n\r", {"1", "", "2", ""}},
       {"a CR at the very end is dropped", "12\r", {"12"}},
   };
   for (const Case& c : cases) {

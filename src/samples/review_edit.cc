@@ -14,7 +14,13 @@ constexpr int kPageLength = 20;
 // pages is read a little more slowly than the plain error.
 constexpr int kErrorPauseMs = 1000;
 constexpr int kNoMorePauseMs = 1500;
-constexpr std::string_view kWipe = "                             ";  // 29 blanks
+constexpr int kPairsPauseMs = 2500;
+/// The page of values starts in column 40: a wipe of row 21 (where the
+/// 20th value of a page stands) keeps to the columns left of it.
+constexpr int kPageColumn = 40;
+/// Rows 22 to 24 hold only the selection line, its answers and messages.
+constexpr int kFirstAnswerRow = 22;
+constexpr int kLastAnswerRow = 24;
 
 enum Code { kShowMore = 1, kShowNext, kShowOther, kInsert, kRemove, kChange, kEnd };
 
@@ -38,17 +44,31 @@ std::vector<Single>& ScoresOf(SampleSet& set, const EditState& st) {
   return set.scores[SampleIndex(st.sample)];
 }
 
-void WipeRows(Console& con, int first, int count) {
+// Blanks rows `first` to 24 wherever something may have been written:
+// the whole width of the answer rows (a long answer runs on past column 29
+// and may wrap onto the next row), the columns left of the page on row 21.
+// The cells are set directly, so that a wipe never scrolls the screen.
+void WipeRows(Console& con, int first) {
+  Screen& screen = con.screen();
+  for (int row = first; row <= kLastAnswerRow; ++row) {
+    int last = row < kFirstAnswerRow ? kPageColumn - 1 : kScreenCols;
+    for (int col = 1; col <= last; ++col) {
+      screen.At(row, col) = Cell{' ', screen.fg(), screen.bg()};
+    }
+  }
+  screen.Touch();
   con.Locate(first, 1);
-  for (int i = 0; i < count; ++i) con.PrintLine(kWipe);
 }
 
+// A message on row 23 under the selection line, read, then wiped with the
+// answer above it.
 void ShowMessage(System& sys, std::string_view text, std::string_view label,
                  int pause_ms) {
+  sys.con.Locate(kFirstAnswerRow + 1, 1);
   sys.con.PrintText(text);
   sys.con.PrintLine(label);
   sys.con.Pause(pause_ms);
-  WipeRows(sys.con, 22, 2);
+  WipeRows(sys.con, kFirstAnswerRow);
 }
 
 void ShowError(System& sys) { ShowMessage(sys, "ERROR ... TRY AGAIN", "", kErrorPauseMs); }
@@ -104,6 +124,18 @@ void DrawPage(System& sys, EditState& st) {
 }
 
 // The selection line, asked until a code passes the checks.
+// Whether the samples of a paired set hold different numbers of scores:
+// case i of every sample is the same subject, so the set cannot be used
+// until they match again.
+bool PairsBroken(const SampleSet& set) {
+  if (!set.paired) return false;
+  size_t samples = StoredSamples(set);
+  for (size_t s = 1; s < samples; ++s) {
+    if (set.scores[s].size() != set.scores[0].size()) return true;
+  }
+  return false;
+}
+
 int AskCode(System& sys, const EditState& st) {
   Console& con = sys.con;
   const SampleSet& set = sys.samples;
@@ -123,6 +155,9 @@ int AskCode(System& sys, const EditState& st) {
       ShowError(sys);
     } else if (code == kInsert && stored >= static_cast<size_t>(set.max_cases)) {
       ShowMessage(sys, "NO ROOM FOR MORE IN THAT ", set.label, kNoMorePauseMs);
+    } else if (code == kEnd && PairsBroken(set)) {
+      ShowMessage(sys, "EVERY " + set.label + " MUST HOLD THE SAME NUMBER OF CASES.", "",
+                  kPairsPauseMs);
     } else {
       return code;
     }
@@ -134,7 +169,7 @@ int AskCode(System& sys, const EditState& st) {
 void AskOtherSample(System& sys, EditState& st) {
   Console& con = sys.con;
   const SampleSet& set = sys.samples;
-  WipeRows(con, 21, 3);
+  WipeRows(con, 21);
   st.page_start = 1;
   con.Locate(21, 1);
   con.PrintText("ENTER ");
@@ -186,8 +221,7 @@ void EditCase(System& sys, EditState& st, int code) {
   std::vector<Single>& scores = ScoresOf(set, st);
   size_t place;
   for (;;) {
-    WipeRows(con, 22, 2);
-    con.Locate(22, 1);
+    WipeRows(con, kFirstAnswerRow);
     con.PrintText("ENTER CASE NUMBER");
     place = CasePlace(code, con.AskNumber(""), st, scores.size());
     if (place != 0) break;

@@ -200,7 +200,8 @@ TEST_F(EditTest, MessagesAndTheirPauses) {
 
 TEST_F(EditTest, SelectionAnswersRefused) {
   // Each refused answer: the message, rows 22 and 23 wiped, asked again.
-  for (const char* answer : {"0", "8", "7.6", "0.4", "ABC", "", "-1"}) {
+  for (const char* answer : {"0", "8", "7.6", "0.4", "ABC", "", "-1",
+                             "123456789012345678901234567890"}) {
     EditRun run("Y\n" + std::string(answer) + "\n7\n");
     SetUpSampleSet(run.sys, "SAMPLE", 20, 500);
     FillSample(run.sys.samples, 1, 3);
@@ -312,7 +313,57 @@ TEST_F(EditTest, InsertionIntoAFullSampleIsRefused) {
   EXPECT_EQ(t.display.messages,
             std::vector<std::string>{"NO ROOM FOR MORE IN THAT SAMPLE"});
   EXPECT_EQ(set.sizes[0], 3.0f);
-  EXPECT_EQ(Selections(t).size(), 2u);
+  ASSERT_EQ(Selections(t).size(), 2u);
+  EXPECT_EQ(Selections(t)[1][22], "");  // the whole message wiped
+}
+
+TEST_F(EditTest, ALongCaseNumberIsWipedWhole) {
+  SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
+  FillSample(set, 1, 3);
+  ASSERT_TRUE(Edit("6\n123456789012345678901234567890\n2\n8\n7\n"));
+  // Asked again, the new answer stands alone on a wiped row.
+  int again = 0;
+  for (const Rows& shot : t.snapshots()) {
+    if (shot[21].starts_with("ENTER CASE NUMBER? 2")) {
+      ++again;
+      EXPECT_EQ(shot[21], "ENTER CASE NUMBER? 2");
+    }
+  }
+  EXPECT_GE(again, 1);
+  EXPECT_EQ(set.scores[0], (std::vector<Single>{1, 8, 3}));
+}
+
+TEST_F(EditTest, PairedSamplesEndOnlyWhenTheyHoldTheSameNumberOfScores) {
+  // Removing, or inserting, in one sample of a paired set: code 7 is
+  // refused with one line and the screen stays; once the other sample has
+  // the same number of scores again, code 7 ends. An unpaired set ends at
+  // once.
+  struct Case {
+    bool paired;
+    std::string keys;
+    std::vector<std::string> messages;
+    std::vector<size_t> held;
+  } cases[] = {
+      {true, "5\n3\n7\n2\n5\n1\n7\n",
+       {"EVERY TIME MUST HOLD THE SAME NUMBER OF CASES."}, {2, 2}},
+      {true, "4\n4\n9\n7\n7\n2\n4\n4\n9\n7\n",
+       {"EVERY TIME MUST HOLD THE SAME NUMBER OF CASES.",
+        "EVERY TIME MUST HOLD THE SAME NUMBER OF CASES."}, {4, 4}},
+      {false, "5\n3\n7\n", {}, {2, 3}},
+  };
+  for (const Case& c : cases) {
+    EditRun run("Y\n" + c.keys);
+    SetUpSampleSet(run.sys, "TIME", 2, 250);
+    run.sys.samples.paired = c.paired;
+    FillSample(run.sys.samples, 1, 3);
+    FillSample(run.sys.samples, 2, 3);
+    ASSERT_TRUE(run.Run()) << c.keys;
+    EXPECT_TRUE(run.keyboard.exhausted()) << c.keys;
+    EXPECT_EQ(run.display.messages, c.messages) << c.keys;
+    EXPECT_EQ(run.sys.samples.scores[0].size(), c.held[0]) << c.keys;
+    EXPECT_EQ(run.sys.samples.scores[1].size(), c.held[1]) << c.keys;
+    for (const Rows& shot : Selections(run)) EXPECT_EQ(shot[22], "") << c.keys;
+  }
 }
 
 TEST_F(EditTest, OtherAndNextSample) {

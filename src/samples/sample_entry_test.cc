@@ -143,7 +143,8 @@ TEST(SampleEntry, SizesRefusedSampleBySample) {
 }
 
 TEST(SampleEntry, EqualSizes) {
-  // 1.5, 600 and 1E39 are refused; 3 stands for each of the 4 samples.
+  // 1.5 and 600 are refused by the dialogue, 1E39 (beyond single range)
+  // by the input itself, in place; 3 stands for each of the 4 samples.
   std::string keys = "maybe\nY\n1.5\n600\n1E39\n3\n";
   for (int i = 0; i < 12; ++i) keys += std::to_string(i) + "\n";
   TestSystem t(keys + "N\n");
@@ -162,9 +163,6 @@ TEST(SampleEntry, EqualSizes) {
             "MINIMUM SAMPLE SIZE IS 2.\n"
             "\n"
             "ENTER YOUR SAMPLE SIZE -              600\n"
-            "TOO MANY CASES. 500 IS THE MOST YOU CAN HAVE.\n"
-            "\n"
-            "ENTER YOUR SAMPLE SIZE -              1E39\n"
             "TOO MANY CASES. 500 IS THE MOST YOU CAN HAVE.\n"
             "\n"
             "ENTER YOUR SAMPLE SIZE -              3\n");

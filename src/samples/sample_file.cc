@@ -1,5 +1,7 @@
 #include "samples/sample_file.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,12 @@
 
 namespace korvale {
 namespace {
+
+// The way out of the name question after a file that cannot be used.
+constexpr std::string_view kLoadWayOut =
+    "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.";
+constexpr std::string_view kSaveWayOut =
+    "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.";
 
 // Why a named file cannot be used, in words that follow "THE FILE <name>",
 // with an optional second line.
@@ -21,13 +29,14 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// A title read from a file is shown with anything that is not a printable
-// character as a blank, so that no control byte reaches the console; the
-// title itself is kept as read.
+// A title read from a file is shown with every control byte as a blank, so
+// that none reaches the console; its other characters (UTF-8 text too) show
+// as themselves, and the title itself is kept as read.
 std::string Printable(std::string_view text) {
   std::string shown(text);
   for (char& ch : shown) {
-    if (ch < 32 || ch > 126) ch = ' ';
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) ch = ' ';
   }
   return shown;
 }
@@ -43,34 +52,28 @@ void PrintFileMessage(System& sys, std::string_view name, const UnusableFile& wh
 }
 
 // The numbers of a sample file, field by field: fields are separated by
-// blanks, commas and line ends. A field that holds no number means the
-// file is not a sample file at all.
+// blanks, commas and line ends, and read as they stream by, so no line is
+// held whatever its length. A field that is not wholly a number (ABC, 12ABC,
+// 0x10), wherever it stands, means the file is not a sample file at all.
 class NumberFields {
  public:
   explicit NumberFields(LineReader& file) : file_(file) {}
 
-  /// The next number; UnusableFile for a field without one, 62 when the
+  /// The next number; UnusableFile for a field that is not one, 62 when the
   /// data end first.
   Single Next() {
-    for (;;) {
-      size_t start = rest_.find_first_not_of(" \t,");
-      if (start != std::string_view::npos) {
-        rest_.remove_prefix(start);
-        break;
-      }
-      if (!file_.ReadLine(line_)) throw RunTimeError(kInputPastEnd);
-      rest_ = line_;
+    std::optional<uint64_t> length = file_.ReadField(field_);
+    if (!length) throw RunTimeError(kInputPastEnd);
+    ParsedNumber n = ParseNumber(field_);
+    if (!n.found || !n.rest.empty() || *length > field_.size()) {
+      throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
     }
-    ParsedNumber n = ParseNumber(rest_);
-    if (!n.found) throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
-    rest_ = n.rest;
     return n.value;
   }
 
  private:
   LineReader& file_;
-  std::string line_;
-  std::string_view rest_;
+  std::string field_;
 };
 
 // Whether a loop from 1 to `held` would run more than `most` times, asked
@@ -115,6 +118,7 @@ UnusableFile Unreadable(const RunTimeError& error) {
   switch (error.code()) {
     case kFileNotFound: return {" CANNOT BE FOUND OR OPENED.", {}};
     case kBadFileName: return {" CANNOT BE OPENED: THE NAME CANNOT BE USED.", {}};
+    case kPermissionDenied: return {" CANNOT BE OPENED: IT IS PROTECTED.", {}};
     case kInputPastEnd: return {" ENDS BEFORE ALL ITS NUMBERS ARE READ.", {}};
     default:
       return {" CANNOT BE READ (ERROR " + std::to_string(error.code()) + ").",
@@ -126,7 +130,9 @@ UnusableFile Unwritable(const RunTimeError& error) {
   const std::string kept = "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.";
   switch (error.code()) {
     case kBadFileName: return {" CANNOT BE CREATED THERE.", kept};
-    case kDiskFull: return {" COULD NOT BE WRITTEN: THE DISK IS FULL OR PROTECTED.", kept};
+    case kPermissionDenied:
+      return {" CANNOT BE WRITTEN: THE FILE OR ITS FOLDER IS PROTECTED.", kept};
+    case kDiskFull: return {" COULD NOT BE WRITTEN: THE DISK IS FULL.", kept};
     default:
       return {" COULD NOT BE WRITTEN (ERROR " +
                   std::to_string(error.code()) + ").",
@@ -145,15 +151,30 @@ void WriteSampleNumbers(AtomicFileWriter& file, SampleSet& set) {
   }
 }
 
+// The samples and scores the set holds: a count of 2.5 holds two samples,
+// a size of 2.5 two scores, and the messages count what is there.
+struct HeldCounts {
+  Single samples = 0;
+  Single scores = 0;
+};
+
+HeldCounts CountHeld(const SampleSet& set) {
+  size_t samples = std::min(static_cast<size_t>(LoopCount(set.count)), set.scores.size());
+  size_t scores = 0;
+  for (size_t s = 0; s < samples; ++s) scores += set.scores[s].size();
+  return {static_cast<Single>(samples), static_cast<Single>(scores)};
+}
+
 void PrintInputCompleted(System& sys) {
   Console& con = sys.con;
+  HeldCounts held = CountHeld(sys.samples);
   con.PrintText("INPUT COMPLETED   ");
   con.NextZone();
-  con.PrintNumber(sys.samples.count);
+  con.PrintNumber(held.samples);
   con.PrintText(" SAMPLES ");
   con.NextZone();
   con.PrintText("TOTAL N = ");
-  con.PrintNumber(sys.samples.total_cases);
+  con.PrintNumber(held.scores);
   con.LineEnd();
 }
 
@@ -166,7 +187,7 @@ void PrintSaved(System& sys, std::string_view name) {
   con.LineEnd();
   con.PrintText(" ");
   con.NextZone();
-  con.PrintNumber(sys.samples.total_cases);
+  con.PrintNumber(CountHeld(sys.samples).scores);
   con.NextZone();
   con.PrintText(" DATA POINTS");
   con.LineEnd();
@@ -191,6 +212,17 @@ int AskDataOnDisk(System& sys) {
 }
 
 std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
+  std::string typed_name;
+  return LoadSampleFile(sys, typed_name, SampleFileCheck{});
+}
+
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check) {
+  std::string typed_name;
+  return LoadSampleFile(sys, typed_name, check);
+}
+
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name,
+                                           const SampleFileCheck& check) {
   Console& con = sys.con;
   for (;;) {
     con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
@@ -201,23 +233,29 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
     }
     try {
       auto file = std::make_unique<LineReader>(ResolveFileName(name));
-      std::string title = file->ReadRequiredLine();
+      // A title is kept to the longest answer the system takes; the rest
+      // of its line is read past unseen.
+      std::string title = file->ReadRequiredLine(kMaxAnswerLength);
       con.PrintLine(Printable(title));
       if (sys.samples.title_only_mode) {
         sys.data_title = std::move(title);
+        typed_name = name;
         return file;
       }
       SampleSet loaded = EmptyLike(sys.samples);
       ReadSampleNumbers(*file, loaded);
+      if (std::string refusal = check ? check(loaded) : ""; !refusal.empty()) {
+        con.PrintLine(refusal);
+        con.PrintLine(kLoadWayOut);
+        continue;
+      }
       sys.samples = std::move(loaded);
       sys.data_title = std::move(title);
     } catch (const RunTimeError& error) {
-      PrintFileMessage(sys, name, Unreadable(error),
-                       "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+      PrintFileMessage(sys, name, Unreadable(error), kLoadWayOut);
       continue;
     } catch (const UnusableFile& why) {
-      PrintFileMessage(sys, name, why,
-                       "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+      PrintFileMessage(sys, name, why, kLoadWayOut);
       continue;
     }
     PrintInputCompleted(sys);
@@ -245,6 +283,11 @@ void AskSaveData(System& sys) {
 }
 
 std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys) {
+  std::string typed_name;
+  return SaveSampleFile(sys, typed_name);
+}
+
+std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys, std::string& typed_name) {
   Console& con = sys.con;
   for (;;) {
     con.PrintLine("ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION");
@@ -262,14 +305,14 @@ std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys) {
       file->WriteLine(title);
       if (sys.samples.title_only_mode) {
         sys.data_title = std::move(title);
+        typed_name = name;
         return file;
       }
       WriteSampleNumbers(*file, sys.samples);
       file->Commit();
       sys.data_title = std::move(title);
     } catch (const RunTimeError& error) {
-      PrintFileMessage(sys, name, Unwritable(error),
-                       "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.");
+      PrintFileMessage(sys, name, Unwritable(error), kSaveWayOut);
       continue;
     }
     sys.on_disk_flag = true;
@@ -277,6 +320,19 @@ std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys) {
     PrintPause(sys);
     return nullptr;
   }
+}
+
+void ReportUnusableLoad(System& sys, std::string_view name, std::string_view what,
+                        std::string_view more) {
+  PrintFileMessage(sys, name, {std::string(what), std::string(more)}, kLoadWayOut);
+}
+
+void ReportUnusableLoad(System& sys, std::string_view name, const RunTimeError& error) {
+  PrintFileMessage(sys, name, Unreadable(error), kLoadWayOut);
+}
+
+void ReportUnusableSave(System& sys, std::string_view name, const RunTimeError& error) {
+  PrintFileMessage(sys, name, Unwritable(error), kSaveWayOut);
 }
 
 }  // namespace korvale

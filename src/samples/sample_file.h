@@ -5,7 +5,10 @@
 // the N sizes, then the scores sample by sample, one number per line in
 // free format. Nothing else: no header word, no end marker.
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "shell/files.h"
 #include "shell/system.h"
@@ -29,6 +32,16 @@ int AskDataOnDisk(System& sys);
 /// loaded exactly when OnDiskFlag is set; in title-only mode exactly when
 /// the result is not null.
 std::unique_ptr<LineReader> LoadSampleFile(System& sys);
+
+/// A program's judgement of a file read whole: empty when the program can
+/// use the set, otherwise the one line that says why not ("FILE NOT USED:
+/// ...").
+using SampleFileCheck = std::function<std::string(const SampleSet&)>;
+/// LoadSampleFile for a program that can use only some sample files: a
+/// file the check refuses is reported with the check's line before
+/// anything of it is completed or kept (the set, its title and OnDiskFlag
+/// stay as they were), and the name is asked again.
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check);
 /// Offers to save unless OnDiskFlag is set.
 void OfferSave(System& sys);
 /// Asks whether to save and saves on yes (title-only mode: returns after
@@ -43,5 +56,27 @@ void AskSaveData(System& sys);
 /// after the title line, for the caller to write the rest and commit (and
 /// to set OnDiskFlag); otherwise returns null.
 std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys);
+
+/// The load and save dialogues for a title-only caller, which needs the
+/// file name as typed (for its own messages): the same dialogue, and
+/// `typed_name` holds the name of the file handed over.
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name,
+                                           const SampleFileCheck& check = {});
+std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys, std::string& typed_name);
+
+/// For a title-only caller that cannot use the part of a loaded file after
+/// its title line: the load dialogue's report, "THE FILE <name>" and `what`
+/// (such as " IS NOT A GROUPED DATA FILE."), the line `more` if any, and the
+/// way out of the name question, which the caller asks again with
+/// LoadSampleFile.
+void ReportUnusableLoad(System& sys, std::string_view name, std::string_view what,
+                        std::string_view more = {});
+/// The same for a run-time error while reading, in the load dialogue's words.
+void ReportUnusableLoad(System& sys, std::string_view name, const RunTimeError& error);
+/// For a title-only caller whose writing after the title line failed (the
+/// writer not committed, so an earlier file is kept): the save dialogue's
+/// report and the way out of the name question, which the caller asks
+/// again with SaveSampleFile.
+void ReportUnusableSave(System& sys, std::string_view name, const RunTimeError& error);
 
 }  // namespace korvale

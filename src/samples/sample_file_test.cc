@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,8 @@ TEST_F(SampleFileTest, FilesThatLoad) {
        {{-0.3f}, {7}}},
       {"an empty sample", "T\r\n 1 \r\n 0 \r\n", 1, {{}}},
       {"capacity exactly", "T\r\n 1 \r\n 3 \r\n1\r\n2\r\n3\r\n", 1, {{1, 2, 3}}},
+      {"CR line ends", "T\r 2 \r 1 \r 1 \r 5 \r 7 \r", 2, {{5}, {7}}},
+      {"LF CR line ends", "T\n\r 2 \n\r 1 \n\r 1 \n\r 5 \n\r 7 \n\r", 2, {{5}, {7}}},
   };
   for (const Case& c : cases) {
     WriteFile("F.DAT", c.text);
@@ -210,6 +213,15 @@ TEST_F(SampleFileTest, FilesRefusedWithTheirNameAndTheQuestionAgain) {
        {"THE FILE F.DAT HOLDS 1.000000015047466E+030 CASES IN ONE SAMPLE.",
         "3 IS THE MOST YOU CAN HAVE."}},
       {"NaN for a score", "T\r\n 1 \r\n 1 \r\nNAN\r\n",
+       {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
+      // A field is a number only whole, the last one as any other.
+      {"junk after the last score", "T\r\n 1 \r\n 2 \r\n 1 \r\n12ABC\r\n",
+       {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
+      {"a hexadecimal last score", "T\r\n 1 \r\n 1 \r\n0x10",
+       {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
+      {"junk after an earlier score", "T\r\n 1 \r\n 2 \r\n12ABC\r\n 1 \r\n",
+       {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
+      {"junk after the count", "T\r\n 1-\r\n 1 \r\n 1 \r\n",
        {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
   };
   for (const Case& c : cases) {
@@ -282,7 +294,7 @@ TEST_F(SampleFileTest, FailedSaveKeepsTheOldFileAndAsksAgain) {
   EXPECT_FALSE(t.sys.on_disk_flag);
   EXPECT_NE(t.Transcript().find(
                 "? READING TEST\n"
-                "THE FILE READ.DAT COULD NOT BE WRITTEN: THE DISK IS FULL OR PROTECTED.\n"
+                "THE FILE READ.DAT COULD NOT BE WRITTEN: THE DISK IS FULL.\n"
                 "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.\n"
                 "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.\n"
                 "ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION\n"),
@@ -390,5 +402,88 @@ TEST_F(SampleFileTest, SaveOfferAndQuestions) {
   }
 }
 
+
+// A title is kept to the longest answer (255 characters) and the rest of
+// its line read past: a title line of 10 MB loads like any other.
+TEST_F(SampleFileTest, AHugeTitleIsCutToTheLongestAnswer) {
+  std::string title;
+  while (title.size() < 10 * 1000 * 1000) title += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  WriteFile("F.DAT", title + "\r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n");
+  TestSystem t("F.DAT\n ");
+  SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
+  ASSERT_TRUE(t.Run([](System& s) { LoadSampleFile(s); }));
+  EXPECT_EQ(t.sys.data_title, title.substr(0, 255));
+  EXPECT_EQ(t.sys.samples.scores, (std::vector<std::vector<Single>>{{3, 4}}));
+  const auto& wait = t.keyboard.snapshots().back();
+  EXPECT_EQ(wait[2], title.substr(0, 80));
+  EXPECT_EQ(wait[5], title.substr(240, 15));
+  EXPECT_EQ(wait[6].substr(0, 15), "INPUT COMPLETED");
+}
+
+// What a save may replace: a plain file keeps its mode, a link is written
+// through and stays a link; a pipe, a device node, a folder, and (as an
+// ordinary user) a write-protected file are refused before the title is
+// asked, with the old one kept and the name asked again.
+TEST_F(SampleFileTest, SaveTargets) {
+  const std::string old_text = "OLD TITLE\r\n 1 \r\n 1 \r\n 9 \r\n";
+  const std::string refused =
+      " CANNOT BE WRITTEN: THE FILE OR ITS FOLDER IS PROTECTED.\n"
+      "ANY EARLIER FILE OF THAT NAME IS KEPT AS IT WAS.\n"
+      "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.\n";
+  // The dialogue on `name` (the title and the pause, or after a refusal an
+  // empty name, the way out): whether it saved, and whether the screen said
+  // the name was refused.
+  auto save = [&](const std::string& name, bool* said_refused) {
+    TestSystem t(name + (*said_refused ? "\n\n" : "\nREADING TEST\n "));
+    FillExample(t.sys.samples);
+    t.Run([](System& s) { SaveSampleFile(s); });
+    *said_refused = t.Transcript().find("THE FILE " + name + refused) != std::string::npos;
+    return t.sys.on_disk_flag;
+  };
+  bool said = false;
+  WriteFile("MINE.DAT", old_text);
+  ASSERT_EQ(::chmod("MINE.DAT", 0600), 0);
+  EXPECT_TRUE(save("MINE.DAT", &said));
+  EXPECT_EQ(ReadFile("MINE.DAT"), kExampleFile);
+  struct stat st;
+  ASSERT_EQ(::stat("MINE.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  WriteFile("TARGET.DAT", old_text);
+  ASSERT_EQ(::symlink("TARGET.DAT", "LINK.DAT"), 0);
+  EXPECT_TRUE(save("LINK.DAT", &said));
+  EXPECT_EQ(ReadFile("TARGET.DAT"), kExampleFile);
+  ASSERT_EQ(::lstat("LINK.DAT", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  ASSERT_EQ(::mkfifo("PIPE.DAT", 0644), 0);
+  ASSERT_EQ(::mkdir("FOLDER.DAT", 0755), 0);
+  std::vector<std::string> names = {"PIPE.DAT", "FOLDER.DAT"};
+  if (::mknod("NULL.DAT", S_IFCHR | 0666, makedev(1, 3)) == 0) names.push_back("NULL.DAT");
+  for (const std::string& name : names) {
+    ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+    const mode_t before = st.st_mode;
+    said = true;
+    EXPECT_FALSE(save(name, &said)) << name;
+    EXPECT_TRUE(said) << name;
+    ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode, before) << name;
+  }
+
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  WriteFile("KEPT.DAT", old_text);
+  ASSERT_EQ(::chmod("KEPT.DAT", 0444), 0);
+  std::optional<bool> as_user = RunAsUnprivileged([&] {
+    bool said_refused = true;
+    return !save("KEPT.DAT", &said_refused) && said_refused;
+  });
+  if (as_user) EXPECT_TRUE(*as_user);
+  if (::geteuid() == 0) EXPECT_TRUE(as_user.has_value()) << "the ordinary user did not run";
+  EXPECT_EQ(ReadFile("KEPT.DAT"), old_text);
+  ::rmdir("FOLDER.DAT");
+  std::vector<std::string> left = {"KEPT.DAT", "LINK.DAT", "MINE.DAT", "PIPE.DAT", "TARGET.DAT"};
+  if (names.size() == 3) left.insert(left.begin() + 3, "NULL.DAT");
+  EXPECT_EQ(Files(), left);  // no temporary left anywhere
+}
 }  // namespace
 }  // namespace korvale

@@ -17,7 +17,7 @@ void Console::LocateRounded(Wide row, Wide col) {
 
 void Console::PrintText(std::string_view text) {
   if (screen_.col() > 1 &&
-      screen_.col() - 1 + static_cast<int>(text.size()) > kScreenCols) {
+      screen_.col() - 1 + static_cast<int>(CellCount(text)) > kScreenCols) {
     screen_.LineEnd();
   }
   screen_.Write(text);
@@ -51,66 +51,143 @@ void Console::NextZone() {
 
 std::string Console::ReadLine() {
   std::string line;
-  // Where each kept character was echoed, followed through scrolling (rows
-  // 1..24 move up, row 25 stays) so that Backspace wipes it where it stands,
-  // also after the echo wrapped onto the next row.
-  std::vector<std::pair<int, int>> echoed;
+  // Where each kept character was echoed and how many bytes of the line it
+  // holds (a UTF-8 character, typed as several bytes, is one character),
+  // followed through scrolling (rows 1..24 move up, row 25 stays) so that
+  // Backspace wipes it where it stands, also after the echo wrapped onto
+  // the next row.
+  struct Echoed {
+    int row;
+    int col;
+    size_t bytes;
+  };
+  std::vector<Echoed> echoed;
   echoed.reserve(kMaxAnswerLength);
+  std::string pending;  // the bytes so far of a character of several
+  size_t need = 0;      // and how many it has
   uint64_t scrolls = screen_.scroll_count();
   auto follow_scrolls = [&] {
     for (; scrolls < screen_.scroll_count(); ++scrolls) {
       for (auto& cell : echoed) {
-        if (cell.first <= kScrollRows) --cell.first;
+        if (cell.row <= kScrollRows) --cell.row;
       }
     }
   };
   auto erase_last = [&] {
-    auto [row, col] = echoed.back();
+    Echoed last = echoed.back();
     echoed.pop_back();
-    line.pop_back();
-    if (row < 1) return;
-    screen_.At(row, col) = Cell{' ', screen_.fg(), screen_.bg()};
-    screen_.Locate(row, col);
+    line.resize(line.size() - last.bytes);
+    if (last.row < 1) return;
+    screen_.At(last.row, last.col) = Cell{' ', screen_.fg(), screen_.bg()};
+    screen_.Locate(last.row, last.col);
+  };
+  auto keep = [&](std::string_view character) {
+    if (echoed.size() >= kMaxAnswerLength) return;
+    line += character;
+    echoed.push_back({screen_.row(), screen_.col(), character.size()});
+    screen_.Write(character);
+    follow_scrolls();
+    // The echo went on to the next row: that row is the answer's too, and
+    // what an earlier answer left there goes.
+    if (screen_.col() == 1) BlankFrom(screen_.row(), 1, screen_.row());
   };
   for (;;) {
     Key key = WaitKey();
     if (key == kKeyEnter) break;
+    if (key >= 0x80 && key <= 0xFF) {
+      // A byte of a UTF-8 character: the character is kept once it is
+      // whole and valid; a byte that fits no character is dropped, as other
+      // keys that are no character are.
+      if (key >= 0xC2 && key <= 0xF4) {
+        pending.assign(1, static_cast<char>(key));
+        need = key < 0xE0 ? 2 : key < 0xF0 ? 3 : 4;
+      } else if ((key & 0xC0) == 0x80 && !pending.empty()) {
+        pending.push_back(static_cast<char>(key));
+        if (pending.size() == need) {
+          if (CharLength(pending, 0) == need) keep(pending);
+          pending.clear();
+        }
+      } else {
+        pending.clear();
+      }
+      screen_.Touch();
+      continue;
+    }
+    pending.clear();
     if (key == kKeyBackspace || key == kKeyLeft) {
       if (!line.empty()) erase_last();
     } else if (key == kKeyEscape) {
       while (!line.empty()) erase_last();
     } else if (key >= 32 && key <= 126) {
-      if (line.size() >= kMaxAnswerLength) continue;
-      line.push_back(static_cast<char>(key));
-      echoed.emplace_back(screen_.row(), screen_.col());
-      screen_.Put(static_cast<char>(key));
-      follow_scrolls();
+      char ch = static_cast<char>(key);
+      keep(std::string_view(&ch, 1));
     }
     screen_.Touch();
   }
   return line;
 }
 
+void Console::BlankFrom(int row, int col, int last_row) {
+  for (int r = row; r <= last_row && r <= kScreenRows; ++r) {
+    for (int c = r == row ? col : 1; c <= kScreenCols; ++c) {
+      screen_.At(r, c) = Cell{' ', screen_.fg(), screen_.bg()};
+    }
+  }
+}
+
 std::string Console::AskLine(std::string_view prompt, Mark mark) {
   screen_.Write(prompt);
   if (mark == Mark::kQuestion) screen_.Write("? ");
+  // A prompt written again where it stood shows no tail of the answer
+  // typed there before: the rest of its row goes, and the rows the last
+  // answer ran on to when the prompt stands within that answer's rows.
+  const int row = screen_.row();
+  const int moved = static_cast<int>(screen_.scroll_count() - last_answer_.scrolls);
+  const int first = last_answer_.first_row - moved;
+  const int last = last_answer_.last_row - moved;
+  BlankFrom(row, screen_.col(), row >= first && row < last ? last : row);
   bool was_visible = screen_.cursor_visible();
   screen_.SetCursorVisible(true);
+  last_answer_.first_row = row;
+  last_answer_.scrolls = screen_.scroll_count();
   std::string line = ReadLine();
+  last_answer_.first_row -= static_cast<int>(screen_.scroll_count() - last_answer_.scrolls);
+  last_answer_.last_row = screen_.row();
+  last_answer_.scrolls = screen_.scroll_count();
   screen_.SetCursorVisible(was_visible);
   LineEnd();
   return line;
 }
 
+std::pair<ParsedNumber, ParsedNumber> Console::AskNumbersInRange(std::string_view prompt,
+                                                                Mark mark) {
+  for (;;) {
+    const int row = screen_.row();
+    const int col = screen_.col();
+    const uint64_t scrolls = screen_.scroll_count();
+    answer_ = AskLine(prompt, mark);
+    ParsedNumber first = ParseNumber(answer_);
+    ParsedNumber second = ParseNumber(first.rest);
+    if (!first.beyond_range && !second.beyond_range) return {first, second};
+    // A number beyond single range would be kept as one nobody typed: the
+    // bell, the answer wiped, and the same question where it stood.
+    Beep();
+    const int moved = static_cast<int>(screen_.scroll_count() - scrolls);
+    const int last_row = screen_.row() - 1;  // where the answer's echo ended
+    if (row - moved < 1) continue;  // the question scrolled away: ask below
+    BlankFrom(row - moved, col, last_row);
+    screen_.Locate(row - moved, col);
+    screen_.Touch();
+  }
+}
+
 Single Console::AskNumber(std::string_view prompt, Mark mark) {
-  return ParseNumber(AskLine(prompt, mark)).value;
+  return AskNumbersInRange(prompt, mark).first.value;
 }
 
 std::pair<Single, Single> Console::AskTwoNumbers(std::string_view prompt,
                                                  Mark mark) {
-  std::string line = AskLine(prompt, mark);
-  ParsedNumber first = ParseNumber(line);
-  ParsedNumber second = ParseNumber(first.rest);
+  auto [first, second] = AskNumbersInRange(prompt, mark);
   return {first.value, second.value};
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "shell/format.h"
 #include "shell/keys.h"
 #include "shell/numbers.h"
 #include "shell/screen.h"
@@ -73,10 +74,12 @@ class Console {
   /// arrow remove the last one, Escape all). The cursor shows while typing;
   /// ends with a line end. The raw line as typed.
   std::string AskLine(std::string_view prompt, Mark mark = Mark::kQuestion);
-  /// A numeric answer; a line without a readable number gives 0.
+  /// A numeric answer; a line without a readable number gives 0. A number
+  /// beyond single range (1E39) is refused: the bell, and the same
+  /// question again in the same place.
   Single AskNumber(std::string_view prompt, Mark mark = Mark::kQuestion);
   /// Two numbers asked on one line, separated by a comma or blanks; a
-  /// missing second number is 0.
+  /// missing second number is 0. Refused as AskNumber refuses.
   std::pair<Single, Single> AskTwoNumbers(std::string_view prompt,
                                           Mark mark = Mark::kQuestion);
   /// A text answer: leading blanks dropped, up to a comma, or inside quotes.
@@ -85,10 +88,22 @@ class Console {
  private:
   std::string ReadLine();
   void LocateRounded(Wide row, Wide col);
+  /// Blanks row `row` from `col` on and every row after it to `last_row`.
+  void BlankFrom(int row, int col, int last_row);
+  /// Asks until the first two numbers of the answer lie within single range.
+  std::pair<ParsedNumber, ParsedNumber> AskNumbersInRange(std::string_view prompt, Mark mark);
 
   Screen screen_;
   Keyboard* keyboard_;
   std::string piece_;  // reused buffer for printed pieces
+  std::string answer_; // the last numeric answer, which parsed numbers view
+  /// The rows the last answer took (its prompt's row to the row its echo
+  /// ended on), as they stood after that many scrolls.
+  struct AnswerRows {
+    int first_row = 0;
+    int last_row = 0;
+    uint64_t scrolls = 0;
+  } last_answer_;
 };
 
 }  // namespace korvale

@@ -181,5 +181,82 @@ TEST(ConsoleAnswers, EndOfInputWhileWaiting) {
   EXPECT_FALSE(t.Run([](System& s) { s.con.AskNumber("N"); }));
 }
 
+TEST(ConsoleAnswers, NumbersBeyondSingleRangeAreRefusedInPlace) {
+  // The bell, the answer wiped, the same question where it stood; nothing
+  // of the refused answer is kept or shown. The largest single itself and
+  // numbers too small to keep (read as 0) are not refused here.
+  struct Case { const char* keys; Single want; int bells; const char* row; } cases[] = {
+      {"1E39\n5\n", 5, 1, "HOW MANY? 5"},
+      {"-1E39\n1D40\n-7\n", -7, 2, "HOW MANY? -7"},
+      {"3.4028234E38\n", 3.4028234e38f, 0, "HOW MANY? 3.4028234E38"},
+      {"1E-50\n", 0, 0, "HOW MANY? 1E-50"},
+  };
+  for (const Case& c : cases) {
+    TestSystem t(c.keys);
+    t.sys.con.Locate(5, 1);
+    Single got = -1;
+    ASSERT_TRUE(t.Run([&](System& s) { got = s.con.AskNumber("HOW MANY"); })) << c.keys;
+    EXPECT_EQ(got, c.want) << c.keys;
+    EXPECT_EQ(t.pages.bells(), c.bells) << c.keys;
+    EXPECT_EQ(t.Row(5), c.row) << c.keys;
+    EXPECT_EQ(t.Row(6), "") << c.keys;
+  }
+  // Either number of a pair.
+  TestSystem two("1, 1E39\n2, 3\n");
+  std::pair<Single, Single> pair;
+  ASSERT_TRUE(two.Run([&](System& s) { pair = s.con.AskTwoNumbers("ROW, COLUMN"); }));
+  EXPECT_EQ(pair, (std::pair<Single, Single>{2, 3}));
+  EXPECT_EQ(two.pages.bells(), 1);
+  EXPECT_EQ(two.Row(1), "ROW, COLUMN? 2, 3");
+}
+
+TEST(ConsoleAnswers, APromptWrittenAgainShowsNoTailOfTheOldAnswer) {
+  TestSystem t("1000\n5\n5" + std::string(69, 'X') + "\n1\n");
+  std::vector<std::string> rows;
+  ASSERT_TRUE(t.Run([&](System& s) {
+    for (int i = 0; i < 2; ++i) {
+      s.con.Locate(3, 1);
+      s.con.AskNumber("CHOICE.....");
+      rows.push_back(s.con.screen().RowText(3));
+    }
+    // An answer that wrapped onto the next row: that row goes too.
+    for (int i = 0; i < 2; ++i) {
+      s.con.Locate(10, 1);
+      s.con.AskNumber("A LONGER QUESTION");
+      rows.push_back(s.con.screen().RowText(11));
+    }
+  }));
+  EXPECT_EQ(rows, (std::vector<std::string>{"CHOICE.....? 1000", "CHOICE.....? 5",
+                                            std::string(9, 'X'), ""}));
+  EXPECT_EQ(t.Row(10), "A LONGER QUESTION? 1");
+}
+
+TEST(ConsoleText, AUtf8CharacterTakesOneCellAndKeepsItsBytes) {
+  TestSystem t("Caf\xC3\xA9 Study\n" "Caf\xC3\xA9\x08" "e\n" "A\xFF\x80" "B\xE2\x82\n");
+  Console& con = t.sys.con;
+  con.PrintText("Caf\xC3\xA9 Study");
+  EXPECT_EQ(t.Row(1), "Caf\xC3\xA9 Study");
+  EXPECT_EQ(con.screen().col(), 11);  // ten cells
+  EXPECT_EQ(con.screen().At(1, 5).ch, ' ');
+  // The fit rule counts cells: four characters fit from column 77.
+  con.Locate(3, 77);
+  con.PrintText("\xC3\xA9t\xC3\xA9!");
+  EXPECT_EQ(t.Row(3), std::string(76, ' ') + "\xC3\xA9t\xC3\xA9!");
+  // Typed: kept as the bytes typed, one cell each; Backspace takes the
+  // whole character; bytes that make no character are dropped.
+  std::vector<std::string> answers;
+  ASSERT_TRUE(t.Run([&](System& s) {
+    for (int i = 0; i < 3; ++i) {
+      s.con.Locate(5 + i, 1);
+      answers.push_back(s.con.AskText(""));
+    }
+  }));
+  EXPECT_EQ(answers, (std::vector<std::string>{"Caf\xC3\xA9 Study", "Cafe", "AB"}));
+  EXPECT_EQ(t.Row(5), "? Caf\xC3\xA9 Study");
+  EXPECT_EQ(t.Row(6), "? Cafe");
+  EXPECT_EQ(t.Row(7), "? AB");
+  EXPECT_EQ(CellCount("Caf\xC3\xA9 \xF0\x9F\x98\x80 \xFF"), 8u);
+}
+
 }  // namespace
 }  // namespace korvale

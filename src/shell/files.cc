@@ -1,11 +1,15 @@
 #include "shell/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "shell/format.h"
 
@@ -50,6 +54,9 @@ std::string ResolveFileName(std::string_view typed) {
   size_t e = typed.find_last_not_of(' ');
   if (b == std::string_view::npos) throw RunTimeError(kBadFileName);
   std::string name(typed.substr(b, e - b + 1));
+  // Users type DOS paths: a backslash is the folder separator, and the
+  // root of a drive ("A:\X.DAT", "\X.DAT") is the current directory.
+  bool dos_root = !name.empty() && name[0] == '\\';
   if (name.size() >= 2 && name[1] == ':' &&
       std::isalpha(static_cast<unsigned char>(name[0]))) {
     name.erase(0, 2);
@@ -57,7 +64,12 @@ std::string ResolveFileName(std::string_view typed) {
     name.erase(0, name.find_first_not_of(' ') == std::string::npos
                       ? name.size()
                       : name.find_first_not_of(' '));
+    dos_root = true;
   }
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  if (dos_root) name.erase(0, std::min(name.size(), name.find_first_not_of('/')));
   if (name.empty() || name.back() == '/' || name.find('\0') != std::string::npos) {
     throw RunTimeError(kBadFileName);
   }
@@ -69,20 +81,39 @@ std::string ResolveFileName(std::string_view typed) {
   return match.empty() ? name : dir + match;
 }
 
+int FileErrorCode(int error_number, int otherwise) {
+  switch (error_number) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
+    case EIO: return kDeviceIo;
+    case ENOMEM: return kOutOfMemory;
+    default: return otherwise;
+  }
+}
+
 namespace {
 constexpr size_t kReadBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
+
+bool IsFieldSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
 LineReader::LineReader(const std::string& path) {
   struct stat st;
   // Only a plain file: a folder cannot be read, and a pipe or a device
   // could keep the reader waiting, or reading, for ever.
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    throw RunTimeError(kFileNotFound, path);
+  if (::stat(path.c_str(), &st) != 0) {
+    throw RunTimeError(FileErrorCode(errno, kFileNotFound), path);
   }
+  if (!S_ISREG(st.st_mode)) throw RunTimeError(kFileNotFound, path);
   file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) throw RunTimeError(kFileNotFound, path);
+  if (!file_) throw RunTimeError(FileErrorCode(errno, kFileNotFound), path);
   buffer_ = std::make_unique<char[]>(kReadBufferSize);
 }
 
@@ -96,7 +127,7 @@ bool LineReader::Fill() {
   size_t n = std::fread(buffer_.get(), 1, kReadBufferSize, file_);
   // A disk that fails part way is an error, not a short file that would be
   // taken for all the data.
-  if (std::ferror(file_)) throw RunTimeError(kDeviceIo);
+  if (std::ferror(file_)) throw RunTimeError(FileErrorCode(errno, kDeviceIo));
   if (n < kReadBufferSize) ended_ = true;
   // The data end at the first Ctrl-Z: what follows it is never seen.
   if (const void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {
@@ -107,70 +138,208 @@ bool LineReader::Fill() {
   return n > 0;
 }
 
-bool LineReader::ReadLine(std::string& line) {
-  line.clear();
-  std::optional<uint64_t> length =
-      ReadLinePieces([&line](std::string_view piece, bool) { line.append(piece); });
-  if (!length) return false;
-  line.resize(*length);
-  return true;
+size_t LineReader::LineEndIn(const char* text, size_t n) {
+  const void* lf = std::memchr(text, '\n', n);
+  size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text) : n;
+  const void* cr = std::memchr(text, '\r', end);
+  return cr ? static_cast<size_t>(static_cast<const char*>(cr) - text) : end;
 }
 
-std::string LineReader::ReadRequiredLine() {
+bool LineReader::AtEnd() {
+  // After a field, what is left of its line is blanks and commas or the
+  // next field; only a line end takes the reader to the next line.
+  while (in_field_line_) {
+    if (begin_ == end_ && !Fill()) return true;
+    const char c = buffer_[begin_];
+    if (IsFieldSeparator(c)) {
+      ++begin_;
+    } else if (IsLineEnd(c)) {
+      ++begin_;
+      after_cr_ = c == '\r';
+      in_field_line_ = false;
+    } else {
+      return false;
+    }
+  }
+  if (after_cr_) {
+    if (begin_ == end_ && !Fill()) return true;
+    if (buffer_[begin_] == '\n') ++begin_;
+    after_cr_ = false;
+  }
+  return begin_ == end_ && !Fill();
+}
+
+bool LineReader::StartLine() {
+  while (in_field_line_) {
+    if (begin_ == end_ && !Fill()) return false;
+    const char* from = buffer_.get() + begin_;
+    const size_t available = end_ - begin_;
+    const size_t n = LineEndIn(from, available);
+    begin_ += n;
+    if (n < available) {
+      after_cr_ = from[n] == '\r';
+      ++begin_;
+      in_field_line_ = false;
+    }
+  }
+  return !AtEnd();
+}
+
+bool LineReader::ReadLine(std::string& line) {
+  return ReadLine(line, std::string::npos);
+}
+
+bool LineReader::ReadLine(std::string& line, size_t most) {
+  line.clear();
+  std::optional<uint64_t> length =
+      ReadLinePieces([&line, most](std::string_view piece, bool) {
+        if (line.size() < most) line.append(piece.substr(0, most - line.size()));
+      });
+  return length.has_value();
+}
+
+std::string LineReader::ReadRequiredLine() { return ReadRequiredLine(std::string::npos); }
+
+std::string LineReader::ReadRequiredLine(size_t most) {
   std::string line;
-  if (!ReadLine(line)) throw RunTimeError(kInputPastEnd);
+  if (!ReadLine(line, most)) throw RunTimeError(kInputPastEnd);
   return line;
 }
 
-Single LineReader::ReadNumber() {
+std::optional<uint64_t> LineReader::ReadField(std::string& field, size_t most) {
+  field.clear();
   for (;;) {
-    while (pending_pos_ < pending_.size() &&
-           (pending_[pending_pos_] == ' ' || pending_[pending_pos_] == '\t' ||
-            pending_[pending_pos_] == ',')) {
-      ++pending_pos_;
+    if (begin_ == end_ && !Fill()) {
+      in_field_line_ = false;
+      return std::nullopt;
     }
-    if (pending_pos_ < pending_.size()) break;
-    std::string line;
-    if (!ReadLine(line)) throw RunTimeError(kInputPastEnd);
-    pending_ = std::move(line);
-    pending_pos_ = 0;
+    const char c = buffer_[begin_];
+    if (std::exchange(after_cr_, false) && c == '\n') {
+      ++begin_;
+      continue;
+    }
+    if (IsFieldSeparator(c)) {
+      ++begin_;
+    } else if (IsLineEnd(c)) {
+      ++begin_;
+      after_cr_ = c == '\r';
+      in_field_line_ = false;
+    } else {
+      break;
+    }
   }
-  // The field runs to the next blank, comma or line end, and reads as far
-  // as it is a number: 12ABC is 12, ABC is 0, and neither leaves a number
-  // behind.
-  std::string_view field(pending_);
-  field.remove_prefix(pending_pos_);
-  field = field.substr(0, field.find_first_of(" \t,"));
-  pending_pos_ += field.size();
+  in_field_line_ = true;
+  uint64_t length = 0;
+  while (begin_ < end_ || Fill()) {
+    const char c = buffer_[begin_];
+    if (IsFieldSeparator(c) || IsLineEnd(c)) break;
+    if (field.size() < most) field += c;
+    ++length;
+    ++begin_;
+  }
+  return length;
+}
+
+Single LineReader::ReadNumber() {
+  // The field reads as far as it is a number: 12ABC is 12, ABC is 0, and
+  // neither leaves a number behind.
+  std::string field;
+  if (!ReadField(field)) throw RunTimeError(kInputPastEnd);
   return ParseNumber(field).value;
 }
 
+namespace {
+
+// The folder part of a path: "" for the current folder, else up to and
+// including its last '/'.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a name leads to: symbolic links followed, however many deep
+// (relative ones from their own folder), to a name that is no link.
+std::string FollowLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n < 0) throw RunTimeError(FileErrorCode(errno, kBadFileName), path);
+    target.resize(static_cast<size_t>(n));
+    at = target.empty() || target[0] == '/' ? target : FolderOf(at) + target;
+  }
+  throw RunTimeError(kBadFileName, path);  // a loop of links
+}
+
+// Whether the user may write the file (or, with X_OK, make files in the
+// folder), as the system will judge it.
+bool MayWrite(const std::string& path, int also = 0) {
+  return ::faccessat(AT_FDCWD, path.empty() ? "." : path.c_str(), W_OK | also, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
 AtomicFileWriter::AtomicFileWriter(const std::string& path, const DiskSeam& seam)
     : path_(path), full_after_(seam.full_after_bytes) {
+  target_ = FollowLinks(path);
+  folder_ = FolderOf(target_);
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    throw RunTimeError(kBadFileName, path);
+  if (::stat(target_.c_str(), &st) == 0) {
+    // A folder, a pipe or a device is no file to replace: renaming over it
+    // would take the user's pipe or the system's device away.
+    if (!S_ISREG(st.st_mode) || !MayWrite(target_)) {
+      throw RunTimeError(kPermissionDenied, path);
+    }
+    replaces_ = true;
+    mode_ = st.st_mode & 07777;
+    owner_ = st.st_uid;
+    group_ = st.st_gid;
+  } else if (errno != ENOENT) {
+    throw RunTimeError(FileErrorCode(errno, kBadFileName), path);
   }
-  // A new file of a name no other file has, so that nothing beside the
-  // target is ever overwritten; it gets the permissions a plain new file
-  // would get.
-  std::string pattern = path + ".~XXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) throw RunTimeError(kBadFileName, path);
-  temp_path_ = pattern;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    ::close(fd);
-    ::unlink(temp_path_.c_str());
-    throw RunTimeError(kBadFileName, path);
+  struct stat folder;
+  if (::stat(folder_.empty() ? "." : folder_.c_str(), &folder) != 0) {
+    throw RunTimeError(FileErrorCode(errno, kBadFileName), path);
   }
+  if (!S_ISDIR(folder.st_mode)) throw RunTimeError(kBadFileName, path);
+  if (!MayWrite(folder_, X_OK)) throw RunTimeError(FileErrorCode(errno, kPermissionDenied), path);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (!committed_) Abandon();
+}
+
+// The temporary file, made when the writing starts, so that a dialogue
+// waiting for an answer has nothing on the disk to leave behind. Its name
+// is short and fixed in length, so that any name the target can have
+// leaves room for it, and of a name no other file has, so that nothing
+// beside the target is ever overwritten.
+void AtomicFileWriter::Open() {
+  opened_ = true;
+  std::string pattern = folder_ + "~KV" + "XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) throw RunTimeError(FileErrorCode(errno, kBadFileName), path_);
+  temp_path_ = pattern;
+  if (replaces_) {
+    // The owner first: a change of owner may clear the set-id bits.
+    if (::fchown(fd, owner_, group_) != 0) {
+      // Only the system's manager may give a file away: an ordinary user's
+      // new file stays theirs.
+    }
+    ::fchmod(fd, mode_);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    int error_number = errno;
+    ::close(fd);
+    Fail(error_number, kDiskFull);
+  }
 }
 
 void AtomicFileWriter::Abandon() {
@@ -179,19 +348,27 @@ void AtomicFileWriter::Abandon() {
     file_ = nullptr;
   }
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+}
+
+void AtomicFileWriter::Fail(int error_number, int otherwise) {
+  Abandon();
+  throw RunTimeError(FileErrorCode(error_number, otherwise), path_);
 }
 
 void AtomicFileWriter::Write(std::string_view text) {
-  if (!file_) throw RunTimeError(kDiskFull, path_);
+  if (committed_) throw RunTimeError(kDiskFull, path_);
+  if (!file_) {
+    if (opened_) throw RunTimeError(kDiskFull, path_);  // it failed before
+    Open();
+  }
   size_t n = text.size();
   if (full_after_ && written_ + n > *full_after_) {
     std::fwrite(text.data(), 1, *full_after_ - written_, file_);
     written_ = *full_after_;
     throw RunTimeError(kDiskFull, path_);
   }
-  if (std::fwrite(text.data(), 1, n, file_) != n) {
-    throw RunTimeError(kDiskFull, path_);
-  }
+  if (std::fwrite(text.data(), 1, n, file_) != n) Fail(errno, kDiskFull);
   written_ += n;
 }
 
@@ -201,15 +378,56 @@ void AtomicFileWriter::WriteLine(std::string_view text) {
 }
 
 void AtomicFileWriter::Commit() {
-  if (!file_) throw RunTimeError(kDiskFull, path_);
-  bool ok = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  if (!ok || std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
-    ::unlink(temp_path_.c_str());
-    throw RunTimeError(kDiskFull, path_);
+  if (committed_) return;
+  if (!file_) {
+    if (opened_) throw RunTimeError(kDiskFull, path_);
+    Open();
   }
+  int error_number = 0;
+  if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) error_number = errno;
+  if (std::fclose(file_) != 0 && error_number == 0) error_number = errno;
+  file_ = nullptr;
+  if (error_number == 0 && std::rename(temp_path_.c_str(), target_.c_str()) != 0) {
+    error_number = errno;
+  }
+  if (error_number != 0) Fail(error_number, kDiskFull);
+  temp_path_.clear();
   committed_ = true;
+}
+
+bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  // Not blocking: a pipe that turned up since would otherwise wait for a
+  // reader; whatever is opened is checked again before a byte goes to it.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  const off_t old_length = st.st_size;
+  size_t room = seam.full_after_bytes.value_or(text.size());
+  bool whole = true;
+  for (std::string_view rest = text; !rest.empty();) {
+    ssize_t n = ::write(fd, rest.data(), std::min(rest.size(), room));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      whole = false;
+      break;
+    }
+    rest.remove_prefix(static_cast<size_t>(n));
+    room -= static_cast<size_t>(n);
+    if (room == 0 && !rest.empty()) {
+      whole = false;
+      break;
+    }
+  }
+  if (!whole && ::ftruncate(fd, old_length) != 0) {
+    // Nothing more can be done: the file keeps the part page.
+  }
+  if (::close(fd) != 0) whole = false;
+  return whole;
 }
 
 }  // namespace korvale

@@ -1,7 +1,8 @@
 #pragma once
 // Files as the user names them: a drive letter maps to the current
 // directory, letter case finds an existing file, lines end in CR LF when
-// written and in CR LF or LF when read, and data end at the first Ctrl-Z.
+// written and in CR, LF or CR LF when read, and data end at the first
+// Ctrl-Z.
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 #include "shell/system.h"
 
@@ -22,113 +25,161 @@ namespace korvale {
 /// component that cannot be a plain file name.
 std::string ResolveFileName(std::string_view typed);
 
+/// The system's error number for a failed file call of the host, by its
+/// cause: a protected file or folder (or a read-only disk) is 70, a full
+/// disk (no room, no free entry, a size limit) 61, a failing device 57, a
+/// lack of memory 7; any other cause is `otherwise` (what the failing step
+/// means when it cannot be done: 53 for a file to read, 64 for a place to
+/// write).
+int FileErrorCode(int error_number, int otherwise);
+
+/// The longest field ReadField keeps whole, far beyond any number.
+constexpr size_t kLongestField = 1024;
+
 /// Reads a text file line by line, streaming: memory does not grow with the
-/// number of lines. A line ends at LF (a CR before it is dropped); the data
-/// end at the physical end or the first Ctrl-Z; a last line without a line
-/// end is still a line. Reads through its own buffer, so a long file costs
-/// about what copying it does.
+/// number of lines, nor with their length when they are read in pieces,
+/// capped or field by field. A line ends at CR, LF or CR LF; the data end at
+/// the physical end or the first Ctrl-Z; a last line without a line end is
+/// still a line. Reads through its own buffer, so a long file costs about
+/// what copying it does.
 class LineReader {
  public:
   /// Opens the file; raises 53 when it cannot be opened or is not a plain
-  /// file (a folder, a pipe, a device).
+  /// file (a folder, a pipe, a device), 70 when it is protected.
   explicit LineReader(const std::string& path);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  /// The next line into `line`; false at the end of the data.
+  /// The next line into `line`, held whole; false at the end of the data.
+  /// For a line of a file the user names, prefer the capped form.
   bool ReadLine(std::string& line);
+  /// The next line, its first `most` characters kept in `line` and the rest
+  /// consumed unseen; false at the end of the data.
+  bool ReadLine(std::string& line, size_t most);
   /// The next line; raises 62 at the end of the data.
   std::string ReadRequiredLine();
-  /// The next number from the fields of the file (separated by blanks,
-  /// commas or line ends), each field read as far as it is a number (12ABC
-  /// is 12, ABC is 0); raises 62 when the data end first.
+  /// The next line cut to its first `most` characters; raises 62 at the end.
+  std::string ReadRequiredLine(size_t most);
+  /// The next number from the fields of the file (see ReadField), each
+  /// field read as far as it is a number (12ABC is 12, ABC is 0); raises 62
+  /// when the data end first.
   Single ReadNumber();
+  /// The next field: fields are separated by blanks, tabs, commas and line
+  /// ends. Its first `most` characters go to `field`, the rest is consumed;
+  /// the field's whole length, or nothing when the data end first. A line
+  /// read after a field starts on the next line, as a field's line is
+  /// taken to be consumed.
+  std::optional<uint64_t> ReadField(std::string& field, size_t most = kLongestField);
 
-  /// Whether the data have ended (no line is left to read).
-  bool AtEnd() { return begin_ == end_ && !Fill(); }
+  /// Whether the data have ended (no line is left to read; after a field,
+  /// no field is left on its line and no line after it).
+  bool AtEnd();
   /// Consumes the next line without holding it: `piece(std::string_view,
   /// bool last)` is called with its characters in order, in one or more
-  /// pieces (the LF not included, a CR before it included); `last` marks the
-  /// line's last piece, whose characters stay readable until the next call
-  /// of this reader. The length of the line without its line end (and
-  /// without that CR), or nothing at the end of the data. Memory stays the
-  /// buffer's however long the line is.
+  /// pieces (its line end not included); `last` marks the line's last
+  /// piece, whose characters stay readable until the next call of this
+  /// reader. The length of the line without its line end, or nothing at the
+  /// end of the data. Memory stays the buffer's however long the line is.
   template <typename Piece>
   std::optional<uint64_t> ReadLinePieces(Piece&& piece);
 
  private:
   /// Refills the buffer; false when the data have ended.
   bool Fill();
+  /// Skips what a line begun by ReadField has left, and the LF of a CR LF
+  /// line end; false at the end of the data.
+  bool StartLine();
+  /// The offset of the first CR or LF in `text[0, n)`, or n.
+  static size_t LineEndIn(const char* text, size_t n);
   FILE* file_ = nullptr;
   bool ended_ = false;    // the physical end or a Ctrl-Z has been reached
   std::unique_ptr<char[]> buffer_;
   size_t begin_ = 0;      // unread bytes are buffer_[begin_, end_)
   size_t end_ = 0;
-  std::string pending_;   // the rest of the line being read by ReadNumber
-  size_t pending_pos_ = 0;
+  bool after_cr_ = false;  // the last line ended at a CR: an LF next is part of it
+  bool in_field_line_ = false;  // ReadField stopped inside a line
 };
 
 template <typename Piece>
 std::optional<uint64_t> LineReader::ReadLinePieces(Piece&& piece) {
-  pending_.clear();
-  pending_pos_ = 0;
-  if (AtEnd()) return std::nullopt;
+  if (!StartLine()) return std::nullopt;
   uint64_t length = 0;
-  char last = '\0';
   for (;;) {
     const char* from = buffer_.get() + begin_;
-    size_t available = end_ - begin_;
-    const void* lf = std::memchr(from, '\n', available);
-    size_t n = lf ? static_cast<size_t>(static_cast<const char*>(lf) - from)
-                  : available;
-    begin_ += lf ? n + 1 : n;
+    const size_t available = end_ - begin_;
+    const size_t n = LineEndIn(from, available);
+    const bool ends = n < available;
+    if (ends) after_cr_ = from[n] == '\r';
+    begin_ += ends ? n + 1 : n;
     // Without a line end in the buffer the line may go on in the next one;
     // a piece that turns out to be the last is followed by an empty one.
-    if (n > 0) {
-      piece(std::string_view(from, n), lf != nullptr);
-      length += n;
-      last = from[n - 1];
-    } else if (lf) {
-      piece(std::string_view(), true);
-    }
-    if (lf) break;
+    if (n > 0 || ends) piece(std::string_view(from, n), ends);
+    length += n;
+    if (ends) break;
     if (!Fill()) {
       piece(std::string_view(), true);
       break;
     }
   }
-  if (length > 0 && last == '\r') --length;
   return length;
 }
 
 /// Writes a file so that it replaces an earlier one only when it has been
-/// written whole: the text goes to a temporary file beside it, which is
+/// written whole: the text goes to a temporary file beside the target
+/// (created with the first write, under a short name of its own), which is
 /// renamed over the old one by Commit. Without Commit (an error on the way)
 /// the temporary file is removed and the old file stays as it was.
+///
+/// The target is what the name leads to: a symbolic link is followed and
+/// its target replaced in that file's own folder, the link kept. A replaced
+/// file keeps its permission bits (and, where the system allows, its
+/// owner); a hard-linked file is split, the other names keeping the old
+/// text. An existing target that is not a plain file (a folder, a pipe, a
+/// device), or that the user may not write, is refused.
 class AtomicFileWriter {
  public:
-  /// Raises 64 when the temporary file cannot be created (a bad folder).
+  /// Checks the target and its folder. Raises 70 for a target that is
+  /// protected or not a plain file, or a folder that cannot be written; 64
+  /// for a folder that does not exist (or another name that cannot be
+  /// used).
   AtomicFileWriter(const std::string& path, const DiskSeam& seam);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  /// Raises 61 when the disk is full or the write fails.
+  /// Raises 61 when the disk is full, 70 when the folder is protected after
+  /// all, 57 when the device fails.
   void Write(std::string_view text);
   /// Writes the text and CR LF.
   void WriteLine(std::string_view text);
-  /// Flushes and renames over the target; raises 61 on failure.
+  /// Flushes and renames over the target (an empty file when nothing was
+  /// written); raises as Write does on failure.
   void Commit();
 
  private:
+  void Open();
   void Abandon();
-  std::string path_;
+  void Fail(int error_number, int otherwise);
+  std::string path_;     // as given: the name in messages
+  std::string target_;   // the file replaced, links followed
+  std::string folder_;   // target_'s folder, "" for the current one, else ending in '/'
   std::string temp_path_;
   FILE* file_ = nullptr;
+  bool replaces_ = false;  // target_ exists: its mode and owner are kept
+  mode_t mode_ = 0;
+  uid_t owner_ = 0;
+  gid_t group_ = 0;
   size_t written_ = 0;
   std::optional<size_t> full_after_;
   bool committed_ = false;
+  bool opened_ = false;  // the temporary file was made (or its making failed)
 };
+
+/// Appends the text to the plain file at `path` (creating it) whole or not
+/// at all: a write that fails part way is cut back to the file's old length.
+/// Never waits: a pipe, a device or a folder there is refused unopened.
+/// False when the text could not be appended.
+bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam);
 
 }  // namespace korvale

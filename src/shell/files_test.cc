@@ -1,10 +1,21 @@
 #include "shell/files.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "shell/keys.h"
+#include "shell/screen.h"
 #include "shell/testing.h"
-
-#include <sys/stat.h>
 
 namespace korvale {
 namespace {
@@ -19,12 +30,17 @@ class Files : public ::testing::Test {
 
 TEST_F(Files, TypedNamesMapToTheCurrentFolderAndExistingCase) {
   Write("data.dat", "x");
+  ASSERT_EQ(::mkdir("SUB", 0755), 0);
+  Write("SUB/x.dat", "x");
   struct Case { const char* typed; const char* path; } cases[] = {
       {"DATA.DAT", "data.dat"},   {"b:DATA.DAT", "data.dat"},
       {"B: data.dat ", "data.dat"}, {"NEW.DAT", "NEW.DAT"},
-      {"A:NEW.DAT", "NEW.DAT"}};
+      {"A:NEW.DAT", "NEW.DAT"},
+      // A backslash separates folders; a drive's root is the current folder.
+      {"A:\\DATA.DAT", "data.dat"}, {"\\NEW.DAT", "NEW.DAT"},
+      {"SUB\\X.DAT", "SUB/x.dat"}, {"B:\\SUB\\X.DAT", "SUB/x.dat"}};
   for (const Case& c : cases) EXPECT_EQ(ResolveFileName(c.typed), c.path) << c.typed;
-  for (const char* bad : {"", "   ", "B:", "B:  "}) {
+  for (const char* bad : {"", "   ", "B:", "B:  ", "A:\\", "SUB\\"}) {
     try {
       ResolveFileName(bad);
       ADD_FAILURE() << "'" << bad << "'";
@@ -34,13 +50,13 @@ TEST_F(Files, TypedNamesMapToTheCurrentFolderAndExistingCase) {
   }
 }
 
-TEST_F(Files, LinesEndAtLfOrCrLfAndDataAtCtrlZ) {
-  Write("f", "ONE\r\nTWO\n\nLAST");
+TEST_F(Files, LinesEndAtCrLfOrCrLfAndDataAtCtrlZ) {
+  Write("f", "ONE\r\nTWO\n\nTHREE\rFOUR\n\rLAST");
   LineReader r("f");
   std::string line;
   std::vector<std::string> lines;
   while (r.ReadLine(line)) lines.push_back(line);
-  EXPECT_EQ(lines, (std::vector<std::string>{"ONE", "TWO", "", "LAST"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"ONE", "TWO", "", "THREE", "FOUR", "", "LAST"}));
   Write("z", "A\r\nB\x1a" "C\r\n");
   LineReader z("z");
   lines.clear();
@@ -117,5 +133,289 @@ TEST_F(Files, ANewFileGetsThePermissionsOfAPlainNewFile) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
+
+// A CR LF whose CR ends one buffer and whose LF begins the next is one line
+// end; so is one whose LF is all that is left of the file.
+TEST_F(Files, ACrLfSplitAcrossBuffersIsOneLineEnd) {
+  const std::string first(64 * 1024 - 1, 'A');
+  Write("f", first + "\r\nB\r\n");
+  LineReader r("f");
+  std::string line;
+  ASSERT_TRUE(r.ReadLine(line));
+  EXPECT_EQ(line, first);
+  ASSERT_TRUE(r.ReadLine(line));
+  EXPECT_EQ(line, "B");
+  EXPECT_TRUE(r.AtEnd());
+  Write("g", first + "\r");
+  LineReader g("g");
+  ASSERT_TRUE(g.ReadLine(line, 3));
+  EXPECT_EQ(line, "AAA");
+  EXPECT_TRUE(g.AtEnd());
+}
+
+// A capped line keeps its first characters and reads past the rest, and a
+// field is read as it streams by: a line of 10 MB costs no more than the
+// buffer either way.
+TEST_F(Files, CappedLinesAndFieldsReadPastWhatTheyDoNotKeep) {
+  const std::string huge(10 * 1000 * 1000, 'T');
+  Write("f", huge + "\r\n" + huge + "7 8\r\n9");
+  LineReader r("f");
+  std::string kept;
+  ASSERT_TRUE(r.ReadLine(kept, 255));
+  EXPECT_EQ(kept, std::string(255, 'T'));
+  std::optional<uint64_t> length = r.ReadField(kept, 10);
+  ASSERT_TRUE(length);
+  EXPECT_EQ(*length, huge.size() + 1);
+  EXPECT_EQ(kept, std::string(10, 'T'));
+  EXPECT_EQ(r.ReadNumber(), 8);
+  EXPECT_FALSE(r.AtEnd());
+  EXPECT_EQ(r.ReadRequiredLine(), "9");  // a line after a field starts on the next one
+  EXPECT_TRUE(r.AtEnd());
+}
+
+TEST_F(Files, FieldsAndLinesMixAsTheyDidWhenLinesWereHeld) {
+  Write("f", "1 2, \r\nREST OF IT\r3 X\rNEXT\r\n4 ,\r\n");
+  LineReader r("f");
+  EXPECT_EQ(r.ReadNumber(), 1);
+  EXPECT_EQ(r.ReadNumber(), 2);
+  EXPECT_EQ(r.ReadRequiredLine(), "REST OF IT");
+  EXPECT_EQ(r.ReadNumber(), 3);
+  EXPECT_EQ(r.ReadRequiredLine(), "NEXT");  // what the field's line held is dropped
+  EXPECT_EQ(r.ReadNumber(), 4);
+  EXPECT_TRUE(r.AtEnd());  // only blanks, a comma and a line end were left
+}
+
+TEST_F(Files, SystemErrorsAreToldByTheirCauses) {
+  struct Case {
+    int error_number;
+    int code;
+  } cases[] = {{EACCES, kPermissionDenied}, {EPERM, kPermissionDenied},
+               {EROFS, kPermissionDenied},  {ENOSPC, kDiskFull},
+               {EDQUOT, kDiskFull},         {EFBIG, kDiskFull},
+               {EIO, kDeviceIo},            {ENOMEM, kOutOfMemory},
+               {ENOENT, kBadFileName},      {ENAMETOOLONG, kBadFileName}};
+  for (const Case& c : cases) EXPECT_EQ(FileErrorCode(c.error_number, kBadFileName), c.code);
+  EXPECT_EQ(FileErrorCode(ENOENT, kFileNotFound), kFileNotFound);
+}
+
+// The error number a writer raises for `path`, from its making to its
+// commit, or 0 when it wrote.
+int WriteError(const std::string& path, const std::string& text) {
+  try {
+    AtomicFileWriter w(path, DiskSeam{});
+    w.WriteLine(text);
+    w.Commit();
+    return 0;
+  } catch (const RunTimeError& e) {
+    return e.code();
+  }
+}
+
+mode_t ModeOf(const std::string& path, bool follow = true) {
+  struct stat st{};
+  (follow ? ::stat : ::lstat)(path.c_str(), &st);
+  return st.st_mode;
+}
+
+// What a save replaces: a plain file keeps its permission bits; a link is
+// written through to its target, in the target's folder, and stays a link;
+// a pipe, a device and a folder are refused and stay as they were.
+TEST_F(Files, TheWriterReplacesPlainFilesAndRefusesWhatIsNoFile) {
+  Write("private", "OLD\r\n");
+  ASSERT_EQ(::chmod("private", 0600), 0);
+  EXPECT_EQ(WriteError("private", "NEW"), 0);
+  EXPECT_EQ(Read("private"), "NEW\r\n");
+  EXPECT_EQ(ModeOf("private") & 07777, 0600u);
+
+  ASSERT_EQ(::mkdir("sub", 0755), 0);
+  Write("sub/target", "OLD\r\n");
+  ASSERT_EQ(::symlink("sub/target", "link"), 0);
+  ASSERT_EQ(::symlink("link", "link2"), 0);  // a link to a link
+  ASSERT_EQ(::symlink("made", "sub/dangling"), 0);
+  EXPECT_EQ(WriteError("link2", "THROUGH"), 0);
+  EXPECT_TRUE(S_ISLNK(ModeOf("link", false)));
+  EXPECT_TRUE(S_ISLNK(ModeOf("link2", false)));
+  EXPECT_EQ(Read("sub/target"), "THROUGH\r\n");
+  // A link to no file yet makes its target, beside the link it names.
+  EXPECT_EQ(WriteError("sub/dangling", "MADE"), 0);
+  EXPECT_TRUE(S_ISLNK(ModeOf("sub/dangling", false)));
+  EXPECT_EQ(Read("sub/made"), "MADE\r\n");
+
+  // A hard-linked file is split: the other name keeps the old text.
+  Write("one", "OLD\r\n");
+  ASSERT_EQ(::link("one", "other"), 0);
+  EXPECT_EQ(WriteError("one", "NEW"), 0);
+  EXPECT_EQ(Read("other"), "OLD\r\n");
+
+  ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+  ASSERT_EQ(::mkdir("folder", 0755), 0);
+  ASSERT_EQ(::symlink("pipe", "to-pipe"), 0);
+  std::vector<std::string> refused = {"pipe", "folder", "to-pipe"};
+  // A device node, made here and nowhere else, where the system allows it.
+  if (::mknod("null", S_IFCHR | 0666, ::makedev(1, 3)) == 0) refused.push_back("null");
+  for (const std::string& name : refused) {
+    mode_t before = ModeOf(name, false);
+    EXPECT_EQ(WriteError(name, "X"), kPermissionDenied) << name;
+    EXPECT_EQ(ModeOf(name, false), before) << name;
+  }
+  EXPECT_EQ(WriteError("missing/file", "X"), kBadFileName);
+  EXPECT_EQ(dir_.Listing(), refused.size() == 4
+                                ? "folder link link2 null one other pipe private sub to-pipe"
+                                : "folder link link2 one other pipe private sub to-pipe");
+  EXPECT_EQ(ReadFile("sub/target"), "THROUGH\r\n");
+}
+
+// Nothing is on the disk while a dialogue waits between naming the file
+// and writing it; the temporary name is short, so the longest legal name
+// can be written.
+TEST_F(Files, TheTemporaryFileIsMadeOnlyWhenTheWritingStarts) {
+  {
+    AtomicFileWriter w("out", DiskSeam{});
+    EXPECT_EQ(dir_.Listing(), "");
+    w.Write("X");
+    EXPECT_NE(dir_.Listing(), "");
+    EXPECT_EQ(dir_.Listing().find("out"), std::string::npos);
+  }
+  EXPECT_EQ(dir_.Listing(), "");
+  {
+    AtomicFileWriter w("empty", DiskSeam{});
+    w.Commit();  // nothing written: an empty file
+  }
+  EXPECT_EQ(Read("empty"), "");
+  const std::string longest(255, 'N');
+  EXPECT_EQ(WriteError(longest, "LONG"), 0);
+  EXPECT_EQ(Read(longest), "LONG\r\n");
+}
+
+// As an ordinary user, a file the user may not write is refused even in a
+// folder the user may write (where a rename would replace it), and a
+// protected folder is told as protected; the user's own file keeps its
+// mode.
+TEST_F(Files, AnOrdinaryUserCannotReplaceWhatIsProtected) {
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  Write("readonly", "OLD\r\n");
+  ASSERT_EQ(::chmod("readonly", 0444), 0);
+  Write("roots", "OLD\r\n");
+  ASSERT_EQ(::chmod("roots", 0644), 0);
+  Write("mine", "OLD\r\n");
+  ASSERT_EQ(::chmod("mine", 0640), 0);
+  ASSERT_EQ(::chown("mine", 65534, 65534), 0);
+  ASSERT_EQ(::mkdir("shut", 0755), 0);
+  std::optional<bool> ok = RunAsUnprivileged([] {
+    bool ok = true;
+    for (const char* name : {"readonly", "roots", "shut/new"}) {
+      int code = WriteError(name, "NEW");
+      if (code != kPermissionDenied) {
+        std::fprintf(stderr, "%s: %d\n", name, code);
+        ok = false;
+      }
+    }
+    return ok && WriteError("mine", "NEW") == 0;
+  });
+  if (!ok) GTEST_SKIP() << "not run as root: no other user to become";
+  EXPECT_TRUE(*ok);
+  EXPECT_EQ(Read("readonly"), "OLD\r\n");
+  EXPECT_EQ(Read("roots"), "OLD\r\n");
+  EXPECT_EQ(Read("mine"), "NEW\r\n");
+  EXPECT_EQ(ModeOf("mine") & 07777, 0640u);
+  EXPECT_EQ(dir_.Listing(), "mine readonly roots shut");
+}
+
+// `work` in a child whose files may grow to `limit` bytes, as on a disk
+// that is full at that size: true when it returned true.
+bool WithFileSizeLimit(rlim_t limit, const std::function<bool()>& work) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    rlimit r{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(2);
+    ::_exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+TEST_F(Files, ARealFullDiskIsToldAsFullAndKeepsTheOldFile) {
+  Write("out", "OLD\r\n");
+  EXPECT_TRUE(WithFileSizeLimit(1000, [] {
+    return WriteError("out", std::string(5000, 'X')) == kDiskFull;
+  }));
+  EXPECT_EQ(Read("out"), "OLD\r\n");
+  EXPECT_EQ(dir_.Listing(), "out");
+}
+
+std::string PrintedPage(int n) {
+  std::string page;
+  for (int row = 1; row <= 25; ++row) page += "PAGE " + std::to_string(n) + "\r\n";
+  return page;
+}
+
+// A page goes to the print file whole or not at all, on a full disk as
+// through the seam; a failure says so and leaves the file as it was.
+TEST_F(Files, AppendedTextIsWholeOrNothing) {
+  const size_t page = PrintedPage(1).size();
+  EXPECT_TRUE(WithFileSizeLimit(7 * page + page / 2, [] {
+    int printed = 0;
+    for (int n = 1; n <= 8; ++n) printed += AppendWholeToFile("PRN", PrintedPage(n), {});
+    return printed == 7;
+  }));
+  std::string seven;
+  for (int n = 1; n <= 7; ++n) seven += PrintedPage(n);
+  EXPECT_EQ(Read("PRN"), seven);
+  EXPECT_FALSE(AppendWholeToFile("PRN", PrintedPage(8), DiskSeam{page - 1}));
+  EXPECT_EQ(Read("PRN"), seven);
+  EXPECT_TRUE(AppendWholeToFile("PRN", PrintedPage(8), DiskSeam{page}));
+  EXPECT_EQ(Read("PRN"), seven + PrintedPage(8));
+}
+
+// The print file is never a wait: a pipe, whether someone reads it or not,
+// a device and a folder are not written, and the user hears the bell.
+TEST_F(Files, ThePrintFileIsOnlyEverAPlainFile) {
+  Display display;
+  Screen screen(display);
+  screen.Write("HELLO");
+  EXPECT_TRUE(AppendScreenToPrintFile(screen));
+  EXPECT_EQ(Read("KORVALE.PRN"), "HELLO\r\n\f\r\n");
+  ASSERT_EQ(::rename("KORVALE.PRN", "kept"), 0);
+
+  struct Target {
+    const char* what;
+    std::function<bool()> make;
+  } targets[] = {
+      {"a pipe", [] { return ::mkfifo("KORVALE.PRN", 0644) == 0; }},
+      {"a folder", [] { return ::mkdir("KORVALE.PRN", 0755) == 0; }},
+      {"a device", [] { return ::mknod("KORVALE.PRN", S_IFCHR | 0666, ::makedev(1, 3)) == 0; }},
+  };
+  for (const Target& t : targets) {
+    if (!t.make()) continue;  // a device node where the system allows one
+    EXPECT_FALSE(AppendScreenToPrintFile(screen)) << t.what;
+    ::unlink("KORVALE.PRN");
+    ::rmdir("KORVALE.PRN");
+  }
+  // A pipe that someone reads is still not the print file.
+  ASSERT_EQ(::mkfifo("KORVALE.PRN", 0644), 0);
+  int reader = ::open("KORVALE.PRN", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(AppendScreenToPrintFile(screen));
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing was written to it
+  ::close(reader);
+  ::unlink("KORVALE.PRN");
+
+  // As an ordinary user: a protected print file, and a protected folder
+  // where none is yet.
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  Write("KORVALE.PRN", "OLD\r\n");
+  ASSERT_EQ(::chmod("KORVALE.PRN", 0444), 0);
+  ASSERT_EQ(::mkdir("shut", 0755), 0);
+  std::optional<bool> refused = RunAsUnprivileged([&screen] {
+    bool protected_file = !AppendScreenToPrintFile(screen);
+    return ::chdir("shut") == 0 && protected_file && !AppendScreenToPrintFile(screen);
+  });
+  if (::geteuid() == 0) EXPECT_EQ(refused, std::optional<bool>(true));
+  EXPECT_EQ(Read("KORVALE.PRN"), "OLD\r\n");
+  EXPECT_EQ(dir_.Listing(), "KORVALE.PRN kept shut");
+}
 }  // namespace
 }  // namespace korvale

@@ -311,10 +311,14 @@ size_t ReadExponent(std::string_view text, size_t i, int64_t& exponent) {
 
 /// Correctly rounded single of digits times ten to `scale`, saturated at
 /// the largest single and flushed to zero below the smallest.
-Single ConvertDigits(const TypedDigits& t, int64_t scale) {
+Single ConvertDigits(const TypedDigits& t, int64_t scale, bool& beyond_range) {
+  beyond_range = false;
   if (t.count == 0) return 0;
   int64_t magnitude = t.count + scale;  // value = 0.digits times 10^magnitude
-  if (magnitude > 40) return FLT_MAX;
+  if (magnitude > 40) {
+    beyond_range = true;
+    return FLT_MAX;
+  }
   if (magnitude < -46) return 0;
   char buf[kKeptDigits + 16];
   std::memcpy(buf, t.digits, t.count);
@@ -323,7 +327,10 @@ Single ConvertDigits(const TypedDigits& t, int64_t scale) {
   p = std::to_chars(p, buf + sizeof buf, scale).ptr;
   float value = 0;
   auto result = std::from_chars(buf, p, value);
-  if (result.ec == std::errc::result_out_of_range) return magnitude > 0 ? FLT_MAX : 0;
+  if (result.ec == std::errc::result_out_of_range) {
+    beyond_range = magnitude > 0;
+    return magnitude > 0 ? FLT_MAX : 0;
+  }
   return value;
 }
 
@@ -395,7 +402,7 @@ ParsedNumber ParseNumber(std::string_view text) {
   if (t.found) i = ReadExponent(text, i, exponent);
   ParsedNumber result;
   result.found = t.found;
-  Single size = ConvertDigits(t, t.scale + exponent);
+  Single size = ConvertDigits(t, t.scale + exponent, result.beyond_range);
   result.value = negative && size != 0 ? -size : size;
   while (i < text.size() && IsBlank(text[i])) ++i;
   if (i < text.size() && text[i] == ',') ++i;

@@ -51,6 +51,9 @@ struct ParsedNumber {
   Single value = 0;    ///< 0 when no digit was found
   std::string_view rest;  ///< after the number, its blanks and one comma
   bool found = false;  ///< whether any digit was read
+  /// Whether the number lies beyond single range (its value is then the
+  /// largest single of its sign, a number nobody typed).
+  bool beyond_range = false;
 };
 
 /// Reads one number: blanks and tabs, a sign, digits with at most one point,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "shell/files.h"
 #include "shell/screen.h"
 
 namespace korvale {
@@ -59,13 +60,21 @@ Key StreamKeyboard::WaitKey(const Screen& screen) {
   }
 }
 
-void AppendScreenToPrintFile(const Screen& screen) {
+bool AppendScreenToPrintFile(const Screen& screen, const DiskSeam& seam) {
   std::string page = ScreenPage(screen);
   if (page.empty()) page = "\f\n";
-  if (FILE* f = std::fopen("KORVALE.PRN", "ab")) {
-    std::fwrite(page.data(), 1, page.size(), f);
-    std::fclose(f);
+  // Every file of the system ends its lines with CR LF.
+  std::string text;
+  text.reserve(page.size() + kScreenRows + 1);
+  for (char c : page) {
+    if (c == '\n') text += '\r';
+    text += c;
   }
+  return AppendWholeToFile(kPrintFileName, text, seam);
+}
+
+bool AppendScreenToPrintFile(const Screen& screen) {
+  return AppendScreenToPrintFile(screen, DiskSeam{});
 }
 
 }  // namespace korvale

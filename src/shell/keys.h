@@ -9,6 +9,7 @@
 namespace korvale {
 
 class Screen;
+struct DiskSeam;
 
 /// A key: a character code 0..255, or one of the named keys below.
 using Key = int;
@@ -63,9 +64,16 @@ class StreamKeyboard : public Keyboard, protected KeyDecoder {
   virtual void PrintScreen(const Screen& screen) = 0;
 };
 
-/// Appends the screen as one page to the file KORVALE.PRN in the current
-/// directory (the print-screen key). Failures are silent: printing must not
-/// stop the running program.
-void AppendScreenToPrintFile(const Screen& screen);
+/// The print file, in the current directory.
+constexpr const char* kPrintFileName = "KORVALE.PRN";
+
+/// Appends the screen as one page (lines ended by CR LF) to the print file
+/// (the print-screen key): the page whole or nothing, and never a wait (a
+/// pipe, a device or a folder of that name is not written). False when the
+/// page could not be printed: the front end rings the bell, and the running
+/// program goes on with its screen as it was.
+bool AppendScreenToPrintFile(const Screen& screen);
+/// The same with a seam for a full disk.
+bool AppendScreenToPrintFile(const Screen& screen, const DiskSeam& seam);
 
 }  // namespace korvale

@@ -1,6 +1,8 @@
 #include "shell/main_menu.h"
 
 #include <array>
+#include <new>
+#include <stdexcept>
 
 #include "shell/screen_procedures.h"
 
@@ -120,6 +122,14 @@ void RunProgram(System& sys, std::span<const ProgramRecord> programs, int entry)
     // shared sample set goes too, as at every program's end.
     sys.samples = SampleSet{};
     ReportRunTimeError(sys, error);
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out is a run-time error of the program like any
+    // other: what it held is released, and the session goes on.
+    sys.samples = SampleSet{};
+    ReportRunTimeError(sys, RunTimeError(kOutOfMemory));
+  } catch (const std::length_error&) {
+    sys.samples = SampleSet{};
+    ReportRunTimeError(sys, RunTimeError(kOutOfMemory));
   }
 }
 

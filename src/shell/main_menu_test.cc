@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <vector>
+
 #include <utility>
 #include <vector>
 
@@ -81,10 +84,10 @@ TEST(MainMenu, ShowsAllLinesAndPromptOnRow23AndAgainAfterAProgram) {
   EXPECT_EQ(menu[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
   const auto& again = shots.at(2);  // the menu after program 2 returned
   EXPECT_EQ(again[0], "HOW TO RUN PROGRAMS");
-  // After 17 the prompt is written again over the old one on row 23.
+  // After 17 the prompt is written again over the old one on row 23, and
+  // no digit of the old answer is left beside it.
   const auto& reprompt = shots.at(5);
-  EXPECT_EQ(reprompt[22].substr(0, 57),
-            "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....? ");
+  EXPECT_EQ(reprompt[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
   EXPECT_EQ(t.sys.yes_no_answer, 2);
 }
 
@@ -105,11 +108,35 @@ TEST(MainMenu, RunTimeErrorIsReportedAndTheMenuComesBack) {
   size_t report = 0;
   while (report < shots.size() && shots[report][1] != "Error 11") ++report;
   ASSERT_LT(report, shots.size());
-  EXPECT_EQ(shots[report][2], "A calculation divided by zero.");
+  EXPECT_EQ(shots[report][2], "A CALCULATION DIVIDED BY ZERO.");
   EXPECT_EQ(shots[report][23],
             std::string(22, ' ') + " <<<PRESS SPACE-BAR TO CONTINUE>>>");
   EXPECT_EQ(shots.back()[0], "HOW TO RUN PROGRAMS");
   EXPECT_EQ(t.sys.samples.count, 0);  // the program's data were released
+}
+
+// Memory that runs out inside a program (a vector too large for the
+// machine, say) is reported like a run-time error, and the session goes on.
+TEST(MainMenu, AMemoryFailureIsReportedLikeARunTimeError) {
+  for (void (*run)(System&) : {+[](System& s) {
+                                 s.samples.count = 3;
+                                 throw std::bad_alloc();
+                               },
+                               +[](System& s) {
+                                 s.samples.count = 3;
+                                 std::vector<char>(std::vector<char>().max_size() + 1);
+                               }}) {
+    std::vector<ProgramRecord> programs = {ProgramRecord{7, "HUNGRY", run}};
+    TestSystem t("7\nx 0\n");
+    ASSERT_TRUE(t.Run([&](System& s) { MainMenu(s, programs); }));
+    const auto& shots = t.keyboard.snapshots();
+    size_t report = 0;
+    while (report < shots.size() && shots[report][1] != "Error 7") ++report;
+    ASSERT_LT(report, shots.size());
+    EXPECT_EQ(shots[report][2], "THERE IS NOT ENOUGH MEMORY FOR THE DATA.");
+    EXPECT_EQ(shots.back()[0], "HOW TO RUN PROGRAMS");
+    EXPECT_EQ(t.sys.samples.count, 0);
+  }
 }
 
 // The fake table, not the system's registry: the notice stays tested

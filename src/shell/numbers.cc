@@ -7,16 +7,18 @@ namespace korvale {
 
 std::string ErrorReason(int code) {
   switch (code) {
-    case kInvalidArgument: return "A calculation was given a value it cannot take.";
-    case kOverflow: return "A result is too large to keep.";
-    case kDivisionByZero: return "A calculation divided by zero.";
-    case kFileNotFound: return "The file was not found.";
-    case kBadFileMode: return "The file cannot be used that way.";
-    case kDeviceIo: return "The disk could not be read.";
-    case kDiskFull: return "The disk is full or cannot be written.";
-    case kInputPastEnd: return "The file ended before all its data were read.";
-    case kBadFileName: return "The file name cannot be used.";
-    default: return "The program stopped on an error.";
+    case kInvalidArgument: return "A CALCULATION WAS GIVEN A VALUE IT CANNOT TAKE.";
+    case kOverflow: return "A RESULT IS TOO LARGE TO KEEP.";
+    case kOutOfMemory: return "THERE IS NOT ENOUGH MEMORY FOR THE DATA.";
+    case kDivisionByZero: return "A CALCULATION DIVIDED BY ZERO.";
+    case kFileNotFound: return "THE FILE WAS NOT FOUND.";
+    case kBadFileMode: return "THE FILE CANNOT BE USED THAT WAY.";
+    case kDeviceIo: return "THE DISK COULD NOT BE READ.";
+    case kDiskFull: return "THE DISK IS FULL OR CANNOT BE WRITTEN.";
+    case kInputPastEnd: return "THE FILE ENDED BEFORE ALL ITS DATA WERE READ.";
+    case kBadFileName: return "THE FILE NAME CANNOT BE USED.";
+    case kPermissionDenied: return "THE FILE OR ITS FOLDER IS PROTECTED.";
+    default: return "THE PROGRAM STOPPED ON AN ERROR.";
   }
 }
 

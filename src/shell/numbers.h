@@ -17,6 +17,7 @@ using Wide = long double;
 enum ErrorCode : int {
   kInvalidArgument = 5,
   kOverflow = 6,
+  kOutOfMemory = 7,
   kDivisionByZero = 11,
   kFileNotFound = 53,
   kBadFileMode = 54,
@@ -24,6 +25,7 @@ enum ErrorCode : int {
   kDiskFull = 61,
   kInputPastEnd = 62,
   kBadFileName = 64,
+  kPermissionDenied = 70,
 };
 
 /// A run-time error: travels as an exception until a program's trap or the
@@ -41,7 +43,8 @@ class RunTimeError {
   std::string detail_;
 };
 
-/// A short reason in plain words for an error number.
+/// A short reason in plain words for an error number, in upper case as
+/// every text on the screen.
 std::string ErrorReason(int code);
 
 /// a / b; raises 11 when b is 0.

@@ -31,14 +31,34 @@ void Screen::LineEnd() {
   col_ = 1;
 }
 
-void Screen::Put(char ch) {
-  switch (ch) {
-    case '\a': display_->Bell(); return;
-    case '\r':
-    case '\n': LineEnd(); return;
-    default: break;
+size_t CharLength(std::string_view text, size_t i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+             : lead >= 0xE0 && lead <= 0xEF ? 3
+             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                            : 1;
+  if (n == 1 || i + n > text.size()) return 1;
+  for (size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 1;
   }
-  cells_[row_ - 1][col_ - 1] = Cell{ch, fg_, bg_};
+  // No overlong form, no surrogate, nothing beyond U+10FFFF.
+  unsigned char second = byte(i + 1);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+    return 1;
+  }
+  return n;
+}
+
+size_t CellCount(std::string_view text) {
+  size_t cells = 0;
+  for (size_t i = 0; i < text.size(); i += CharLength(text, i)) ++cells;
+  return cells;
+}
+
+void Screen::PutCell(const Cell& cell) {
+  cells_[row_ - 1][col_ - 1] = cell;
   if (col_ >= kScreenCols) {
     LineEnd();
   } else {
@@ -46,11 +66,29 @@ void Screen::Put(char ch) {
   }
 }
 
+void Screen::Put(char ch) {
+  switch (ch) {
+    case '\a': display_->Bell(); return;
+    case '\r':
+    case '\n': LineEnd(); return;
+    default: break;
+  }
+  PutCell(Cell{ch, fg_, bg_});
+}
+
 void Screen::Write(std::string_view text) {
   const Cell blank{' ', fg_, bg_};
-  for (char ch : text) {
-    // Plain characters short of column 80 go straight to their cells.
-    if (col_ < kScreenCols && ch != '\a' && ch != '\r' && ch != '\n') {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    if (static_cast<unsigned char>(ch) >= 0x80) {
+      Cell cell = blank;
+      cell.ch = ch;
+      size_t n = CharLength(text, i);
+      for (size_t k = 1; k < n; ++k) cell.more[k - 1] = text[i + k];
+      i += n - 1;
+      PutCell(cell);
+    } else if (col_ < kScreenCols && ch != '\a' && ch != '\r' && ch != '\n') {
+      // Plain characters short of column 80 go straight to their cells.
       Cell& cell = cells_[row_ - 1][col_ - 1];
       cell = blank;
       cell.ch = ch;
@@ -66,8 +104,15 @@ std::string Screen::RowText(int row) const {
   const auto& r = cells_[row - 1];
   int end = kScreenCols;
   while (end > 0 && r[end - 1].ch == ' ') --end;
-  std::string text(end, ' ');
-  for (int c = 0; c < end; ++c) text[c] = r[c].ch;
+  std::string text;
+  text.reserve(end);
+  for (int c = 0; c < end; ++c) {
+    text += r[c].ch;
+    for (char b : r[c].more) {
+      if (b == 0) break;
+      text += b;
+    }
+  }
   return text;
 }
 

@@ -17,12 +17,23 @@ constexpr int kScrollRows = 24;
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kWhite = 7;
 
+/// One character cell. Text is UTF-8, as the terminal's: a character of
+/// several bytes takes one cell, its lead byte in `ch` and the bytes after
+/// it in `more` (zeros when it has none). A byte that begins no whole UTF-8
+/// character takes a cell of its own.
 struct Cell {
   char ch = ' ';
   uint8_t fg = kWhite;
   uint8_t bg = kBlack;
+  std::array<char, 3> more{};
   bool operator==(const Cell&) const = default;
 };
+
+/// The bytes of the character that starts at text[i]: 2 to 4 for a whole,
+/// valid UTF-8 character of several bytes, otherwise 1.
+size_t CharLength(std::string_view text, size_t i);
+/// How many cells a text takes on the screen: one per character.
+size_t CellCount(std::string_view text);
 
 /// What a front end hears of the screen: the moments when text would be lost
 /// (a row scrolling off, a clear), the bell, the brief pauses, and changes.
@@ -53,7 +64,8 @@ class Screen {
   /// LineEnd, any other character takes the cell and moves the cursor on
   /// (after column 80 at once to the next row).
   void Put(char ch);
-  /// Writes characters one by one (no fit rule: that is the console's).
+  /// Writes characters one by one, each UTF-8 character in one cell (no
+  /// fit rule: that is the console's).
   void Write(std::string_view text);
   /// Column 1 of the next row; on row 24 or 25 rows 1..24 scroll instead.
   void LineEnd();
@@ -67,7 +79,7 @@ class Screen {
   bool cursor_visible() const { return cursor_visible_; }
   const Cell& At(int row, int col) const { return cells_[row - 1][col - 1]; }
   Cell& At(int row, int col) { return cells_[row - 1][col - 1]; }
-  /// The characters of one row, trailing blanks removed.
+  /// The characters of one row as their bytes, trailing blanks removed.
   std::string RowText(int row) const;
   /// How many times rows 1..24 have scrolled (lets an editor follow its text).
   uint64_t scroll_count() const { return scroll_count_; }
@@ -78,6 +90,8 @@ class Screen {
  private:
   void Blank();
   void Scroll();
+  /// Puts a whole cell at the cursor and moves it on.
+  void PutCell(const Cell& cell);
 
   Display* display_;
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_;

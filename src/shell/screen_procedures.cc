@@ -23,7 +23,7 @@ void WaitAnyKey(System& sys) {
 
 void PrintCentered(System& sys, std::string_view text, Wide row) {
   Console& con = sys.con;
-  Wide col = 39.0L - static_cast<Wide>(text.size()) / 2;
+  Wide col = 39.0L - static_cast<Wide>(CellCount(text)) / 2;
   con.Locate(row, col);
   con.PrintText(text);
   con.LineEnd();

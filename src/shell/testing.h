@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,12 @@ class ScopedTempDir {
   std::filesystem::path old_;
   std::filesystem::path path_;
 };
+
+/// Runs `check` in a child process as the unprivileged user nobody (uid and
+/// gid 65534, no other groups), so that permissions bind as they do for an
+/// ordinary user: its answer, or nothing when the tests do not run as root
+/// (and so cannot change user) or the child could not be started.
+std::optional<bool> RunAsUnprivileged(const std::function<bool()>& check);
 
 /// Whole files as byte strings.
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Whole-run benchmark of CRSTAB: a questionnaire file of 1,000,000 records of
+# 120 positions, 10 items (positions 2 to 11) cross-tabulated against the
+# grouping position 1 with 9 groups and 9 rows, timed beside one COLTAB pass
+# over the same file (the same positions 1 to 11, and all 120), with the
+# peak memory of the runs. A second file of a few very long lines shows that
+# memory does not follow line length.
+#
+# Runs the korvale binary in batch mode (keys on standard input) when its
+# batch front end answers, otherwise the in-process drivers crstab_driver
+# and coltab_driver. Prints figures only; asserts nothing.
+set -euo pipefail
+build="${1:-build}"
+records="${CRSTAB_BENCH_RECORDS:-1000000}"
+runs=3
+
+dir="$(mktemp -d)"
+trap '[[ -n "${CRSTAB_BENCH_KEEP:-}" ]] || rm -rf "$dir"' EXIT
+
+# 1000 different records of digits and some blanks, repeated.
+awk 'BEGIN { srand(11); for (i = 0; i < 1000; i++) { s = "";
+       for (p = 0; p < 120; p++) { r = int(rand() * 12); s = s (r < 10 ? r : " ") }
+       printf "%s\r\n", s } }' >"$dir/block"
+: >"$dir/DATA"
+for ((i = 0; i < records / 1000; i++)); do cat "$dir/block"; done >>"$dir/DATA"
+# Four lines of 8 MiB each.
+head -c $((8 * 1024 * 1024)) /dev/zero | tr '\0' '5' >"$dir/line"
+for i in 1 2 3 4; do cat "$dir/line"; printf '\r\n'; done >"$dir/LONG"
+rm -f "$dir/block" "$dir/line"
+
+now() { date +%s%N; }
+# Best wall time of $runs runs of a command (seconds), its output discarded.
+best_time() {
+  local best=""
+  for ((r = 0; r < runs; r++)); do
+    local t0 t1
+    t0=$(now); "$@" >/dev/null; t1=$(now)
+    local t=$((t1 - t0))
+    if [[ -z "$best" || $t -lt $best ]]; then best=$t; fi
+  done
+  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+}
+# Peak resident memory in KiB of one run.
+peak_kib() {
+  if [[ -x /usr/bin/time ]]; then
+    /usr/bin/time -f '%M' -o "$dir/rss" "$@" >/dev/null
+    cat "$dir/rss"
+  else
+    echo "?"
+  fi
+}
+
+spaces="$(printf ' %.0s' {1..60})"  # more than the pauses of either table need
+# CRSTAB: file, all records, grouping position 1, 9 groups, no pooling, no
+# labels, 10 items from position 2, 9 rows, counts printed.
+crstab_keys() { printf ' %s\n%s\n1\n9\nN\nN\n10\n2\n9\nY\n%s' "$1" "$records" "$spaces"; }
+# COLTAB: file, no report file, positions $2 to $3.
+coltab_keys() { printf ' %s\nN%s\n%s\n%s' "$1" "$2" "$3" "$spaces"; }
+
+korvale="$(realpath "$build")/korvale"
+if [[ -x "$korvale" ]] && printf '0\n' | "$korvale" 2>/dev/null | grep -q CRSTAB; then
+  how="korvale in batch mode"
+  crstab="$korvale"; coltab="$korvale"
+  crstab_menu() { printf ' 4\n'; }; coltab_menu() { printf ' 3\n'; }; menu_end() { printf '0\n'; }
+elif [[ -x "$build/crstab_driver" && -x "$build/coltab_driver" ]]; then
+  how="in-process drivers"
+  crstab="$(realpath "$build")/crstab_driver"; coltab="$(realpath "$build")/coltab_driver"
+  crstab_menu() { :; }; coltab_menu() { :; }; menu_end() { :; }
+else
+  echo "crstab_bench: neither $korvale in batch mode nor the drivers" >&2
+  exit 0
+fi
+for f in DATA LONG; do
+  { crstab_menu; crstab_keys "$f"; menu_end; } >"$dir/$f.crstab"
+done
+{ coltab_menu; coltab_keys DATA 1 11; menu_end; } >"$dir/DATA.coltab11"
+{ coltab_menu; coltab_keys DATA 1 120; menu_end; } >"$dir/DATA.coltab120"
+
+cd "$dir"
+size=$(stat -c %s DATA)
+# Every table must account for every record.
+"$crstab" <DATA.crstab >pages
+tables=$(grep -c "CROSS-TABULATION OF ITEM IN POSITION" pages || true)
+accounted=$(awk '/TOTAL CASES (INCLUDED|DELETED)/ { n += $NF } END { printf "%d", n }' pages)
+if [[ "$tables" != 10 || "$accounted" != $((10 * records)) ]]; then
+  echo "!! crstab run gave $tables tables accounting for $accounted cases"; exit 1
+fi
+"$coltab" <DATA.coltab11 >pages
+grep -q "TABULATIONS FOR  \*\*\*DATA\*\*\*,  $records  RECORDS" pages ||
+  { echo "!! coltab run did not tabulate $records records"; exit 1; }
+
+run_with() { "$1" <"$2"; }
+crstab_s=$(best_time run_with "$crstab" DATA.crstab)
+coltab11_s=$(best_time run_with "$coltab" DATA.coltab11)
+coltab120_s=$(best_time run_with "$coltab" DATA.coltab120)
+crstab_kib=$(peak_kib "$crstab" <DATA.crstab)
+coltab_kib=$(peak_kib "$coltab" <DATA.coltab11)
+long_kib=$(peak_kib "$crstab" <LONG.crstab)
+ratio11=$(awk -v a="$crstab_s" -v b="$coltab11_s" 'BEGIN { printf "%.2f", a / b }')
+ratio120=$(awk -v a="$crstab_s" -v b="$coltab120_s" 'BEGIN { printf "%.2f", a / b }')
+
+echo "crstab: $records records of 120 positions ($size bytes), 10 items, 9 groups, 9 rows, $how"
+echo "  coltab, positions 1-11   ${coltab11_s} s"
+echo "  coltab, positions 1-120  ${coltab120_s} s"
+echo "  crstab, 10 items         ${crstab_s} s   (${ratio11} x coltab 1-11, ${ratio120} x coltab 1-120; target at most 2 x)"
+echo "  peak memory              crstab ${crstab_kib} KiB, coltab ${coltab_kib} KiB"
+echo "  4 lines of 8 MiB         ${long_kib} KiB peak"

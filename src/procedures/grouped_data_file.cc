@@ -1,0 +1,100 @@
+#include "procedures/grouped_data_file.h"
+
+#include <optional>
+#include <string_view>
+
+#include "shell/format.h"
+
+namespace korvale {
+namespace {
+
+// A grouped data file written by the system holds one number a line, and a
+// hand-made one a few pairs a line; a longer line means another kind of
+// file, and is never held in memory whole.
+constexpr size_t kLongestLine = 4096;
+
+UnusableGroupedFile NotGroupedData() { return {" IS NOT A GROUPED DATA FILE.", {}}; }
+
+// The numbers after the title line, field by field: fields are separated by
+// blanks, commas and line ends (a carriage return anywhere counts as one).
+class NumberFields {
+ public:
+  explicit NumberFields(LineReader& file) : file_(file) {}
+
+  /// The next number, or nothing at the end of the data; UnusableGroupedFile
+  /// for a field without a number or a line too long.
+  std::optional<Single> Next() {
+    for (;;) {
+      size_t start = rest_.find_first_not_of(" \t,\r");
+      if (start != std::string_view::npos) {
+        rest_.remove_prefix(start);
+        break;
+      }
+      if (!NextLine()) return std::nullopt;
+    }
+    ParsedNumber n = ParseNumber(rest_);
+    if (!n.found) throw NotGroupedData();
+    rest_ = n.rest;
+    return n.value;
+  }
+
+ private:
+  bool NextLine() {
+    line_.clear();
+    std::optional<uint64_t> length =
+        file_.ReadLinePieces([this](std::string_view piece, bool) {
+          if (line_.size() <= kLongestLine) {
+            line_.append(piece.substr(0, kLongestLine + 1 - line_.size()));
+          }
+        });
+    if (!length) return false;
+    if (*length > kLongestLine) throw NotGroupedData();
+    line_.resize(*length);  // the line without its line end
+    rest_ = line_;
+    return true;
+  }
+
+  LineReader& file_;
+  std::string line_;
+  std::string_view rest_;
+};
+
+}  // namespace
+
+bool IsEndLine(const IntervalLine& line) {
+  return line.frequency == 0 &&
+         (line.midpoint == 0 || line.midpoint == kIntervalEndMarker);
+}
+
+std::vector<IntervalLine> ReadIntervalLines(LineReader& file) {
+  const UnusableGroupedFile no_end_line{
+      " ENDS WITHOUT THE END LINE OF A GROUPED DATA FILE.", {}};
+  NumberFields fields(file);
+  std::vector<IntervalLine> lines;
+  for (;;) {
+    std::optional<Single> midpoint = fields.Next();
+    if (!midpoint) break;
+    // The data lines and the end line are all read; a further pair means
+    // more data lines than the list holds.
+    if (lines.size() > static_cast<size_t>(kMaxIntervalLines)) {
+      throw UnusableGroupedFile{
+          " HOLDS MORE THAN " + std::to_string(kMaxIntervalLines) + " INTERVALS.",
+          std::to_string(kMaxIntervalLines) + " IS THE MOST YOU CAN HAVE."};
+    }
+    std::optional<Single> frequency = fields.Next();
+    if (!frequency) throw no_end_line;
+    lines.push_back({*midpoint, *frequency});
+  }
+  if (lines.empty() || !IsEndLine(lines.back())) throw no_end_line;
+  lines.back() = {kIntervalEndMarker, 0};
+  return lines;
+}
+
+void WriteIntervalLines(AtomicFileWriter& file, std::span<const IntervalLine> lines) {
+  for (const IntervalLine& line : lines) {
+    file.WriteLine(FormatFree(line.midpoint));
+    file.WriteLine(FormatFree(line.frequency));
+  }
+}
+
+}  // namespace korvale

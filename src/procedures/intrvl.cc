@@ -1,0 +1,346 @@
+#include "procedures/intrvl.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "procedures/group_analysis.h"
+#include "samples/review_edit.h"
+#include "samples/sample_entry.h"
+#include "samples/sample_file.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+
+void SortIntervals(std::vector<IntervalLine>& lines) {
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const IntervalLine& a, const IntervalLine& b) {
+                     return a.midpoint > b.midpoint;
+                   });
+}
+
+size_t IntervalLineCount(std::span<const IntervalLine> lines) {
+  size_t count = 0;
+  while (count < lines.size() && lines[count].midpoint >= kIntervalEndMarker) ++count;
+  return count;
+}
+
+GroupedFigures ComputeGroupedFigures(std::span<const IntervalLine> data_lines) {
+  // A frequency below 0 is no count of scores; the figures would mean
+  // nothing (a negative variance, a negative sample size).
+  for (const IntervalLine& line : data_lines) {
+    if (line.frequency < 0) throw RunTimeError(kInvalidArgument, "a frequency below 0");
+  }
+  const Wide origin = data_lines.empty() ? 0 : data_lines.front().midpoint;
+  WideSum n, sum, squares, deviations, deviation_squares;
+  for (const IntervalLine& line : data_lines) {
+    Wide m = line.midpoint;
+    Wide f = line.frequency;
+    n.Add(f);
+    sum.Add(f * m);
+    squares.Add((m * f) * m);
+    Wide d = m - origin;  // exact in the wide significand for midpoints of like size
+    deviations.Add(f * d);
+    deviation_squares.Add(f * d * d);
+  }
+  GroupedFigures g;
+  g.frequency_sum = n.value();
+  g.midpoint_sum = sum.value();
+  g.midpoint_square_sum = squares.value();
+  const Wide big_n = g.frequency_sum;
+  // Never below 0 for frequencies of 0 and more: a value below is the
+  // rounding residue of the difference.
+  Wide numerator = std::max<Wide>(
+      0, big_n * deviation_squares.value() - deviations.value() * deviations.value());
+  g.deviation_square_sum = Divide(numerator, big_n);
+  g.variance = Divide(g.deviation_square_sum, big_n);
+  g.std_dev = StdDevFromSums(big_n, deviations.value(), deviation_squares.value());
+  g.std_error = Divide(g.std_dev, SquareRoot(big_n));
+  g.mean = origin + Divide(deviations.value(), big_n);
+  return g;
+}
+
+namespace {
+
+constexpr std::string_view kSampleSizeRow = "    SAMPLE SIZE =              #####";
+constexpr std::string_view kSumRow = "    SUM OF SCORES =   #########.####";
+constexpr std::string_view kSquareSumRow = "    SUM X SQ =    #############.####";
+constexpr std::string_view kDeviationRow = "    SUM x SQ =        #########.####";
+constexpr std::string_view kVarianceRow = "    THE VARIANCE =    #########.####";
+constexpr std::string_view kMeanRow = "    THE MEAN =           ######.####";
+constexpr std::string_view kStdDevRow = "    STANDARD DEVIATION = ######.####";
+constexpr std::string_view kStdErrorRow = "    THE STANDARD ERROR = ######.####";
+
+// The table goes on on a fresh page once a row has passed this one.
+constexpr int kLastTableRow = 12;
+
+Single Count(size_t n) { return static_cast<Single>(n); }
+
+// The data lines of a sorted list: those before the end line.
+std::span<const IntervalLine> DataLines(const std::vector<IntervalLine>& lines) {
+  return std::span<const IntervalLine>(lines).first(IntervalLineCount(lines) - 1);
+}
+
+void PrintIntervalCount(Console& con, size_t data_lines, std::string_view words) {
+  con.PrintText(" ");
+  con.NextZone();
+  con.PrintNumber(Count(data_lines));
+  con.PrintLine(words);
+}
+
+// Pairs until 0, 0, which becomes the end line. A pair with only one of the
+// two numbers 0 is a data line.
+std::vector<IntervalLine> TypeIntervals(System& sys) {
+  Console& con = sys.con;
+  con.PrintLine("ENTER YOUR DATA,  MIDPOINT OF INTERVAL AND FREQUENCY ON A LINE.");
+  con.PrintLine("AFTER YOUR LAST SCORE, ENTER A ZERO FOR INTERVAL AND");
+  con.PrintLine("                       A ZERO FOR FREQUENCY.");
+  std::vector<IntervalLine> lines;
+  for (;;) {
+    auto [midpoint, frequency] = con.AskTwoNumbers("");
+    if (midpoint == 0 && frequency == 0) break;
+    if (lines.size() == static_cast<size_t>(kMaxIntervalLines)) {
+      con.PrintLine("TOO MANY INTERVALS. " + std::to_string(kMaxIntervalLines) +
+                    " IS THE MOST YOU CAN HAVE.");
+      con.PrintLine("ENTER A ZERO FOR INTERVAL AND FREQUENCY TO END.");
+      continue;
+    }
+    lines.push_back({midpoint, frequency});
+  }
+  lines.push_back({kIntervalEndMarker, 0});
+  sys.on_disk_flag = false;  // typed lines are on no disk
+  SortIntervals(lines);
+  return lines;
+}
+
+// The lines of a grouped data file; nothing when the user gives no name,
+// to go back to the disk question. A file whose lines cannot be used is
+// reported and the name asked again.
+std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
+  Console& con = sys.con;
+  for (;;) {
+    const std::string earlier_title = sys.data_title;
+    std::string name;
+    std::unique_ptr<LineReader> file = LoadSampleFile(sys, name);
+    if (!file) return std::nullopt;
+    std::vector<IntervalLine> lines;
+    try {
+      lines = ReadIntervalLines(*file);
+    } catch (const UnusableGroupedFile& why) {
+      sys.data_title = earlier_title;  // a refused file's title heads nothing
+      ReportUnusableLoad(sys, name, why.what, why.more);
+      continue;
+    } catch (const RunTimeError& error) {
+      sys.data_title = earlier_title;
+      ReportUnusableLoad(sys, name, error);
+      continue;
+    }
+    file.reset();
+    sys.on_disk_flag = true;
+    // A file of the system is in order already; a hand-made one is put in
+    // order like typed lines.
+    SortIntervals(lines);
+    con.PrintLine(sys.data_title);
+    PrintIntervalCount(con, IntervalLineCount(lines) - 1, " INTERVALS  ");
+    return lines;
+  }
+}
+
+// The disk question until the lines are in memory.
+std::vector<IntervalLine> ObtainIntervals(System& sys) {
+  for (;;) {
+    int answer = AskDataOnDisk(sys);
+    if (answer == 2) return TypeIntervals(sys);
+    if (answer == 1) {
+      if (std::optional<std::vector<IntervalLine>> lines = LoadIntervals(sys)) {
+        return *std::move(lines);
+      }
+    }
+  }
+}
+
+void ListIntervals(System& sys, const std::vector<IntervalLine>& lines) {
+  Console& con = sys.con;
+  con.LineEnd();
+  con.PrintLine("LINE       INTERVAL       FREQUENCY");
+  std::span<const IntervalLine> data = DataLines(lines);
+  for (size_t l = 1; l <= data.size(); ++l) {
+    con.PrintNumber(Count(l));
+    con.NextZone();
+    con.PrintNumber(data[l - 1].midpoint);
+    con.NextZone();
+    con.PrintNumber(data[l - 1].frequency);
+    con.LineEnd();
+  }
+  con.LineEnd();
+}
+
+// The line number of a change, asked until it names a data line, so that
+// the end line keeps its marker. None when there is no data line at all.
+std::optional<size_t> AskLineNumber(System& sys, size_t data_lines) {
+  Console& con = sys.con;
+  if (data_lines == 0) {
+    con.PrintLine("THERE ARE NO INTERVALS TO CHANGE.");
+    return std::nullopt;
+  }
+  for (;;) {
+    con.PrintLine("INPUT LINE NUMBER");
+    Single answer = con.AskNumber("");
+    // Compared as a number first: an answer far beyond any line has no
+    // whole number to round to.
+    if (answer > -1 && answer < Count(data_lines) + 1) {
+      int32_t l = WholeNumber(answer);
+      if (l >= 1 && static_cast<size_t>(l) <= data_lines) return l;
+    }
+    con.PrintLine("THE LINE NUMBER MUST BE FROM 1 TO " + std::to_string(data_lines) +
+                  ".");
+  }
+}
+
+void ChangeIntervals(System& sys, std::vector<IntervalLine>& lines) {
+  Console& con = sys.con;
+  for (;;) {
+    int answer = AskChangeValues(sys);
+    if (answer == 2) return;
+    if (answer != 1) continue;
+    std::optional<size_t> l = AskLineNumber(sys, IntervalLineCount(lines) - 1);
+    if (!l) continue;
+    con.PrintLine("ENTER NEW VALUES FOR INTERVAL AND FREQUENCY");
+    auto [midpoint, frequency] = con.AskTwoNumbers("");
+    lines[*l - 1] = {midpoint, frequency};
+    sys.on_disk_flag = false;
+    SortIntervals(lines);
+  }
+}
+
+void ReviewIntervals(System& sys, std::vector<IntervalLine>& lines) {
+  for (;;) {
+    OfferReviewEdit(sys);
+    if (sys.yes_no_answer == 2) return;
+    if (sys.yes_no_answer != 1) continue;
+    ListIntervals(sys, lines);
+    ChangeIntervals(sys, lines);
+  }
+}
+
+// The title line through the sample module, then the lines and the end
+// line. A write that fails is reported and the name asked again; an empty
+// name leaves the lines unsaved.
+void SaveIntervals(System& sys, const std::vector<IntervalLine>& lines) {
+  Console& con = sys.con;
+  const size_t line_count = IntervalLineCount(lines);
+  for (;;) {
+    const std::string earlier_title = sys.data_title;
+    std::string name;
+    std::unique_ptr<AtomicFileWriter> file = SaveSampleFile(sys, name);
+    if (!file) return;
+    try {
+      WriteIntervalLines(*file, std::span<const IntervalLine>(lines).first(line_count));
+      file->Commit();
+    } catch (const RunTimeError& error) {
+      file.reset();  // the temporary file goes; an earlier file stays
+      sys.data_title = earlier_title;
+      ReportUnusableSave(sys, name, error);
+      continue;
+    }
+    sys.on_disk_flag = true;
+    con.PrintText("YOUR DATA HAS BEEN SAVED AS FILE = ");
+    con.NextZone();
+    con.PrintLine(name);
+    PrintIntervalCount(con, line_count - 1, " INTERVALS");
+    PrintPause(sys);
+    return;
+  }
+}
+
+void OfferToSaveBeforeComputing(System& sys, const std::vector<IntervalLine>& lines) {
+  for (;;) {
+    OfferSave(sys);
+    if (sys.on_disk_flag) return;  // nothing was asked
+    if (sys.yes_no_answer == 1) SaveIntervals(sys, lines);
+    if (sys.yes_no_answer != 3) return;
+  }
+}
+
+void OfferToSaveAtTheEnd(System& sys, const std::vector<IntervalLine>& lines) {
+  if (sys.on_disk_flag) return;
+  for (;;) {
+    AskSaveData(sys);
+    if (sys.yes_no_answer == 1) SaveIntervals(sys, lines);
+    if (sys.yes_no_answer != 3) return;
+  }
+}
+
+// The table of the data lines, paged below row 12 without its heading again.
+void PrintIntervalTable(System& sys, std::span<const IntervalLine> data) {
+  Console& con = sys.con;
+  con.ClearScreen();
+  con.LineEnd();
+  con.PrintLine("INTERVAL");
+  con.PrintLine("MIDPOINT   FREQUENCY    FREQ x INTERVAL   F x I x I");
+  con.LineEnd();
+  for (const IntervalLine& line : data) {
+    Single fm = Keep(static_cast<Wide>(line.frequency) * line.midpoint);
+    Single fmm = Keep(static_cast<Wide>(line.midpoint) * fm);
+    con.PrintNumber(line.midpoint);
+    con.NextZone();
+    con.PrintNumber(line.frequency);
+    con.NextZone();
+    con.PrintNumber(fm);
+    con.NextZone();
+    con.PrintNumber(fmm);
+    con.LineEnd();
+    if (con.screen().row() > kLastTableRow) PrintPause(sys);
+  }
+}
+
+void PrintFigure(Console& con, std::string_view row, Wide value) {
+  con.PrintTemplate(row, {Keep(value)});
+  con.LineEnd();
+}
+
+void PrintFigures(System& sys, const GroupedFigures& g) {
+  Console& con = sys.con;
+  con.PrintLine(" ");
+  con.PrintLine(" ");
+  PrintFigure(con, kSampleSizeRow, g.frequency_sum);
+  PrintFigure(con, kSumRow, g.midpoint_sum);
+  PrintFigure(con, kSquareSumRow, g.midpoint_square_sum);
+  PrintFigure(con, kDeviationRow, g.deviation_square_sum);
+  PrintFigure(con, kVarianceRow, g.variance);
+  con.LineEnd();
+  PrintFigure(con, kMeanRow, g.mean);
+  PrintFigure(con, kStdDevRow, g.std_dev);
+  PrintFigure(con, kStdErrorRow, g.std_error);
+  SkipThreeLines(sys);
+  PrintPause(sys);
+}
+
+void RunIntrvlDialogue(System& sys) {
+  std::vector<IntervalLine> lines = ObtainIntervals(sys);
+  ReviewIntervals(sys, lines);
+  OfferToSaveBeforeComputing(sys, lines);
+  std::span<const IntervalLine> data = DataLines(lines);
+  PrintIntervalTable(sys, data);
+  PrintFigures(sys, ComputeGroupedFigures(data));
+  OfferToSaveAtTheEnd(sys, lines);
+}
+
+}  // namespace
+
+void RunIntrvl(System& sys) {
+  const std::string blanks(35, ' ');
+  ShowBanner(sys, {blanks, "  MEAN AND S.D. FROM GROUPED DATA  ", blanks});
+  SetUpSampleSet(sys, "SAMPLE", 0, 0, /*title_only_mode=*/true);
+  try {
+    RunIntrvlDialogue(sys);
+  } catch (...) {
+    ReleaseSampleSet(sys);
+    throw;
+  }
+  ReleaseSampleSet(sys);
+}
+
+}  // namespace korvale

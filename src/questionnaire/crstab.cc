@@ -1,0 +1,483 @@
+#include "questionnaire/crstab.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "questionnaire/questionnaire_file.h"
+#include "shell/format.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+constexpr std::string_view kFilePrompt = "ENTER DRIVE: NAME OF DATA FILE AND EXTENSION   ";
+constexpr std::string_view kRecordsPrompt = "HOW MANY RECORDS ARE TO BE TABULATED? ";
+constexpr std::string_view kPositionLine = "ENTER THE POSITION ON THE FILE RECORD ";
+constexpr std::string_view kGroupingPrompt = "     OF THE ITEM USED TO FORM GROUPS  ";
+constexpr std::string_view kGroupsPrompt = "HOW MANY GROUPS (COLUMNS) ARE THERE?  ";
+constexpr std::string_view kPoolPrompt = "DO YOU WANT TO POOL GROUPS?           ";
+constexpr std::string_view kCategoriesPrompt = "HOW MANY CATEGORIES AFTER POOLING?    ";
+constexpr std::string_view kLabelPrompt = "DO YOU WANT TO LABEL YOUR COLUMNS?    ";
+constexpr std::string_view kLabelTemplate = "ENTER ## LABELS EACH 12 CHARACTERS ON A LINE";
+constexpr std::string_view kItemsPrompt = "ENTER THE NUMBER OF ITEMS TO BE TABULATED";
+constexpr std::string_view kFirstItemPrompt = "        OF THE FIRST ITEM TO BE TABULATED";
+constexpr std::string_view kRowsLine = "ENTER THE MAXIMUM NUMBER OF ROWS ";
+constexpr std::string_view kRowsPrompt = "           IN THE CROSS-TABULATION TABLES";
+constexpr std::string_view kCellsPrompt = "DO YOU WANT CELL FREQUENCIES PRINTED?    ";
+
+constexpr std::string_view kTooManyGroups = "TOO MANY GROUPS.  9 IS THE MOST YOU CAN HAVE.";
+constexpr std::string_view kTooManyCodes = "TOO MANY CODES.  9 IS THE MOST A GROUP CAN HAVE.";
+constexpr std::string_view kNotACode = "A CODE IS A DIGIT FROM 1 TO 9.";
+constexpr std::string_view kTooManyRows = "TOO MANY ROWS.  9 IS THE MOST YOU CAN HAVE.";
+
+/// Counts of one table, indexed [item code][group code], 1..9 used. Whole
+/// numbers, so they stay exact however many records a file has.
+using Cells = std::array<std::array<uint64_t, kCrstabMost + 1>, kCrstabMost + 1>;
+
+/// The code of every byte: 1 to 9 for the digits "1" to "9", 0 (not a code)
+/// for "0" and every other character.
+constexpr std::array<uint8_t, 256> MakeCodes() {
+  std::array<uint8_t, 256> codes{};
+  for (int b = '1'; b <= '9'; ++b) codes[b] = static_cast<uint8_t>(b - '0');
+  return codes;
+}
+constexpr std::array<uint8_t, 256> kCodeOf = MakeCodes();
+
+/// The counts of one item as read from the file (the CrossTable before
+/// pooling) and the cases left out of it.
+struct ItemTally {
+  Cells cells{};
+  uint64_t left_out = 0;
+};
+
+/// The pooled counts of one table with their totals: rows are item codes 1
+/// to R, columns groups 1 to G.
+struct PooledTable {
+  Cells cells{};
+  std::array<uint64_t, kCrstabMost + 1> row_total{};
+  std::array<uint64_t, kCrstabMost + 1> group_total{};
+  uint64_t included = 0;  // N
+};
+
+/// A count in free format: a blank, its digits and a blank (exact for any
+/// count, where a single-precision figure would lose digits from 2^24 on).
+std::string CountFree(uint64_t n) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  std::string s = " ";
+  s.append(digits, end);
+  s += ' ';
+  return s;
+}
+
+/// The character position of a typed position: its whole number; raises 6
+/// for one too large, 5 (an illegal function call) for one below 1.
+int64_t PositionOf(Wide typed) {
+  const int64_t position = WholeNumber(typed);
+  if (position < 1) throw RunTimeError(kInvalidArgument);
+  return position;
+}
+
+/// How many times a loop from 1 to a typed count runs; none for a count
+/// below 1 (so that no answer, however far below, can overflow).
+int CountOf(Single typed) { return typed < 1 ? 0 : LoopCount(typed); }
+
+bool BeginsWith(const std::string& answer, char c) {
+  return !answer.empty() && answer.front() == c;
+}
+
+/// One run of the program: its answers, then its tables.
+class CrstabRun {
+ public:
+  explicit CrstabRun(System& sys) : sys_(sys), con_(sys.con) {}
+
+  /// The eleven questions; nothing here raises a run-time error.
+  void AskQuestions();
+  /// Tallies and prints the tables of every item; returns at the Ending.
+  void Tabulate();
+  /// The error report, ended by the space-bar wait.
+  void ReportError(const RunTimeError& error);
+
+ private:
+  void Refuse(std::string_view message);
+  Single AskGroupCount(std::string_view prompt);
+  void AskPooling();
+  void AskLabels();
+  Single AskRows();
+
+  size_t ItemsInNextPass(uint64_t done) const;
+  bool Finished(uint64_t done) const { return static_cast<Wide>(done) >= items_wanted_; }
+  Single ItemPosition(uint64_t index) const {
+    return Keep(static_cast<Wide>(first_item_) + static_cast<Wide>(index));
+  }
+  std::optional<int> TallyPass(uint64_t done, std::vector<ItemTally>& tallies,
+                               size_t& usable);
+  PooledTable Pool(const ItemTally& tally) const;
+  void PrintTable(Single item_position, const ItemTally& tally);
+  void PrintCounts(const PooledTable& table, int row);
+  Wide PrintFigures(const PooledTable& table, int row);
+
+  System& sys_;
+  Console& con_;
+  int step_ = kCrstabOpenData;
+
+  std::string data_name_;
+  Single records_wanted_ = 0;
+  Single grouping_position_ = 0;  // PG
+  int groups_ = 0;                // G, as the counting loops take it
+  /// GroupCodes: the codes each group 1..9 gathers.
+  std::array<std::vector<int>, kCrstabMost + 1> group_codes_;
+  /// ColumnLabels: 12 blanks unless the user types labels.
+  std::array<std::string, kCrstabMost + 1> labels_;
+  bool labelled_ = false;
+  Single items_wanted_ = 0;       // NI
+  Single first_item_ = 0;
+  int rows_ = 0;                  // R, as the counting loops take it
+  bool counts_shown_ = true;
+};
+
+void CrstabRun::Refuse(std::string_view message) {
+  con_.PrintText("\a");
+  con_.NextZone();
+  con_.PrintLine(message);
+}
+
+void CrstabRun::AskQuestions() {
+  con_.PrintLine(kFilePrompt);
+  data_name_ = con_.AskText("");
+  con_.LineEnd();
+  records_wanted_ = con_.AskNumber(kRecordsPrompt, Mark::kNone);
+  con_.PrintLine(kPositionLine);
+  grouping_position_ = con_.AskNumber(kGroupingPrompt, Mark::kNone);
+  groups_ = CountOf(AskGroupCount(kGroupsPrompt));
+  const std::string pool = con_.AskText(kPoolPrompt, Mark::kNone);
+  for (int g = 1; g <= kCrstabMost; ++g) {
+    group_codes_[g] = {g};
+    labels_[g] = std::string(12, ' ');
+  }
+  if (BeginsWith(pool, 'Y')) AskPooling();
+  const std::string label = con_.AskText(kLabelPrompt, Mark::kNone);
+  labelled_ = BeginsWith(label, 'Y');
+  if (labelled_) AskLabels();
+  items_wanted_ = con_.AskNumber(kItemsPrompt, Mark::kNone);
+  con_.PrintLine(kPositionLine);
+  first_item_ = con_.AskNumber(kFirstItemPrompt, Mark::kNone);
+  con_.PrintLine(kRowsLine);
+  rows_ = CountOf(AskRows());
+  counts_shown_ = !BeginsWith(con_.AskText(kCellsPrompt, Mark::kNone), 'N');
+}
+
+Single CrstabRun::AskGroupCount(std::string_view prompt) {
+  for (;;) {
+    const Single g = con_.AskNumber(prompt, Mark::kNone);
+    if (g < kCrstabMost + 1) return g;
+    Refuse(kTooManyGroups);
+  }
+}
+
+// A code gathered by two groups, or twice by one, would count its cases
+// twice and make the included cases more than the file holds: it is refused
+// like a code outside 1 to 9.
+void CrstabRun::AskPooling() {
+  groups_ = CountOf(AskGroupCount(kCategoriesPrompt));
+  std::array<bool, kCrstabMost + 1> taken{};
+  for (int g = 1; g <= groups_; ++g) {
+    Single codes = 0;
+    for (;;) {
+      con_.PrintText("HOW MANY CODES FOR GROUP ");
+      con_.PrintNumber(static_cast<Single>(g));
+      codes = con_.AskNumber("");
+      if (codes < kCrstabMost + 1) break;
+      Refuse(kTooManyCodes);
+    }
+    con_.PrintText("ENTER THE NUMERIC CODES FOR GROUP ");
+    con_.NextZone();
+    con_.PrintNumber(static_cast<Single>(g));
+    group_codes_[g].clear();
+    for (int c = 1; c <= CountOf(codes); ++c) {
+      for (;;) {
+        const Single typed = con_.AskNumber("");
+        const int code = typed > 0 && typed < kCrstabMost + 1 ? WholeNumber(typed) : 0;
+        if (code < 1 || code > kCrstabMost) {
+          Refuse(kNotACode);
+        } else if (taken[code]) {
+          con_.PrintText("\a");
+          con_.NextZone();
+          con_.PrintText("CODE");
+          con_.PrintNumber(static_cast<Single>(code));
+          con_.PrintLine("IS ALREADY IN A GROUP.");
+        } else {
+          taken[code] = true;
+          group_codes_[g].push_back(code);
+          break;
+        }
+      }
+    }
+  }
+}
+
+void CrstabRun::AskLabels() {
+  con_.PrintTemplate(kLabelTemplate, {static_cast<Single>(groups_)});
+  con_.LineEnd();
+  for (int g = 1; g <= groups_; ++g) labels_[g] = con_.AskText("");
+}
+
+Single CrstabRun::AskRows() {
+  for (;;) {
+    const Single r = con_.AskNumber(kRowsPrompt, Mark::kNone);
+    if (r < kCrstabMost + 1) return r;
+    Refuse(kTooManyRows);
+    con_.PrintLine(kRowsLine);
+  }
+}
+
+// The run ends after the item that makes the items done reach or pass NI,
+// and at least one item is done: a number of items of 0, below 0 or with a
+// fraction ends too.
+size_t CrstabRun::ItemsInNextPass(uint64_t done) const {
+  const Wide left = std::ceil(static_cast<Wide>(items_wanted_)) - static_cast<Wide>(done);
+  if (!(left > 1)) return 1;
+  return left < kCrstabItemsPerPass ? static_cast<size_t>(left) : kCrstabItemsPerPass;
+}
+
+void CrstabRun::Tabulate() {
+  uint64_t done = 0;
+  for (;;) {
+    std::vector<ItemTally> tallies(ItemsInNextPass(done));
+    size_t usable = 0;
+    const std::optional<int> failure = TallyPass(done, tallies, usable);
+    for (size_t k = 0; k < usable; ++k) {
+      PrintTable(ItemPosition(done), tallies[k]);
+      PrintPause(sys_);
+      ++done;
+      if (Finished(done)) return;
+    }
+    if (failure) {
+      step_ = kCrstabReadRecords;
+      throw RunTimeError(*failure);
+    }
+  }
+}
+
+// One pass over the data file for the items done + 1 .. done + n: the
+// records are read as for each item alone (up to the number asked for, or
+// to the end of the data). A grouping or item position that cannot be taken
+// from a record fails at the first record read: the items before it keep
+// their counts and are printed first, and the error follows; with no record
+// read nothing fails and the item's table is empty. `usable` is the number
+// of items whose tables can be printed; the error, if one follows them.
+std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& tallies,
+                                        size_t& usable) {
+  step_ = kCrstabOpenData;
+  QuestionnaireReader data(data_name_);
+  step_ = kCrstabReadRecords;
+
+  const size_t n = tallies.size();
+  std::optional<int> bad;
+  int64_t group_position = 1;
+  std::vector<int64_t> positions;
+  try {
+    group_position = PositionOf(grouping_position_);
+    for (size_t k = 0; k < n; ++k) positions.push_back(PositionOf(ItemPosition(done + k)));
+  } catch (const RunTimeError& e) {
+    bad = e.code();
+  }
+  usable = positions.size();
+  const int64_t lo = usable ? *std::min_element(positions.begin(), positions.end()) : 1;
+  const int64_t hi = usable ? *std::max_element(positions.begin(), positions.end()) : 1;
+  data.KeepPositions({PositionRange{group_position, 1}, PositionRange{lo, hi - lo + 1}});
+  std::vector<size_t> offsets(usable);
+  for (size_t k = 0; k < usable; ++k) offsets[k] = static_cast<size_t>(positions[k] - lo);
+
+  const Wide wanted = records_wanted_;
+  uint64_t read = 0;
+  uint64_t ungrouped = 0;  // records left out of every item: no group code
+  ItemTally* const tally = tallies.data();
+  while (static_cast<Wide>(read) != wanted && !data.AtEnd()) {
+    data.ReadRecord();
+    ++read;
+    if (usable == 0) break;  // the first item fails at this record
+    const std::string_view group = data.Kept(0);
+    const int g = group.empty() ? 0 : kCodeOf[static_cast<unsigned char>(group[0])];
+    if (g == 0) {
+      ++ungrouped;
+      continue;
+    }
+    const std::string_view kept = data.Kept(1);
+    for (size_t k = 0; k < usable; ++k) {
+      const size_t o = offsets[k];
+      const int i = o < kept.size() ? kCodeOf[static_cast<unsigned char>(kept[o])] : 0;
+      if (i == 0) {
+        ++tally[k].left_out;
+      } else {
+        ++tally[k].cells[i][g];
+      }
+    }
+  }
+  for (size_t k = 0; k < usable; ++k) tally[k].left_out += ungrouped;
+  if (!bad) return std::nullopt;
+  if (read == 0) {
+    usable = n;  // nothing was read, so nothing failed: empty tables
+    return std::nullopt;
+  }
+  return bad;
+}
+
+// Pooling: each group gathers the counts of its codes over rows 1 to R (row
+// 1 at least). Item codes above R and group codes of no group drop out
+// here, without being counted as left out.
+PooledTable CrstabRun::Pool(const ItemTally& tally) const {
+  PooledTable t;
+  const int pooled_rows = std::max(rows_, 1);
+  for (int g = 1; g <= groups_; ++g) {
+    for (int c : group_codes_[g]) {
+      for (int r = 1; r <= pooled_rows; ++r) t.cells[r][g] += tally.cells[r][c];
+    }
+  }
+  for (int i = 1; i <= kCrstabMost; ++i) {
+    for (int j = 1; j <= kCrstabMost; ++j) {
+      t.row_total[i] += t.cells[i][j];
+      t.group_total[j] += t.cells[i][j];
+    }
+    t.included += t.row_total[i];
+  }
+  return t;
+}
+
+void CrstabRun::PrintCounts(const PooledTable& table, int row) {
+  con_.PrintText("CODE ");
+  con_.PrintNumber(static_cast<Single>(row));
+  if (counts_shown_) {
+    con_.NextZone();
+    for (int g = 1; g <= groups_; ++g) {
+      con_.PrintText(CountFree(table.cells[row][g]));
+      con_.NextZone();
+    }
+  }
+  con_.LineEnd();
+}
+
+// The percentage and chi-square lines of a row. The expected frequency is
+// group total x row total / N, kept in single precision; the contribution
+// (count - E)^2 / E is carried wide into the total. Both lines show whole
+// parts, rounded down. The sum of the row's contributions.
+Wide CrstabRun::PrintFigures(const PooledTable& table, int row) {
+  con_.PrintText("  PERCENT");
+  con_.NextZone();
+  std::array<Wide, kCrstabMost + 1> contribution{};
+  std::array<uint64_t, kCrstabMost + 1> percent{};
+  Wide sum = 0;
+  for (int g = 1; g <= groups_; ++g) {
+    const uint64_t count = table.cells[row][g];
+    const uint64_t group_total = table.group_total[g];
+    const Single expected =
+        Keep(Divide(static_cast<Wide>(group_total) * static_cast<Wide>(table.row_total[row]),
+                    static_cast<Wide>(table.included)));
+    if (expected != 0) {
+      const Wide d = static_cast<Wide>(count) - expected;
+      contribution[g] = d * d / expected;
+    }
+    sum += contribution[g];
+    percent[g] = group_total == 0 ? 0 : 100 * count / group_total;  // exact whole part
+  }
+  for (int g = 1; g <= groups_; ++g) {
+    con_.PrintText(CountFree(percent[g]));
+    con_.NextZone();
+  }
+  con_.LineEnd();
+  con_.PrintText("  CHI SQ.");
+  con_.NextZone();
+  for (int g = 1; g <= groups_; ++g) {
+    con_.PrintNumber(std::floor(Keep(contribution[g])));
+    con_.NextZone();
+  }
+  con_.LineEnd();
+  return sum;
+}
+
+void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
+  step_ = kCrstabPrintTable;
+  const PooledTable table = Pool(tally);
+  con_.ClearScreen();
+  SkipThreeLines(sys_);
+  // The hyphen of the title is plain text: in a print template it would be
+  // a field of its own.
+  con_.PrintText("CROSS-TABULATION OF ITEM IN POSITION ");
+  con_.PrintTemplate("##", {item_position});
+  con_.PrintText(" WITH POSITION ");
+  con_.PrintTemplate("##", {grouping_position_});
+  con_.LineEnd();
+
+  con_.LineEnd();
+  con_.PrintText("GROUPS");
+  con_.NextZone();
+  for (int g = 1; g <= groups_; ++g) {
+    con_.PrintNumber(static_cast<Single>(g));
+    con_.NextZone();
+  }
+  con_.LineEnd();
+  if (labelled_) {
+    con_.PrintText("LABELS");
+    con_.NextZone();
+    for (int g = 1; g <= kCrstabMost; ++g) {
+      con_.PrintText(labels_[g]);
+      con_.NextZone();
+    }
+  }
+  con_.LineEnd();
+
+  Wide chi_square = 0;
+  for (int i = 1; i <= rows_; ++i) {
+    PrintCounts(table, i);
+    chi_square += PrintFigures(table, i);
+  }
+
+  con_.PrintText("TOTALS");
+  con_.NextZone();
+  for (int g = 1; g <= groups_; ++g) {
+    con_.PrintText(CountFree(table.group_total[g]));
+    con_.NextZone();
+  }
+  con_.LineEnd();
+  con_.LineEnd();
+  con_.PrintText("TOTAL CASES INCLUDED = ");
+  con_.PrintLine(CountFree(table.included));
+  con_.PrintText("TOTAL CASES DELETED  = ");
+  con_.PrintLine(CountFree(tally.left_out));
+  con_.LineEnd();
+  con_.PrintText("TOTAL CHI SQUARE     = ");
+  con_.PrintNumber(Keep(chi_square));
+  con_.LineEnd();
+}
+
+void CrstabRun::ReportError(const RunTimeError& error) {
+  if (con_.screen().col() != 1) con_.LineEnd();
+  con_.PrintText("ERROR NUMBER");
+  con_.PrintNumber(static_cast<Single>(error.code()));
+  con_.LineEnd();
+  con_.PrintText("AT LINE NUMBER ");
+  con_.PrintNumber(static_cast<Single>(step_));
+  con_.PrintLine("PROCESSING TERMINATED");
+  WaitSpaceBar(sys_);
+}
+
+}  // namespace
+
+void RunCrstab(System& sys) {
+  ShowBanner(sys, {std::string(28, ' '), "  CROSS TABULATION PROGRAM  ", std::string(28, ' ')});
+  CrstabRun run(sys);
+  run.AskQuestions();
+  try {
+    run.Tabulate();
+  } catch (const RunTimeError& error) {
+    run.ReportError(error);
+  }
+}
+
+}  // namespace korvale
