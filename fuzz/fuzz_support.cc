@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
 
+#include "shell/page_writer.h"
 #include "shell/screen.h"
 
 namespace korvale::fuzz {
@@ -58,6 +62,11 @@ std::string WriteInputFile(std::string_view name, const uint8_t* data, size_t si
   return path;
 }
 
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 namespace {
 
 // The space-bar prompts are drawn black on white on row 24 and wait with
@@ -90,18 +99,22 @@ int AnsweringKeyboard::NextByte() {
 
 bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
                  const std::function<void(System&)>& check) {
-  // The screen goes to no front end: the pages the key target writes are
-  // not what a file target tests, and writing them would cost most of its
-  // time.
+  // The screen goes to no front end: writing its pages would cost most of
+  // a target's time. KORVALE_FUZZ_PAGES=1 writes them to the error stream,
+  // to see what a run on one input did.
   Display nowhere;
+  std::optional<PageWriter> pages;
+  if (std::getenv("KORVALE_FUZZ_PAGES")) pages.emplace(std::cerr);
+  Display& display = pages ? static_cast<Display&>(*pages) : nowhere;
   AnsweringKeyboard keyboard(std::move(keys));
-  System sys(nowhere, keyboard);
+  System sys(display, keyboard);
   bool returned = false;
   try {
     dialogue(sys);
     returned = true;
   } catch (const InputEnded&) {
   }
+  if (pages) pages->Finish(sys.con.screen());
   if (returned && check) check(sys);
   return returned;
 }

@@ -29,6 +29,9 @@ const std::string& ScratchFolder();
 /// input there as `name`. The file's full path.
 std::string WriteInputFile(std::string_view name, const uint8_t* data, size_t size);
 
+/// A whole file's bytes (empty when it cannot be read).
+std::string ReadWholeFile(const std::string& path);
+
 /// Keys from a string, decoded as the batch front end decodes standard
 /// input, with the space bar pressed whenever the screen asks for it (row
 /// 24 holds a space-bar prompt), so that a file of any number of pages or

@@ -4,7 +4,8 @@
 #   fuzz/run.sh [SECONDS] [TARGET] [libFuzzer arguments...]
 #
 # SECONDS (60 by default) is the time of each target; TARGET is one of
-# keys, sample_file, coltab, documentation, or "all" (the default), which
+# keys, sample_file, coltab, documentation, intrvl, crstab, fileit, or
+# "all" (the default), which
 # runs them one after another. Environment:
 #   FUZZ_WORKERS=N   run each target as N processes (libFuzzer's fork mode,
 #                    going on after a finding so that one run collects them all)
@@ -21,7 +22,7 @@ wanted="${2:-all}"
 extra=("${@:3}")
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/fuzz/build"
-targets=(keys sample_file coltab documentation)
+targets=(keys sample_file coltab documentation intrvl crstab fileit)
 
 if [ "$wanted" != "all" ]; then
   found=0

@@ -32,20 +32,22 @@ constexpr Capacity kCapacities[] = {
 };
 
 // Menu entries and the keys that bring each program to its disk question
-// and name the file; the answers after it decline what is offered.
+// and name the file. After a load the answers decline what is offered;
+// after a refusal they name no file, go back to the disk question and
+// decline it.
 struct ProgramRun {
   int entry;
   const char* before;
   const char* after;
 };
 constexpr ProgramRun kPrograms[] = {
-    {6, " Y\n", "\nN\nN\nN\n"},             // DSCRPT
-    {9, " 2\n3\nY\n", "\nN\nN\nN\nN\n"},    // CORREL: 2 variables, 3 cases
-    {10, " 4\nY\n", "\nN\nN\nN\n"},         // SPEARM: 4 cases
-    {11, "\nY\n", "\nN\nN\nN\n"},           // ANOVA1
-    {12, " 3\n5\nY\n", "\nN\nN\nN\n"},      // ANOVAR: 3 treatments, 5 subjects
-    {13, " Y\n2\n2\n", "\nN\nN\nN\n"},      // ANOVA2: 2 by 2 cells
-    {15, " 3\nY\n", "\nN\nN\nN\n"},         // TTESTR: 3 pairs
+    {6, " Y\n", "\nN\n\nN\nN\n"},         // DSCRPT
+    {9, " 2\n3\nY\n", "\nN\n\nN\nN\n"},   // CORREL: 2 variables, 3 cases
+    {10, " 4\nY\n", "\nN\n\nN\nN\n"},     // SPEARM: 4 cases
+    {11, "\nY\n", "\nN\n\nN\nN\n"},       // ANOVA1
+    {12, " 3\n5\nY\n", "\nN\n\nN\nN\n"},  // ANOVAR: 3 treatments, 5 subjects
+    {13, " Y\n2\n2\n", "\nN\n\nN\nN\n"},  // ANOVA2: 2 by 2 cells
+    {15, " 3\nY\n", "\nN\n\nN\nN\n"},     // TTESTR: 3 pairs
 };
 
 // What a load promises: a set read whole and within the program's
