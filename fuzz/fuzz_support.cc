@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include <sanitizer/allocator_interface.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,21 @@ namespace korvale::fuzz {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The largest block of memory a run may take at once. A reader keeps a
+// buffer of the file and short pieces of its lines; a line held whole
+// would take a block as long as the line, which an input of up to a
+// megabyte makes larger than this.
+constexpr size_t kLargestBlock = 256 * 1024;
+
+// The largest block taken since the watch began (while watching).
+bool watching = false;
+size_t largest_block = 0;
+
+void NoteBlock(const volatile void*, size_t size) {
+  if (watching && size > largest_block) largest_block = size;
+}
+void NoteFree(const volatile void*) {}
 
 // More space bars than any file of a megabyte can ask for in a useful run;
 // past them the run ends as if the keys had run out.
@@ -108,12 +124,22 @@ bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
   Display& display = pages ? static_cast<Display&>(*pages) : nowhere;
   AnsweringKeyboard keyboard(std::move(keys));
   System sys(display, keyboard);
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(NoteBlock, NoteFree) > 0;
+  Require(hooked, "the allocation hooks cannot be installed");
   bool returned = false;
+  largest_block = 0;
+  watching = true;
   try {
     dialogue(sys);
     returned = true;
   } catch (const InputEnded&) {
+  } catch (...) {
+    watching = false;
+    throw;
   }
+  watching = false;
+  Require(largest_block <= kLargestBlock,
+          "a run took a block of memory as long as a line of the file");
   if (pages) pages->Finish(sys.con.screen());
   if (returned && check) check(sys);
   return returned;

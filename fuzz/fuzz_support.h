@@ -54,7 +54,9 @@ class AnsweringKeyboard : public StreamKeyboard {
 };
 
 /// Runs `dialogue` on a fresh system answering from `keys`, its screen
-/// shown nowhere. The end of the keys ends it. `check`, when given, is called
+/// shown nowhere. The end of the keys ends it. No block of memory it takes
+/// may be larger than 256 KB: the readers stream, and no line of a file is
+/// ever held whole. `check`, when given, is called
 /// with the system when the dialogue returned by itself. Whether it did.
 bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
                  const std::function<void(System&)>& check = {});

@@ -68,6 +68,7 @@ run_target() {
   local target="$1" workers="$2"
   local corpus="$root/fuzz/corpus/$target" artifacts="$root/fuzz/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
+  long_inputs "$target"
   local mode=()
   if [ "$workers" -gt 1 ]; then mode=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1); fi
   # shellcheck disable=SC2046
@@ -75,6 +76,29 @@ run_target() {
     -max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 \
     "${mode[@]}" "${extra[@]}" "$corpus" "$root/fuzz/seeds/$target") \
     >"$root/fuzz/artifacts/$target.log" 2>&1
+}
+
+# Inputs with a line of 400 to 700 KB, made in the corpus of each file target
+# (too large for the seeds kept in git): reading one must never hold the
+# line whole. Mutations rarely grow an input that far by themselves.
+long_run() { head -c "${2:-700000}" /dev/zero | tr '\0' "$1"; }
+long_inputs() {
+  local dir="$root/fuzz/corpus/$1"
+  mkdir -p "$dir"
+  [ -e "$dir/long-line" ] && return 0
+  case "$1" in
+    sample_file)
+      { long_run T; printf '\r\n 1 \r\n 2 \r\n 1 \r\n 2 \r\n'; } >"$dir/long-line"
+      { printf 'LONG FIELD\r\n 1 \r\n 1 \r\n'; long_run 7; printf '\r\n'; } >"$dir/long-field" ;;
+    intrvl)
+      { long_run T; printf '\r\n 3 \r\n 1 \r\n-9900000 \r\n 0 \r\n'; } >"$dir/long-line"
+      { printf 'LONG PAIRS\r\n'; long_run ' '; printf '3 1 0 0\r\n'; } >"$dir/long-pairs" ;;
+    documentation)
+      { long_run I 400000; printf '\r\n.PAGE\r\n'; long_run D 400000; printf '\r\n.PAGE\r\n'; } \
+        >"$dir/long-line" ;;
+    coltab | crstab | fileit)
+      { long_run 1; printf '\r\n12\r\n'; } >"$dir/long-line" ;;
+  esac
 }
 
 # One line per target: executions, coverage of its whole corpus, findings.
