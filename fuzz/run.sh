@@ -108,12 +108,15 @@ summary() {
   execs="$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$log" | grep -Eo '[0-9]+$' |
     paste -sd+ | bc 2>/dev/null || true)"
   [ -n "$execs" ] || execs="$(grep -Eo '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')"
-  cov="$(cd "$scratch" && "$build/${target}_fuzz" $(limits "$target") -runs=0 \
-    "$root/fuzz/corpus/$target" "$root/fuzz/seeds/$target" 2>&1 |
-    grep -Eo 'INITED cov: [0-9]+ ft: [0-9]+' | tail -n 1)"
+  local replay edges
+  replay="$(cd "$scratch" && "$build/${target}_fuzz" $(limits "$target") -runs=0 \
+    "$root/fuzz/corpus/$target" "$root/fuzz/seeds/$target" 2>&1)"
+  edges="$(echo "$replay" | grep -Eo '\(([0-9]+) inline 8-bit counters\)' | grep -Eo '[0-9]+' | head -n 1)"
+  cov="$(echo "$replay" | grep -Eo 'INITED cov: [0-9]+ ft: [0-9]+' | tail -n 1 |
+    sed -E "s/INITED cov: ([0-9]+) ft: ([0-9]+)/\1 of ${edges:-?} edges covered, \2 features/")"
   findings="$(find "$root/fuzz/artifacts/$target" -type f \
     \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
-  echo "$target: ${execs:-?} executions; corpus ${cov:-?}; $findings finding(s)"
+  echo "$target: ${execs:-?} executions; corpus of $(ls "$root/fuzz/corpus/$target" | wc -l) inputs, ${cov:-coverage unknown}; $findings finding(s)"
 }
 
 status=0
