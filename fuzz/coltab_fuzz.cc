@@ -31,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = korvale::fuzz::WriteInputFile("DATA.DAT", data, size);
   for (const Positions& range : kRanges) {
     // Every run ends at the print pause, whatever the file holds.
-    const bool ended = korvale::fuzz::RunDialogue(
+    const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
         " " + path + "\n" + range.report + range.start + "\n" + range.end + "\n",
         korvale::RunColtab);
-    korvale::fuzz::Require(ended, "COLTAB waited for more than its answers");
+    korvale::fuzz::Require(ending == korvale::fuzz::Ending::kReturned,
+                           "COLTAB did not end on its answers");
   }
   return 0;
 }

@@ -28,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = korvale::fuzz::WriteInputFile("DATA.DAT", data, size);
   for (const char* answers : kRuns) {
     // Every run ends at the menu, its tables shown or its error reported.
-    const bool ended =
+    const korvale::fuzz::Ending ending =
         korvale::fuzz::RunDialogue(" " + path + "\n" + answers, korvale::RunCrstab);
-    korvale::fuzz::Require(ended, "CRSTAB waited for more than its answers");
+    korvale::fuzz::Require(ending == korvale::fuzz::Ending::kReturned,
+                           "CRSTAB did not end on its answers");
   }
   return 0;
 }

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   // Length 240, procedure 2 (display), procedure 5 choice 2 (a new name).
-  const bool saved = korvale::fuzz::RunDialogue(
+  const bool saved = korvale::fuzz::Ending::kReturned == korvale::fuzz::RunDialogue(
       " " + path + "\n240\n" + "2\n" + "5\n2\n" + copy + "\n", korvale::RunFileit);
   Require(saved, "FILEIT did not end after saving the copy");
   Require(korvale::fuzz::ReadWholeFile(path) == bytes, "saving a copy changed the file");
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Length 7, procedure 2, procedure 6 answered Y: nothing written.
   const bool abandoned =
-      korvale::fuzz::RunDialogue(" " + path + "\n7\n" + "2\n" + "6\nY", korvale::RunFileit);
+      korvale::fuzz::Ending::kReturned == korvale::fuzz::RunDialogue(" " + path + "\n7\n" + "2\n" + "6\nY", korvale::RunFileit);
   Require(abandoned, "FILEIT did not end after the abort");
   Require(korvale::fuzz::ReadWholeFile(path) == bytes, "an abort changed the file");
   return 0;

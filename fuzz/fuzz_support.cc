@@ -34,10 +34,6 @@ void NoteBlock(const volatile void*, size_t size) {
 }
 void NoteFree(const volatile void*) {}
 
-// More space bars than any file of a megabyte can ask for in a useful run;
-// past them the run ends as if the keys had run out.
-constexpr size_t kMostSpaces = 100000;
-
 void RemoveScratchFolder() {
   std::error_code ec;
   fs::remove_all(ScratchFolder(), ec);
@@ -103,7 +99,7 @@ bool AsksForSpaceBar(const Screen& screen) {
 
 Key AnsweringKeyboard::WaitKey(const Screen& screen) {
   if (AsksForSpaceBar(screen)) {
-    if (++spaces_ > kMostSpaces) throw InputEnded{};
+    if (++spaces_ > most_spaces_) throw InputEnded{};
     return kKeySpace;
   }
   return StreamKeyboard::WaitKey(screen);
@@ -113,8 +109,8 @@ int AnsweringKeyboard::NextByte() {
   return pos_ < keys_.size() ? static_cast<unsigned char>(keys_[pos_++]) : -1;
 }
 
-bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
-                 const std::function<void(System&)>& check) {
+Ending RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
+                   const std::function<void(System&)>& check, size_t most_spaces) {
   // The screen goes to no front end: writing its pages would cost most of
   // a target's time. KORVALE_FUZZ_PAGES=1 writes them to the error stream,
   // to see what a run on one input did.
@@ -122,7 +118,7 @@ bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
   std::optional<PageWriter> pages;
   if (std::getenv("KORVALE_FUZZ_PAGES")) pages.emplace(std::cerr);
   Display& display = pages ? static_cast<Display&>(*pages) : nowhere;
-  AnsweringKeyboard keyboard(std::move(keys));
+  AnsweringKeyboard keyboard(std::move(keys), most_spaces);
   System sys(display, keyboard);
   static const bool hooked = __sanitizer_install_malloc_and_free_hooks(NoteBlock, NoteFree) > 0;
   Require(hooked, "the allocation hooks cannot be installed");
@@ -142,7 +138,8 @@ bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
           "a run took a block of memory as long as a line of the file");
   if (pages) pages->Finish(sys.con.screen());
   if (returned && check) check(sys);
-  return returned;
+  if (returned) return Ending::kReturned;
+  return keyboard.spaces_ran_out() ? Ending::kSpaceBarsRanOut : Ending::kKeysRanOut;
 }
 
 void Require(bool ok, const char* what) {

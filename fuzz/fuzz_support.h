@@ -36,12 +36,14 @@ std::string ReadWholeFile(const std::string& path);
 /// input, with the space bar pressed whenever the screen asks for it (row
 /// 24 holds a space-bar prompt), so that a file of any number of pages or
 /// pauses is read to its end on one script. The script's own keys answer
-/// every other wait; when they run out the input ends. The space bars given
-/// are bounded too, so that no file makes a run wait for ever.
+/// every other wait; when they run out the input ends. So do the space bars
+/// after `most_spaces` of them, so that no file makes a run wait for ever.
 class AnsweringKeyboard : public StreamKeyboard {
  public:
-  explicit AnsweringKeyboard(std::string keys) : keys_(std::move(keys)) {}
+  AnsweringKeyboard(std::string keys, size_t most_spaces)
+      : keys_(std::move(keys)), most_spaces_(most_spaces) {}
   Key WaitKey(const Screen& screen) override;
+  bool spaces_ran_out() const { return spaces_ > most_spaces_; }
 
  protected:
   int NextByte() override;
@@ -50,16 +52,28 @@ class AnsweringKeyboard : public StreamKeyboard {
  private:
   std::string keys_;
   size_t pos_ = 0;
+  size_t most_spaces_;
   size_t spaces_ = 0;
 };
 
+/// The space bars a run is given by default: far more than any program
+/// asks for on one of the targets' scripts.
+constexpr size_t kMostSpaceBars = 5000;
+
+/// How a dialogue run ended.
+enum class Ending {
+  kReturned,          ///< the dialogue returned by itself
+  kKeysRanOut,        ///< it waited for a key after the script
+  kSpaceBarsRanOut,   ///< it asked for the space bar more than it was given
+};
+
 /// Runs `dialogue` on a fresh system answering from `keys`, its screen
-/// shown nowhere. The end of the keys ends it. No block of memory it takes
-/// may be larger than 256 KB: the readers stream, and no line of a file is
-/// ever held whole. `check`, when given, is called
-/// with the system when the dialogue returned by itself. Whether it did.
-bool RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
-                 const std::function<void(System&)>& check = {});
+/// shown nowhere. No block of memory it takes may be larger than 256 KB:
+/// the readers stream, and no line of a file is ever held whole. `check`,
+/// when given, is called with the system when the dialogue returned.
+Ending RunDialogue(std::string keys, const std::function<void(System&)>& dialogue,
+                   const std::function<void(System&)>& check = {},
+                   size_t most_spaces = kMostSpaceBars);
 
 /// Stops the process as a finding when `ok` is false: a broken promise of
 /// a reader that no sanitizer would see.

@@ -69,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::optional<std::vector<IntervalLine>> lines = ReadLines(path)) CheckLines(*lines);
   // Loaded: no to the view question, then the report. Refused: the next
   // answers go back to the disk question and decline it.
-  korvale::fuzz::RunDialogue(" Y\n" + path + "\nN\n\nN\nN\n", [](korvale::System& sys) {
-    korvale::RunProgram(sys, korvale::Programs(), 8);
-  });
+  const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
+      " Y\n" + path + "\nN\n\nN\nN\n",
+      [](korvale::System& sys) { korvale::RunProgram(sys, korvale::Programs(), 8); });
+  Require(ending != korvale::fuzz::Ending::kSpaceBarsRanOut, "INTRVL paused without end");
   return 0;
 }

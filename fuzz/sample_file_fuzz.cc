@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = korvale::fuzz::WriteInputFile("DATA.DAT", data, size);
   for (const Capacity& capacity : kCapacities) {
     // A refused file is followed by an empty name: the way back.
-    const bool returned = korvale::fuzz::RunDialogue(
+    const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
         path + "\n\n",
         [&](System& sys) {
           korvale::SetUpSampleSet(sys, capacity.label, capacity.max_samples,
@@ -86,12 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           korvale::LoadSampleFile(sys);
         },
         [&](System& sys) { CheckLoaded(sys, capacity); });
-    Require(returned, "the load waited for more than a name and the way back");
+    Require(ending == korvale::fuzz::Ending::kReturned,
+            "the load did not end on a name and the way back");
   }
   for (const ProgramRun& run : kPrograms) {
-    korvale::fuzz::RunDialogue(std::string(run.before) + path + run.after, [&](System& sys) {
-      korvale::RunProgram(sys, korvale::Programs(), run.entry);
-    });
+    const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
+        std::string(run.before) + path + run.after,
+        [&](System& sys) { korvale::RunProgram(sys, korvale::Programs(), run.entry); });
+    Require(ending != korvale::fuzz::Ending::kSpaceBarsRanOut, "a program paused without end");
   }
   return 0;
 }
