@@ -22,7 +22,7 @@ wanted="${2:-all}"
 extra=("${@:3}")
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/fuzz/build"
-targets=(keys sample_file coltab documentation intrvl crstab fileit)
+targets=(sample_file coltab fileit crstab intrvl documentation keys)
 
 if [ "$wanted" != "all" ]; then
   found=0
@@ -121,6 +121,7 @@ summary() {
 
 status=0
 if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
+  # The cores left over go to the first targets: the slowest per input.
   cores="$(nproc)"
   share=$(( cores / ${#targets[@]} ))
   [ "$share" -ge 1 ] || share=1
