@@ -1,55 +1,28 @@
 #!/usr/bin/env bash
-# Whole-run benchmark of COLTAB: a questionnaire file of 1,000,000 records of
-# 120 positions, all 120 positions tabulated, timed against `wc -l` on the
-# same file in the same run, with the peak memory of the run. A second file
-# of a few very long lines shows that memory does not follow line length.
+# Whole-run benchmark of COLTAB: questionnaire files of 1,000,000 and
+# 10,000,000 records of 120 positions, all 120 positions tabulated, timed
+# against `wc -l` and `cat` on the same file in the same run, in batch mode
+# and in a real terminal (tmux, 80x25), with the peak memory of the run. A
+# file of a few very long lines shows that memory does not follow line
+# length.
 #
 # Runs the korvale binary in batch mode (keys on standard input) when its
-# batch front end answers, otherwise the in-process driver coltab_driver.
-# Prints figures only; asserts nothing.
+# batch front end answers, otherwise the in-process driver program_driver.
+# Prints figures only; asserts nothing but that every record was counted.
+# COLTAB_BENCH_RECORDS="1000000" limits the sizes run.
 set -euo pipefail
 build="${1:-build}"
-records="${COLTAB_BENCH_RECORDS:-1000000}"
+sizes="${COLTAB_BENCH_RECORDS:-1000000 10000000}"
 runs=3
 
 dir="$(mktemp -d)"
-trap '[[ -n "${COLTAB_BENCH_KEEP:-}" ]] || rm -rf "$dir"' EXIT
+trap '[[ -n "${COLTAB_BENCH_KEEP:-}" ]] || rm -rf "$dir"; tmux -S "$dir/tmux" kill-server 2>/dev/null || true' EXIT
 
-# 1000 different records of digits and some blanks, repeated.
-awk 'BEGIN { srand(7); for (i = 0; i < 1000; i++) { s = "";
-       for (p = 0; p < 120; p++) { r = int(rand() * 12); s = s (r < 10 ? r : " ") }
-       printf "%s\r\n", s } }' >"$dir/block"
-: >"$dir/DATA"
-for ((i = 0; i < records / 1000; i++)); do cat "$dir/block"; done >>"$dir/DATA"
-# Four lines of 8 MiB each.
-head -c $((8 * 1024 * 1024)) /dev/zero | tr '\0' '5' >"$dir/line"
-for i in 1 2 3 4; do cat "$dir/line"; printf '\r\n'; done >"$dir/LONG"
-rm -f "$dir/block" "$dir/line"
-
-now() { date +%s%N; }
-# Best wall time of $runs runs of a command (seconds), its output discarded.
-best_time() {
-  local best=""
-  for ((r = 0; r < runs; r++)); do
-    local t0 t1
-    t0=$(now); "$@" >/dev/null; t1=$(now)
-    local t=$((t1 - t0))
-    if [[ -z "$best" || $t -lt $best ]]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
-}
-# Peak resident memory in KiB of one run.
-peak_kib() {
-  if [[ -x /usr/bin/time ]]; then
-    /usr/bin/time -f '%M' -o "$dir/rss" "$@" >/dev/null
-    cat "$dir/rss"
-  else
-    echo "?"
-  fi
-}
+source "$(dirname "$0")/bench_lib.sh"
+make_long_lines "$dir/LONG"
 
 korvale="$(realpath "$build")/korvale"
-driver="$(realpath "$build")/coltab_driver"
+driver="$(realpath "$build")/program_driver"
 pauses="$(printf ' %.0s' {1..60})"  # more than the pages of the table need
 for f in DATA LONG; do
   printf ' %s\nN1\n120\n%s' "$f" "$pauses" >"$dir/$f.keys"
@@ -63,27 +36,58 @@ if [[ -x "$korvale" ]] && printf '0\n' | "$korvale" 2>/dev/null | grep -q COLTAB
 elif [[ -x "$driver" ]]; then
   how="in-process driver"
   program="$driver"
+  coltab_driver() { "$driver" COLTAB "$@"; }
+  program=coltab_driver
 else
   echo "coltab_bench: neither $korvale in batch mode nor $driver" >&2
   exit 0
 fi
 run_file() { "$program" <"$1.keys"; }
 
-cd "$dir"
-size=$(stat -c %s DATA)
-# The tabulation must have counted every record.
-run_file DATA >pages
-grep -q "TABULATIONS FOR  \*\*\*DATA\*\*\*,  $records  RECORDS" pages ||
-  { echo "!! coltab run did not tabulate $records records"; exit 1; }
-wc_s=$(best_time wc -l DATA)
-run_s=$(best_time run_file DATA)
-run_kib=$(peak_kib "$program" <DATA.keys)
-long_kib=$(peak_kib "$program" <LONG.keys)
-wc_kib=$(peak_kib wc -l DATA)
-ratio=$(awk -v a="$run_s" -v b="$wc_s" 'BEGIN { printf "%.1f", a / b }')
+# Best wall time of $runs whole runs in a tmux terminal of 80x25, the keys
+# pasted as typed-ahead input at the start; nothing when tmux is missing.
+terminal_time() {
+  command -v tmux >/dev/null && [[ "$program" == "$korvale" ]] || { echo "-"; return; }
+  local best=""
+  for ((r = 0; r < runs; r++)); do
+    rm -f "$dir/tt"
+    tmux -S "$dir/tmux" new-session -d -x 80 -y 25 \
+      "cd '$dir' && t0=\$(date +%s%N) && TERM=xterm '$korvale'; t1=\$(date +%s%N); echo \$(((t1 - t0) / 1000)) >'$dir/tt.part'; mv '$dir/tt.part' '$dir/tt'"
+    tmux -S "$dir/tmux" load-buffer "$dir/DATA.keys"
+    tmux -S "$dir/tmux" paste-buffer
+    local w=0
+    while [[ ! -s "$dir/tt" && $w -lt 600 ]]; do sleep 0.05; w=$((w + 1)); done
+    tmux -S "$dir/tmux" kill-server 2>/dev/null || true
+    local t
+    t=$(cat "$dir/tt" 2>/dev/null || echo 999000000)
+    if [[ -z "$best" || $t -lt $best ]]; then best=$t; fi
+  done
+  awk -v us="$best" 'BEGIN { printf "%.4f", us / 1e6 }'
+}
 
-echo "coltab: $records records of 120 positions ($size bytes), all 120 positions, $how"
-echo "  wc -l             ${wc_s} s   (peak ${wc_kib} KiB)"
-echo "  coltab run        ${run_s} s   (${ratio} x wc -l; target at most 10 x)"
-echo "  peak memory       ${run_kib} KiB  (target under 16384 KiB)"
-echo "  4 lines of 8 MiB  ${long_kib} KiB peak"
+cd "$dir"
+echo "coltab: files of 120 positions a record, all 120 positions, $how"
+for records in $sizes; do
+  make_records 7 "$records" DATA
+  size=$(stat -c %s DATA)
+  # The tabulation must have counted every record.
+  run_file DATA >pages
+  grep -q "TABULATIONS FOR  \*\*\*DATA\*\*\*,  $records  RECORDS" pages ||
+    { echo "!! coltab run did not tabulate $records records"; exit 1; }
+  wc_s=$(best_time wc -l DATA)
+  cat_s=$(best_time cat DATA)
+  run_s=$(best_time run_file DATA)
+  term_s=$(terminal_time)
+  run_kib=$(peak_kib "$program" <DATA.keys)
+  echo "  $records records ($size bytes)"
+  echo "    wc -l             ${wc_s} s"
+  echo "    cat               ${cat_s} s"
+  echo "    coltab, batch     ${run_s} s   ($(ratio "$run_s" "$wc_s") x wc -l; target at most 2 x)"
+  if [[ "$term_s" != "-" ]]; then
+    echo "    coltab, terminal  ${term_s} s   ($(ratio "$term_s" "$run_s") x batch, whole process; target at most 1.2 x)"
+  fi
+  echo "    peak memory       ${run_kib} KiB  (target under 8192 KiB)"
+done
+rm -f DATA pages
+long_kib=$(peak_kib "$program" <LONG.keys)
+echo "  4 lines of 8 MiB    ${long_kib} KiB peak"

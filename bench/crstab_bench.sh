@@ -7,8 +7,7 @@
 # memory does not follow line length.
 #
 # Runs the korvale binary in batch mode (keys on standard input) when its
-# batch front end answers, otherwise the in-process drivers crstab_driver
-# and coltab_driver. Prints figures only; asserts nothing.
+# batch front end answers, otherwise the in-process program_driver. Prints figures only; asserts nothing.
 set -euo pipefail
 build="${1:-build}"
 records="${CRSTAB_BENCH_RECORDS:-1000000}"
@@ -17,38 +16,9 @@ runs=3
 dir="$(mktemp -d)"
 trap '[[ -n "${CRSTAB_BENCH_KEEP:-}" ]] || rm -rf "$dir"' EXIT
 
-# 1000 different records of digits and some blanks, repeated.
-awk 'BEGIN { srand(11); for (i = 0; i < 1000; i++) { s = "";
-       for (p = 0; p < 120; p++) { r = int(rand() * 12); s = s (r < 10 ? r : " ") }
-       printf "%s\r\n", s } }' >"$dir/block"
-: >"$dir/DATA"
-for ((i = 0; i < records / 1000; i++)); do cat "$dir/block"; done >>"$dir/DATA"
-# Four lines of 8 MiB each.
-head -c $((8 * 1024 * 1024)) /dev/zero | tr '\0' '5' >"$dir/line"
-for i in 1 2 3 4; do cat "$dir/line"; printf '\r\n'; done >"$dir/LONG"
-rm -f "$dir/block" "$dir/line"
-
-now() { date +%s%N; }
-# Best wall time of $runs runs of a command (seconds), its output discarded.
-best_time() {
-  local best=""
-  for ((r = 0; r < runs; r++)); do
-    local t0 t1
-    t0=$(now); "$@" >/dev/null; t1=$(now)
-    local t=$((t1 - t0))
-    if [[ -z "$best" || $t -lt $best ]]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
-}
-# Peak resident memory in KiB of one run.
-peak_kib() {
-  if [[ -x /usr/bin/time ]]; then
-    /usr/bin/time -f '%M' -o "$dir/rss" "$@" >/dev/null
-    cat "$dir/rss"
-  else
-    echo "?"
-  fi
-}
+source "$(dirname "$0")/bench_lib.sh"
+make_records 11 "$records" "$dir/DATA"
+make_long_lines "$dir/LONG"
 
 spaces="$(printf ' %.0s' {1..60})"  # more than the pauses of either table need
 # CRSTAB: file, all records, grouping position 1, 9 groups, no pooling, no
@@ -62,9 +32,11 @@ if [[ -x "$korvale" ]] && printf '0\n' | "$korvale" 2>/dev/null | grep -q CRSTAB
   how="korvale in batch mode"
   crstab="$korvale"; coltab="$korvale"
   crstab_menu() { printf ' 4\n'; }; coltab_menu() { printf ' 3\n'; }; menu_end() { printf '0\n'; }
-elif [[ -x "$build/crstab_driver" && -x "$build/coltab_driver" ]]; then
-  how="in-process drivers"
-  crstab="$(realpath "$build")/crstab_driver"; coltab="$(realpath "$build")/coltab_driver"
+elif [[ -x "$build/program_driver" ]]; then
+  how="in-process driver"
+  driver="$(realpath "$build")/program_driver"
+  crstab_driver() { "$driver" CRSTAB; }; coltab_driver() { "$driver" COLTAB; }
+  crstab=crstab_driver; coltab=coltab_driver
   crstab_menu() { :; }; coltab_menu() { :; }; menu_end() { :; }
 else
   echo "crstab_bench: neither $korvale in batch mode nor the drivers" >&2
@@ -96,8 +68,8 @@ coltab120_s=$(best_time run_with "$coltab" DATA.coltab120)
 crstab_kib=$(peak_kib "$crstab" <DATA.crstab)
 coltab_kib=$(peak_kib "$coltab" <DATA.coltab11)
 long_kib=$(peak_kib "$crstab" <LONG.crstab)
-ratio11=$(awk -v a="$crstab_s" -v b="$coltab11_s" 'BEGIN { printf "%.2f", a / b }')
-ratio120=$(awk -v a="$crstab_s" -v b="$coltab120_s" 'BEGIN { printf "%.2f", a / b }')
+ratio11=$(ratio "$crstab_s" "$coltab11_s")
+ratio120=$(ratio "$crstab_s" "$coltab120_s")
 
 echo "crstab: $records records of 120 positions ($size bytes), 10 items, 9 groups, 9 rows, $how"
 echo "  coltab, positions 1-11   ${coltab11_s} s"

@@ -47,23 +47,6 @@ constexpr int kLastCellRow = 21;
 /// The factor B table must fit below the factor A table by this row.
 constexpr int kLastLevelRow = 19;
 
-/// Releases the sample set however the run leaves, a run-time error
-/// included.
-class ReleaseOnExit {
- public:
-  explicit ReleaseOnExit(System& sys) : sys_(sys) {}
-  ~ReleaseOnExit() { ReleaseSampleSet(sys_); }
-  ReleaseOnExit(const ReleaseOnExit&) = delete;
-  ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
-
- private:
-  System& sys_;
-};
-
-/// A sum of squares that is never negative for real data; below 0 it is a
-/// rounding residue.
-Wide NotBelowZero(Wide x) { return x < 0 ? 0 : x; }
-
 FactorialSource SourceOf(Wide ss, Wide df) { return {ss, df, Divide(ss, df), 0}; }
 
 void ShowAnova2Banner(System& sys) {
@@ -134,19 +117,17 @@ std::optional<Levels> ObtainCells(System& sys) {
       AskSampleSizes(sys);
       return levels;
     }
-    std::string earlier_title = sys.data_title;
-    LoadSampleFile(sys);
+    // A file of another number of cells is refused as soon as it is read,
+    // before anything of it is completed or kept; going back from the name
+    // asks the levels again, so a mistyped level can be put right.
+    LoadSampleFile(sys, [cells](const SampleSet& set) -> std::string {
+      if (set.count == static_cast<Single>(cells)) return "";
+      return "FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE " +
+             std::to_string(cells) + " CELLS.";
+    });
     if (!sys.on_disk_flag) continue;  // no name: the user went back
-    if (sys.samples.count == static_cast<Single>(cells)) {
-      OfferReviewEdit(sys);
-      return levels;
-    }
-    // The file is not used: its title must not head another set's report,
-    // and the cells typed instead are to be offered for saving.
-    sys.data_title = earlier_title;
-    sys.on_disk_flag = false;
-    con.PrintLine("FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE " +
-                  std::to_string(cells) + " CELLS.");
+    OfferReviewEdit(sys);
+    return levels;
   }
 }
 
@@ -349,7 +330,7 @@ void PrintFactorialReport(System& sys, const FactorialAnalysis& analysis) {
 void RunAnova2(System& sys) {
   ShowAnova2Banner(sys);
   SetUpSampleSet(sys, " SAMPLE ", kAnova2MaxCells, kAnova2MaxCellScores);
-  ReleaseOnExit release(sys);
+  SampleSetRelease release(sys);
   std::optional<Levels> levels = ObtainCells(sys);
   if (!levels) return;
   OfferSave(sys);

@@ -211,17 +211,23 @@ TEST(Anova2, FileOfAnotherNumberOfCellsIsNotUsed) {
   std::string three = folder.WriteSampleFile("THREE.DAT", "THREE", {{1, 3}, {2, 4}, {5, 7}});
   std::string worked =
       folder.WriteSampleFile("WORKED.DAT", "WORKED", {{1, 3}, {2, 4}, {5, 7}, {8, 10}});
-  // The refused file is followed by the disk question, not by the review.
-  TestSystem t(" Y\n2\n2\n" + three + "\n" + " " + LoadedRun("2", "2", worked).substr(1) + "   ");
+  // The refused file is reported before anything of it is completed or
+  // kept, and the name asked again; going back asks the disk question and
+  // the levels again, not the review.
+  TestSystem t(" Y\n2\n2\n" + three + "\n\n" + LoadedRun("2", "2", worked).substr(1) + "   ");
   ASSERT_TRUE(t.Run(RunAnova2));
   std::vector<Rows> pages = Pages(t.Transcript());
-  auto refusal = std::find_if(pages.begin(), pages.end(), [](const Rows& p) {
-    return !p.empty() && p[0].starts_with("FILE NOT USED");
-  });
-  ASSERT_NE(refusal, pages.end());
-  EXPECT_EQ(Top(*refusal, 4),
-            (Rows{"FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE 4 CELLS.", "",
-                  "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", ""}));
+  const Rows& first = pages.at(1);
+  auto refusal = std::find(first.begin(), first.end(),
+                           "FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE 4 CELLS.");
+  ASSERT_NE(refusal, first.end());
+  ASSERT_GE(first.end() - refusal, 9);
+  EXPECT_EQ(Rows(refusal - 1, refusal + 9),
+            (Rows{"THREE", "FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE 4 CELLS.",
+                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.",
+                  "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME", "?", "",
+                  "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", "",
+                  "HOW MANY LEVELS FOR FACTOR A?   ? 2", "HOW MANY LEVELS FOR FACTOR B?   ? 2"}));
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_EQ(Top(screens[0], 24), kWorkedCells);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/group_analysis.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
@@ -46,10 +47,6 @@ constexpr std::string_view kCorrelationHeading[] = {
 constexpr std::string_view kCorrelationRow = "                 ## ##  ##.####";
 
 Single AsSingle(size_t i) { return static_cast<Single>(i); }
-
-/// A sum of squares is never negative for real data; below 0 it is a
-/// rounding residue.
-Wide NotBelowZero(Wide x) { return x < 0 ? 0 : x; }
 
 // "HOW MANY VARIABLES?" until two to ten. The number of variables asked.
 int AskVariableCount(System& sys) {
@@ -133,19 +130,16 @@ std::optional<bool> ObtainScores(System& sys, int nv, int n) {
       EnterCases(sys, nv, n);
       return true;
     }
-    std::string earlier_title = sys.data_title;
-    LoadSampleFile(sys);
+    // A file with fewer variables or cases than asked would be read with
+    // zeros in their places: it is refused as soon as it is read, before
+    // anything of it is completed or kept.
+    LoadSampleFile(sys, [nv, n](const SampleSet& set) -> std::string {
+      return HoldsEnough(set, nv, n) ? "" : NotUsedMessage(nv, n);
+    });
     if (!sys.on_disk_flag) continue;  // no name: the user went back
-    if (HoldsEnough(sys.samples, nv, n)) {
-      OfferReviewEdit(sys);
-      OfferSave(sys);
-      return false;
-    }
-    // The file is not used: its title must not head another set's report,
-    // and the scores typed instead are to be offered for saving.
-    sys.data_title = earlier_title;
-    sys.on_disk_flag = false;
-    sys.con.PrintLine(NotUsedMessage(nv, n));
+    OfferReviewEdit(sys);
+    OfferSave(sys);
+    return false;
   }
 }
 

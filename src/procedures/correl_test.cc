@@ -18,6 +18,8 @@ namespace {
 
 using testing::CountLines;
 using testing::Pages;
+using testing::RefusedFileRows;
+using testing::RowsFrom;
 using testing::PauseScreens;
 using testing::Rows;
 using testing::ScratchFolder;
@@ -451,15 +453,13 @@ TEST(Correl, ShortFileIsRefusedAndTheDiskQuestionAskedAgain) {
     if (c.nv == "3") {
       for (auto& row : typed) row.push_back("5");
     }
-    TestSystem t(LoadStart(c.nv, c.n, path) + "N\n" + CaseKeys(typed) + "N\nN\n" + "  " +
-                 "N\n");
+    // The file is refused as soon as it is read (no space bar for an
+    // INPUT COMPLETED); an empty name goes back to the disk question.
+    std::string load = LoadStart(c.nv, c.n, path);
+    load.back() = '\n';
+    TestSystem t(load + "N\n" + CaseKeys(typed) + "N\nN\n" + "  " + "N\n");
     ASSERT_TRUE(t.Run(RunCorrel)) << c.name;
-    std::vector<Rows> pages = Pages(t.Transcript());
-    auto refusal = std::find_if(pages.begin(), pages.end(), [](const Rows& p) {
-      return !p.empty() && p[0].starts_with("FILE NOT USED");
-    });
-    ASSERT_NE(refusal, pages.end()) << c.name;
-    EXPECT_EQ(*refusal, (Rows{c.refusal, "", kDiskQuestion + "N"})) << c.name;
+    EXPECT_EQ(RowsFrom(t.Transcript(), c.refusal, 6), RefusedFileRows(c.refusal, "N")) << c.name;
     std::vector<Rows> screens = PauseScreens(t);
     ASSERT_EQ(screens.size(), 2u) << c.name;
     EXPECT_EQ(Body(screens[0], 2)[0], kDoublingMeans[2]) << c.name;

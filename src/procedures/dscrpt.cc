@@ -59,18 +59,15 @@ bool ObtainScores(System& sys) {
       EnterSample(sys);
       return true;
     }
-    std::string earlier_title = sys.data_title;
-    LoadSampleFile(sys);
+    // A file of several samples is refused as soon as it is read, before
+    // anything of it is completed or kept.
+    LoadSampleFile(sys, [](const SampleSet& set) -> std::string {
+      if (set.count == 1) return "";
+      return "FILE NOT USED: IT MUST HOLD ONE SAMPLE OF UP TO 250 SCORES.";
+    });
     if (!sys.on_disk_flag) continue;  // no name: the user went back
-    if (sys.samples.count == 1) {
-      OfferReviewEdit(sys);
-      return true;
-    }
-    // The file is not used: its title is not this data's, and the scores
-    // typed instead are to be offered for saving.
-    sys.data_title = earlier_title;
-    sys.on_disk_flag = false;
-    sys.con.PrintLine("FILE NOT USED: IT MUST HOLD ONE SAMPLE OF UP TO 250 SCORES.");
+    OfferReviewEdit(sys);
+    return true;
   }
 }
 

@@ -16,6 +16,8 @@ namespace {
 
 using testing::CountLines;
 using testing::Pages;
+using testing::RefusedFileRows;
+using testing::RowsFrom;
 using testing::PauseScreens;
 using testing::Rows;
 using testing::ScratchFolder;
@@ -231,18 +233,17 @@ TEST(Dscrpt, LongTablesArePagedAndTheSecondSaveWritesTheSortedScores) {
 TEST(Dscrpt, RefusalsAskTheQuestionAgain) {
   ScratchFolder folder;
   std::string two = folder.WriteSampleFile("TWO.DAT", "TWO SAMPLES", {{1, 2}, {3, 4}});
-  TestSystem t(" Y\n" + two + "\n" + " " + "N\n251\n" + "4\n5\n3\n5\n1\nN\nN\n" + " " +
+  TestSystem t(" Y\n" + two + "\n\n" + "N\n251\n" + "4\n5\n3\n5\n1\nN\nN\n" + " " +
                "N\n");
   ASSERT_TRUE(t.Run(RunDscrpt));
-  std::vector<Rows> pages = Pages(t.Transcript());
-  auto refusal = std::find_if(pages.begin(), pages.end(), [](const Rows& p) {
-    return !p.empty() && p[0].starts_with("FILE NOT USED");
-  });
-  ASSERT_NE(refusal, pages.end());
-  EXPECT_EQ(*refusal, (Rows{"FILE NOT USED: IT MUST HOLD ONE SAMPLE OF UP TO 250 SCORES.", "",
-                            kDiskQuestion + "N", "ENTER YOUR SAMPLE SIZE", "? 251",
-                            "TOO MANY CASES. 250 IS THE MOST YOU CAN HAVE.",
-                            "ENTER YOUR SAMPLE SIZE", "? 4"}));
+  const std::string refusal = "FILE NOT USED: IT MUST HOLD ONE SAMPLE OF UP TO 250 SCORES.";
+  Rows expected = RefusedFileRows(refusal, "N");
+  for (const char* row : {"ENTER YOUR SAMPLE SIZE", "? 251",
+                          "TOO MANY CASES. 250 IS THE MOST YOU CAN HAVE.",
+                          "ENTER YOUR SAMPLE SIZE", "? 4"}) {
+    expected.push_back(row);
+  }
+  EXPECT_EQ(RowsFrom(t.Transcript(), refusal, expected.size()), expected);
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(screens[0][3], "          5.00        2           4        75        58");

@@ -31,23 +31,6 @@ constexpr std::string_view kSummaryTotalRow =
 /// after the 16th row and, the counter running on, after every later one.
 constexpr int kRowsBeforePause = 15;
 
-/// Releases the sample set however the run leaves, a run-time error
-/// included.
-class SampleSetRelease {
- public:
-  explicit SampleSetRelease(System& sys) : sys_(sys) {}
-  ~SampleSetRelease() { ReleaseSampleSet(sys_); }
-  SampleSetRelease(const SampleSetRelease&) = delete;
-  SampleSetRelease& operator=(const SampleSetRelease&) = delete;
-
- private:
-  System& sys_;
-};
-
-/// A sum of squares is never negative for real data; below 0 it is a
-/// rounding residue.
-Wide NotBelowZero(Wide x) { return x < 0 ? 0 : x; }
-
 /// Load and review, or type; false for a neither answer. An empty file
 /// name at the load is the user's way back to the disk question.
 bool ObtainScores(System& sys) {

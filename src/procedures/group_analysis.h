@@ -63,6 +63,10 @@ struct AnovaSummary {
   Wide ss_total = 0, df_total = 0;
 };
 
+/// A sum of squares (or a numerator of one) is never negative for real
+/// data; below 0 it is a rounding residue, taken as 0.
+inline Wide NotBelowZero(Wide x) { return x < 0 ? 0 : x; }
+
 /// The origin of the sums of sample j (from 0): its first score, 0 for a
 /// sample without scores. The figures count the scores held (a size of 2.5
 /// holds two), so they do not depend on the origin; each sample has its

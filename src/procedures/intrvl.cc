@@ -142,7 +142,7 @@ std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
     // A file of the system is in order already; a hand-made one is put in
     // order like typed lines.
     SortIntervals(lines);
-    con.PrintLine(sys.data_title);
+    con.PrintLine(PrintableTitle(sys.data_title));
     PrintIntervalCount(con, IntervalLineCount(lines) - 1, " INTERVALS  ");
     return lines;
   }

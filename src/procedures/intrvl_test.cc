@@ -370,6 +370,19 @@ TEST(Intrvl, RoundTripThroughTheFileGivesTheSameReport) {
   EXPECT_EQ(ReadFile("G.DAT"), kExampleFile);
 }
 
+TEST(Intrvl, LoadedTitleShowsTheSameBothTimes) {
+  // A hand-made file whose title holds a tab and a bell: no control byte
+  // reaches the screen, the second time as the first.
+  ScopedTempDir dir;
+  WriteFile("T.DAT", "TAB\tAND\aBELL\r\n 30 \r\n 5 \r\n-9900000 \r\n 0 \r\n");
+  TestSystem t(" Y\nT.DAT\nN\n" + std::string(" "));
+  ASSERT_TRUE(t.Run(RunIntrvl));
+  EXPECT_EQ(Pages(t.Transcript())[1],
+            (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", kLoadName,
+                  "? T.DAT", "TAB AND BELL", "TAB AND BELL", "               1  INTERVALS"}));
+  EXPECT_EQ(t.sys.data_title, "TAB\tAND\aBELL");  // kept as read
+}
+
 TEST(Intrvl, FileThatCannotBeUsedIsReportedAndTheNameAskedAgain) {
   ScopedTempDir dir;
   WriteFile("CUT.DAT", "CUT SHORT\r\n 30 \r\n 5 \r\n");

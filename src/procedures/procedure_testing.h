@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,6 +42,30 @@ inline int CountLines(const std::string& transcript, const std::string& line) {
     for (const std::string& row : page) n += row == line;
   }
   return n;
+}
+
+/// The rows of a transcript from the first row equal to `line` on, at most
+/// `count` of them (a row may continue on the next page); empty when no row
+/// is `line`.
+inline Rows RowsFrom(const std::string& transcript, const std::string& line, size_t count) {
+  Rows all;
+  for (const Rows& page : Pages(transcript)) all.insert(all.end(), page.begin(), page.end());
+  auto at = std::find(all.begin(), all.end(), line);
+  Rows rows;
+  for (; at != all.end() && rows.size() < count; ++at) rows.push_back(*at);
+  return rows;
+}
+
+/// The rows a sample program shows after refusing a loaded file: its
+/// refusal, the way out of the name question, the name asked again, an
+/// empty name, and the disk question answered `answer`.
+inline Rows RefusedFileRows(const std::string& refusal, const std::string& answer) {
+  return {refusal,
+          "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.",
+          "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME",
+          "?",
+          "",
+          "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? " + answer};
 }
 
 /// A scratch folder, removed with everything in it at the end of a test.

@@ -75,18 +75,16 @@ bool ObtainRanks(System& sys, Single n) {
       sys.on_disk_flag = false;  // typed ranks are on no disk
       return true;
     }
-    std::string earlier_title = sys.data_title;
-    LoadSampleFile(sys);
-    if (!sys.on_disk_flag) continue;  // no name: the user went back
     // Fewer cases than asked would be ranked as 0, more would be dropped:
-    // either way rho would not be that of the file.
-    if (sys.samples.count == kVariables && SamplesOfEqualSize(sys.samples, n, n)) {
-      return true;
-    }
-    sys.data_title = earlier_title;
-    sys.on_disk_flag = false;
-    sys.con.PrintLine("FILE NOT USED: IT MUST HOLD 2 VARIABLES OF" + FormatFree(n) +
-                      "RANKS EACH.");
+    // either way rho would not be that of the file, which is refused as soon
+    // as it is read. The cases asked for are those a count of n holds.
+    const Single cases = static_cast<Single>(LoopCount(n));
+    LoadSampleFile(sys, [cases](const SampleSet& set) -> std::string {
+      if (set.count == kVariables && SamplesOfEqualSize(set, cases, cases)) return "";
+      return "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF" + FormatFree(cases) + "RANKS EACH.";
+    });
+    if (!sys.on_disk_flag) continue;  // no name: the user went back
+    return true;
   }
 }
 

@@ -16,6 +16,8 @@ namespace {
 
 using testing::CountLines;
 using testing::Pages;
+using testing::RefusedFileRows;
+using testing::RowsFrom;
 using testing::PauseScreens;
 using testing::Rows;
 using testing::ScratchFolder;
@@ -173,19 +175,12 @@ TEST(Spearm, LoadedRanksAreUsedOnlyWhenTheyAreTwoVariablesOfTheNumberAsked) {
   std::string three =
       folder.WriteSampleFile("THREE.DAT", "THREE", {{1, 2, 3, 4}, {2, 1, 3, 4}, {1, 2, 3, 4}});
   std::string keys = " 4\n";
-  for (const std::string& refused : {short_file, three}) keys += "Y\n" + refused + "\n" + " ";
+  for (const std::string& refused : {short_file, three}) keys += "Y\n" + refused + "\n\n";
   TestSystem t(keys + "Y\n" + worked + "\n" + " " + "N\n" + " ");
   ASSERT_TRUE(t.Run(RunSpearm));
   const std::string refusal = "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF 4 RANKS EACH.";
   EXPECT_EQ(CountLines(t.Transcript(), refusal), 2);
-  std::vector<Rows> pages = Pages(t.Transcript());
-  auto first_refusal = std::find_if(pages.begin(), pages.end(), [&](const Rows& p) {
-    return !p.empty() && p[0] == refusal;
-  });
-  ASSERT_NE(first_refusal, pages.end());
-  EXPECT_EQ(Top(*first_refusal, 4),
-            (Rows{refusal, "", kDiskQuestion + "Y",
-                  "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME"}));
+  EXPECT_EQ(RowsFrom(t.Transcript(), refusal, 6), RefusedFileRows(refusal, "Y"));
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(Top(screens[0], 8), kWorkedReport);
@@ -210,6 +205,26 @@ TEST(Spearm, IdenticalRankingsEndInTheErrorReportAfterTheSaveOffer) {
                   "         3        3.0          3.0           0.0          0.00", "",
                   kSaveQuestion, "", "Error 11", "A CALCULATION DIVIDED BY ZERO."}));
   EXPECT_TRUE(t.keyboard.exhausted());  // the menu came back and ended
+}
+
+}  // namespace
+}  // namespace korvale
+
+namespace korvale {
+namespace {
+
+// A count of 4.5 ranks holds four cases, so a file of two variables of four
+// ranks is the one asked for.
+TEST(Spearm, AFractionalNumberOfRanksTakesAFileOfTheCasesItHolds) {
+  testing::ScratchFolder folder;
+  std::string worked =
+      folder.WriteSampleFile("RANKS.DAT", "JUDGES", {{1, 2, 3, 4}, {2, 1, 3, 4}});
+  TestSystem t(" 4.5\nY\n" + worked + "\n" + " " + "N\n" + " ");
+  ASSERT_TRUE(t.Run(RunSpearm));
+  EXPECT_EQ(testing::CountLines(t.Transcript(), "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF 4 RANKS EACH."), 0);
+  std::vector<testing::Rows> screens = testing::PauseScreens(t);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(testing::Top(screens[0], 8), kWorkedReport);
 }
 
 }  // namespace

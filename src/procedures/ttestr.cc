@@ -162,7 +162,7 @@ PairedTTest ComputePairedTTest(std::span<const Single> first,
 void PrintPairedTTestReport(System& sys, const PairedTTest& f) {
   Console& con = sys.con;
   con.ClearScreen();
-  con.PrintLine(sys.data_title);
+  con.PrintLine(PrintableTitle(sys.data_title));
   SkipThreeLines(sys);
   con.PrintLine(kHeader);
   con.LineEnd();

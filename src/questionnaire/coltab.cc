@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -50,43 +53,63 @@ constexpr std::array<uint8_t, 256> MakeColumns() {
 constexpr std::array<uint8_t, 256> kColumnOf = MakeColumns();
 
 /// The records of a tabulation whose positions lie side by side, counted a
-/// block at a time: each record's kept characters go into one row of a
-/// block, padded with blanks (a position beyond the end of a short record
-/// counts as OTHER, as a blank does), and a full block is counted position
-/// by position with byte counters, which cannot overflow in a block of 255
-/// records. The tally loop then costs a copy per record, not a dependent
-/// increment per position.
+/// block at a time with byte counters, which cannot overflow in a block of
+/// 255 records: a full block is counted position by position, sixteen or
+/// thirty-two positions at once. A record whose kept characters cover every
+/// position is counted where it lies (in the reader's buffer, until the
+/// next flush); a shorter one is copied into a row of the block's own,
+/// padded with blanks (a position beyond the end of a short record counts
+/// as OTHER, as a blank does). The tally loop then costs a few instructions
+/// per record, not a dependent increment per position.
 class BlockTally {
  public:
   explicit BlockTally(size_t positions)
       : positions_(positions),
-        width_((positions + kLanes - 1) / kLanes * kLanes),
-        block_(width_ * kBlockRecords + kLanes) {}
+        width_((positions + kRowAlign - 1) / kRowAlign * kRowAlign),
+        storage_(width_ * kBlockRecords + kRowAlign) {}
 
-  /// Adds one record's kept characters (at most `positions` of them).
-  void Add(std::string_view kept, Counts* tally) {
-    char* row = Row(records_);
+  /// Adds a record from its kept characters where they lie: `positions` of
+  /// them, and the bytes after them up to the next multiple of 32 readable
+  /// (their values are never counted). They must stay until the next Flush.
+  void AddInPlace(const char* kept) {
+    rows_[records_] = kept;
+    if (++records_ == kBlockRecords) Flush();
+  }
+  /// Adds a copy of a record's kept characters (at most `positions`).
+  void AddCopy(std::string_view kept) {
+    char* row = StorageRow(records_);
     if (!kept.empty()) std::memcpy(row, kept.data(), kept.size());  // an empty record has no data
     std::memset(row + kept.size(), ' ', width_ - kept.size());
-    if (++records_ == kBlockRecords) Flush(tally);
+    rows_[records_] = row;
+    if (++records_ == kBlockRecords) Flush();
   }
-  /// Counts the records of the block into the tally and empties the block.
-  void Flush(Counts* tally);
+  /// Counts the records of the block and empties it.
+  void Flush();
+  /// Adds every record counted to the tally, one row per position.
+  void AddTo(Counts* tally);
 
  private:
   static constexpr size_t kLanes = 16;
+  static constexpr size_t kRowAlign = 32;  // rows hold whole 32-byte chunks
   static constexpr size_t kBlockRecords = 255;
 
-  // Rows start on 16-byte boundaries of the block's storage.
-  char* Row(size_t r) {
-    auto base = reinterpret_cast<uintptr_t>(block_.data());
-    return block_.data() + ((kLanes - base % kLanes) % kLanes) + r * width_;
-  }
+  char* StorageRow(size_t r) { return storage_.data() + r * width_; }
   void CountLanes(size_t lane_start, std::array<std::array<uint8_t, kLanes>, kCodes>& counts);
+#if defined(__x86_64__)
+  /// The same for 32 lanes at once, where the processor has AVX2.
+  __attribute__((target("avx2"))) void CountLanes32(
+      size_t lane_start, std::array<std::array<uint8_t, 2 * kLanes>, kCodes>& counts);
+#endif
+  void AddCounts(size_t lane_start, size_t lanes, const uint8_t* counts, size_t stride);
 
   size_t positions_;
   size_t width_;
-  std::vector<char> block_;
+  std::vector<char> storage_;
+  // The counts of the blocks flushed, code by code (code k of position p at
+  // k * width_ + p), so that a flush adds whole runs of positions at once.
+  std::vector<uint64_t> totals_ = std::vector<uint64_t>(kCodes * width_, 0);
+  uint64_t flushed_ = 0;  // records counted in the totals
+  std::array<const char*, kBlockRecords> rows_{};
   size_t records_ = 0;
 };
 
@@ -103,9 +126,8 @@ void BlockTally::CountLanes(size_t lane_start,
     const __m128i c3 = _mm_set1_epi8(static_cast<char>('3' + first));
     const __m128i c4 = _mm_set1_epi8(static_cast<char>('4' + first));
     __m128i a0 = _mm_setzero_si128(), a1 = a0, a2 = a0, a3 = a0, a4 = a0;
-    const char* lanes = Row(0) + lane_start;
-    for (size_t r = 0; r < records_; ++r, lanes += width_) {
-      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+    for (size_t r = 0; r < records_; ++r) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[r] + lane_start));
       // An equal lane is all ones, -1: subtracting it counts one.
       a0 = _mm_sub_epi8(a0, _mm_cmpeq_epi8(v, c0));
       a1 = _mm_sub_epi8(a1, _mm_cmpeq_epi8(v, c1));
@@ -122,7 +144,7 @@ void BlockTally::CountLanes(size_t lane_start,
 #else
   for (auto& c : counts) c.fill(0);
   for (size_t r = 0; r < records_; ++r) {
-    const char* lanes = Row(r) + lane_start;
+    const char* lanes = rows_[r] + lane_start;
     for (size_t i = 0; i < kLanes; ++i) {
       const uint8_t column = kColumnOf[static_cast<unsigned char>(lanes[i])];
       if (column < kCodes) ++counts[column][i];
@@ -131,22 +153,82 @@ void BlockTally::CountLanes(size_t lane_start,
 #endif
 }
 
-void BlockTally::Flush(Counts* tally) {
+#if defined(__x86_64__)
+void BlockTally::CountLanes32(size_t lane_start,
+                              std::array<std::array<uint8_t, 2 * kLanes>, kCodes>& counts) {
+  for (int first = 0; first < kCodes; first += 5) {
+    const __m256i c0 = _mm256_set1_epi8(static_cast<char>('0' + first));
+    const __m256i c1 = _mm256_set1_epi8(static_cast<char>('1' + first));
+    const __m256i c2 = _mm256_set1_epi8(static_cast<char>('2' + first));
+    const __m256i c3 = _mm256_set1_epi8(static_cast<char>('3' + first));
+    const __m256i c4 = _mm256_set1_epi8(static_cast<char>('4' + first));
+    __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0, a4 = a0;
+    for (size_t r = 0; r < records_; ++r) {
+      const __m256i v =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows_[r] + lane_start));
+      a0 = _mm256_sub_epi8(a0, _mm256_cmpeq_epi8(v, c0));
+      a1 = _mm256_sub_epi8(a1, _mm256_cmpeq_epi8(v, c1));
+      a2 = _mm256_sub_epi8(a2, _mm256_cmpeq_epi8(v, c2));
+      a3 = _mm256_sub_epi8(a3, _mm256_cmpeq_epi8(v, c3));
+      a4 = _mm256_sub_epi8(a4, _mm256_cmpeq_epi8(v, c4));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 0].data()), a0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 1].data()), a1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 2].data()), a2);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 3].data()), a3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 4].data()), a4);
+  }
+}
+#endif
+
+// Adds the byte counters of `lanes` positions from lane_start to the totals.
+void BlockTally::AddCounts(size_t lane_start, size_t lanes, const uint8_t* counts,
+                           size_t stride) {
+  for (int k = 0; k < kCodes; ++k) {
+    uint64_t* total = totals_.data() + k * width_ + lane_start;
+    const uint8_t* count = counts + k * stride;
+    for (size_t i = 0; i < lanes; ++i) total[i] += count[i];
+  }
+}
+
+void BlockTally::Flush() {
+  if (records_ == 0) return;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    std::array<std::array<uint8_t, 2 * kLanes>, kCodes> counts;
+    for (size_t lane_start = 0; lane_start < positions_; lane_start += 2 * kLanes) {
+      CountLanes32(lane_start, counts);
+      AddCounts(lane_start, std::min(2 * kLanes, positions_ - lane_start), counts[0].data(),
+                2 * kLanes);
+    }
+    flushed_ += records_;
+    records_ = 0;
+    return;
+  }
+#endif
   std::array<std::array<uint8_t, kLanes>, kCodes> counts;
   for (size_t lane_start = 0; lane_start < positions_; lane_start += kLanes) {
     CountLanes(lane_start, counts);
-    const size_t lanes = std::min(kLanes, positions_ - lane_start);
-    for (size_t i = 0; i < lanes; ++i) {
-      Counts& c = tally[lane_start + i];
-      uint64_t coded = 0;
-      for (int k = 0; k < kCodes; ++k) {
-        c[k] += counts[k][i];
-        coded += counts[k][i];
-      }
-      c[kOther] += records_ - coded;
-    }
+    AddCounts(lane_start, std::min(kLanes, positions_ - lane_start), counts[0].data(), kLanes);
   }
+  flushed_ += records_;
   records_ = 0;
+}
+
+// A record holds a code at a position or counts as OTHER there, so OTHER is
+// what the codes leave.
+void BlockTally::AddTo(Counts* tally) {
+  Flush();
+  for (size_t p = 0; p < positions_; ++p) {
+    uint64_t coded = 0;
+    for (int k = 0; k < kCodes; ++k) {
+      const uint64_t n = totals_[k * width_ + p];
+      tally[p][k] += n;
+      coded += n;
+    }
+    tally[p][kOther] += flushed_ - coded;
+  }
 }
 
 /// The text form of a count: a blank and its digits (free format without
@@ -484,7 +566,8 @@ void ColtabRun::Tally() {
   }
   const int64_t first = rows_ > 0 && !bad_position ? positions.front() : 1;
   const int64_t last = rows_ > 0 && !bad_position ? positions.back() : 1;
-  data_->KeepPositions({PositionRange{first, last - first + 1}});
+  const PositionRange kept_range{first, last - first + 1};
+  data_->KeepPositions({kept_range});
   std::vector<size_t> offsets(rows_);
   for (int p = 0; p < rows_ && !bad_position; ++p) {
     offsets[p] = static_cast<size_t>(positions[p] - first);
@@ -497,14 +580,44 @@ void ColtabRun::Tally() {
   const size_t rows = static_cast<size_t>(rows_);
   Counts* const tally = tally_.data();
   BlockTally block(rows);
+  uint64_t shown = 0;  // the count last drawn
+  // The count is drawn for the first record and then every few thousand:
+  // the screen cannot show a million changes, and drawing each one would
+  // cost more than the tally.
+  auto show_progress_when_due = [&] {
+    if (records_ - shown >= kProgressEvery || (shown == 0 && records_ > 0)) {
+      ShowProgress();
+      shown = records_;
+    }
+  };
+  const bool whole_lines = side_by_side && !bad_position;
   try {
     while (!data_->AtEnd()) {
+      // Most records lie whole in the reader's buffer and are counted
+      // straight from it; a record across the buffer's end, and every
+      // record of a tabulation whose positions are not side by side, is
+      // read on its own.
+      if (whole_lines) {
+        records_ += data_->ReadBufferedRecords([&](std::string_view line) {
+          const std::string_view kept = QuestionnaireReader::KeptIn(line, kept_range);
+          if (kept.size() == rows) {
+            block.AddInPlace(kept.data());
+          } else {
+            block.AddCopy(kept);
+          }
+        });
+        // Records counted in place lie in the reader's buffer, which the
+        // next read replaces.
+        block.Flush();
+        show_progress_when_due();
+        if (data_->AtEnd()) break;
+      }
       data_->ReadRecord();
       ++records_;
       if (bad_position && rows > 0) throw RunTimeError(*bad_position);
       const std::string_view kept = data_->Kept();
       if (side_by_side) {
-        block.Add(kept.substr(0, rows), tally);
+        block.AddCopy(kept.substr(0, rows));
       } else {
         for (size_t p = 0; p < rows; ++p) {
           const size_t o = offsets[p];
@@ -512,17 +625,14 @@ void ColtabRun::Tally() {
                                      : kOther];
         }
       }
-      // The count is drawn for the first record and then every few
-      // thousand: the screen cannot show a million changes, and drawing
-      // each one would cost more than the tally.
-      if (records_ % kProgressEvery == 1) ShowProgress();
+      show_progress_when_due();
     }
   } catch (const RunTimeError&) {
     // The error report follows the count of the records read, exactly.
     ShowProgress();
     throw;
   }
-  block.Flush(tally);
+  block.AddTo(tally);
   if (records_ > 0) ShowProgress();
   con_.LineEnd();
   con_.PrintLine("TALLY COMPLETED");

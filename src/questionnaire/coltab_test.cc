@@ -531,20 +531,28 @@ TEST(Coltab, ARecordEndingBeforeTheFirstPositionCountsAsOther) {
 
 // Records of every length from empty to longer than the tabulation, with
 // digits, the characters next to them, blanks and bytes beyond ASCII, more
-// of them than one counting block holds: every count must be the one found
-// by counting the file character by character.
+// of them than one counting block or one read of the file holds: every
+// count must be the one found by counting the records character by
+// character.
 TEST(Coltab, CountsOfManyMixedRecordsAreExact) {
   const std::string alphabet = "0123456789/: A\x80\xff";
   for (int start : {1, 3}) {
     ScopedTempDir dir;
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
-    std::vector<std::string> records(700);
+    // Enough records to run across the reader's buffer more than once, with
+    // every kind of line end, a CR LF sometimes split by the buffer's end.
+    const char* const line_ends[] = {"\r\n", "\n", "\r"};
+    std::vector<std::string> records(4000);
     std::string bytes;
+    std::string_view previous_end;
     for (std::string& r : records) {
       size_t length = next() % 131;
+      // An empty record after a CR would make a CR LF, one line end.
+      if (length == 0 && previous_end == "\r") length = 1;
       for (size_t i = 0; i < length; ++i) r += alphabet[next() % alphabet.size()];
-      bytes += r + "\r\n";
+      previous_end = line_ends[next() % 3];
+      bytes += r + std::string(previous_end);
     }
     WriteFile("DATA", bytes);
     ColtabResult r =

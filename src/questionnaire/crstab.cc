@@ -130,6 +130,7 @@ class CrstabRun {
   std::string data_name_;
   Single records_wanted_ = 0;
   Single grouping_position_ = 0;  // PG
+  Single groups_typed_ = 0;       // G as typed, shown by the label question
   int groups_ = 0;                // G, as the counting loops take it
   /// GroupCodes: the codes each group 1..9 gathers.
   std::array<std::vector<int>, kCrstabMost + 1> group_codes_;
@@ -155,7 +156,8 @@ void CrstabRun::AskQuestions() {
   records_wanted_ = con_.AskNumber(kRecordsPrompt, Mark::kNone);
   con_.PrintLine(kPositionLine);
   grouping_position_ = con_.AskNumber(kGroupingPrompt, Mark::kNone);
-  groups_ = CountOf(AskGroupCount(kGroupsPrompt));
+  groups_typed_ = AskGroupCount(kGroupsPrompt);
+  groups_ = CountOf(groups_typed_);
   const std::string pool = con_.AskText(kPoolPrompt, Mark::kNone);
   for (int g = 1; g <= kCrstabMost; ++g) {
     group_codes_[g] = {g};
@@ -185,7 +187,8 @@ Single CrstabRun::AskGroupCount(std::string_view prompt) {
 // twice and make the included cases more than the file holds: it is refused
 // like a code outside 1 to 9.
 void CrstabRun::AskPooling() {
-  groups_ = CountOf(AskGroupCount(kCategoriesPrompt));
+  groups_typed_ = AskGroupCount(kCategoriesPrompt);
+  groups_ = CountOf(groups_typed_);
   std::array<bool, kCrstabMost + 1> taken{};
   for (int g = 1; g <= groups_; ++g) {
     Single codes = 0;
@@ -223,7 +226,7 @@ void CrstabRun::AskPooling() {
 }
 
 void CrstabRun::AskLabels() {
-  con_.PrintTemplate(kLabelTemplate, {static_cast<Single>(groups_)});
+  con_.PrintTemplate(kLabelTemplate, {groups_typed_});
   con_.LineEnd();
   for (int g = 1; g <= groups_; ++g) labels_[g] = con_.AskText("");
 }
@@ -291,7 +294,9 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
   usable = positions.size();
   const int64_t lo = usable ? *std::min_element(positions.begin(), positions.end()) : 1;
   const int64_t hi = usable ? *std::max_element(positions.begin(), positions.end()) : 1;
-  data.KeepPositions({PositionRange{group_position, 1}, PositionRange{lo, hi - lo + 1}});
+  const PositionRange group_range{group_position, 1};
+  const PositionRange item_range{lo, hi - lo + 1};
+  data.KeepPositions({group_range, item_range});
   std::vector<size_t> offsets(usable);
   for (size_t k = 0; k < usable; ++k) offsets[k] = static_cast<size_t>(positions[k] - lo);
 
@@ -299,17 +304,12 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
   uint64_t read = 0;
   uint64_t ungrouped = 0;  // records left out of every item: no group code
   ItemTally* const tally = tallies.data();
-  while (static_cast<Wide>(read) != wanted && !data.AtEnd()) {
-    data.ReadRecord();
-    ++read;
-    if (usable == 0) break;  // the first item fails at this record
-    const std::string_view group = data.Kept(0);
+  auto tally_record = [&](std::string_view group, std::string_view kept) {
     const int g = group.empty() ? 0 : kCodeOf[static_cast<unsigned char>(group[0])];
     if (g == 0) {
       ++ungrouped;
-      continue;
+      return;
     }
-    const std::string_view kept = data.Kept(1);
     for (size_t k = 0; k < usable; ++k) {
       const size_t o = offsets[k];
       const int i = o < kept.size() ? kCodeOf[static_cast<unsigned char>(kept[o])] : 0;
@@ -319,6 +319,26 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
         ++tally[k].cells[i][g];
       }
     }
+  };
+  // A whole number of records asked for bounds the records taken straight
+  // from the reader's buffer; any other number reads to the end.
+  const bool bounded = wanted >= 0 && wanted < 0x1p62L && wanted == std::floor(wanted);
+  while (static_cast<Wide>(read) != wanted && !data.AtEnd()) {
+    if (usable > 0) {
+      const uint64_t most =
+          bounded ? static_cast<uint64_t>(wanted - static_cast<Wide>(read)) : UINT64_MAX;
+      read += data.ReadBufferedRecords(
+          [&](std::string_view line) {
+            tally_record(QuestionnaireReader::KeptIn(line, group_range),
+                         QuestionnaireReader::KeptIn(line, item_range));
+          },
+          most);
+      if (static_cast<Wide>(read) == wanted || data.AtEnd()) break;
+    }
+    data.ReadRecord();
+    ++read;
+    if (usable == 0) break;  // the first item fails at this record
+    tally_record(data.Kept(0), data.Kept(1));
   }
   for (size_t k = 0; k < usable; ++k) tally[k].left_out += ungrouped;
   if (!bad) return std::nullopt;
@@ -456,8 +476,9 @@ void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
   con_.LineEnd();
 }
 
+// The report begins at the cursor: a table that stops at its first
+// expected frequency has it after the zone of "  PERCENT".
 void CrstabRun::ReportError(const RunTimeError& error) {
-  if (con_.screen().col() != 1) con_.LineEnd();
   con_.PrintText("ERROR NUMBER");
   con_.PrintNumber(static_cast<Single>(error.code()));
   con_.LineEnd();

@@ -225,6 +225,37 @@ TEST(Crstab, PoolingAndLabels) {
                          }));
 }
 
+// The label question shows the number of groups as typed, through its
+// two-position field (2.5 rounds half up); the labels read are those of the
+// groups the counting loops take (2.5 groups are groups 1 and 2).
+TEST(Crstab, TheLabelQuestionShowsTheTypedNumberOfGroups) {
+  struct Case {
+    std::string groups;
+    std::vector<std::string> labels;
+    std::string question;
+  } cases[] = {
+      {"2.5", {"A", "B"}, "ENTER  3 LABELS EACH 12 CHARACTERS ON A LINE"},
+      {"-1", {}, "ENTER -1 LABELS EACH 12 CHARACTERS ON A LINE"},
+      {"2", {"A", "B"}, "ENTER  2 LABELS EACH 12 CHARACTERS ON A LINE"},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("SURVEY.DAT", "11\r\n22\r\n");
+    Answers a;
+    a.groups = c.groups;
+    a.label = "Y";
+    a.labels = c.labels;
+    a.rows = "2";
+    CrstabResult r = RunWith(a.Keys(1));
+    ASSERT_TRUE(r.returned) << c.groups;
+    Page asked = {"DO YOU WANT TO LABEL YOUR COLUMNS?    Y", c.question};
+    for (const std::string& l : c.labels) asked.push_back("? " + l);
+    asked.push_back("ENTER THE NUMBER OF ITEMS TO BE TABULATED1");
+    EXPECT_EQ(Page(r.pages[1].begin() + 8, r.pages[1].begin() + 8 + asked.size()), asked)
+        << c.groups;
+  }
+}
+
 // More than four groups run on over the zones of the next row; a group
 // whose total is 0 has percentages of 0 and contributions of 0.
 TEST(Crstab, NineGroupsAndCountsNotPrinted) {
@@ -456,17 +487,18 @@ TEST(Crstab, ErrorReport) {
   bad_position_nothing_read.records = "0";
   Answers empty_name;
   empty_name.file = "";
+  // A table with no case included stops at its first expected frequency,
+  // and the report goes on from there.
+  const std::string kStoppedRow = "  PERCENT     ERROR NUMBER 11";
   const Case cases[] = {
       {"a missing data file", missing, "ERROR NUMBER 53", "AT LINE NUMBER  1 ", 0},
       {"an empty file name", empty_name, "ERROR NUMBER 54", "AT LINE NUMBER  1 ", 0},
-      {"0 records: no case included", no_records, "ERROR NUMBER 11", "AT LINE NUMBER  3 ",
-       1},
+      {"0 records: no case included", no_records, kStoppedRow, "AT LINE NUMBER  3 ", 1},
       {"a grouping position of 0", grouping_zero, "ERROR NUMBER 5", "AT LINE NUMBER  2 ", 0},
       {"an item position below 1", item_below_one, "ERROR NUMBER 5", "AT LINE NUMBER  2 ",
        0},
-      {"an item beyond every line", beyond_the_lines, "ERROR NUMBER 11",
-       "AT LINE NUMBER  3 ", 3},
-      {"a bad position with nothing read", bad_position_nothing_read, "ERROR NUMBER 11",
+      {"an item beyond every line", beyond_the_lines, kStoppedRow, "AT LINE NUMBER  3 ", 3},
+      {"a bad position with nothing read", bad_position_nothing_read, kStoppedRow,
        "AT LINE NUMBER  3 ", 1},
   };
   for (const Case& c : cases) {
@@ -474,7 +506,7 @@ TEST(Crstab, ErrorReport) {
     WriteFile("SURVEY.DAT", "112\r\n213\r\n");
     // A pause after each whole table and the space bar after the report;
     // the table that no case fills stops before its pause.
-    const bool stops_a_table = c.error_row == "ERROR NUMBER 11";
+    const bool stops_a_table = c.error_row == kStoppedRow;
     CrstabResult r = RunWith(c.answers.Keys(static_cast<int>(c.tables) + !stops_a_table));
     ASSERT_TRUE(r.returned) << c.what;
     EXPECT_TRUE(r.keys_used) << c.what;  // no print pause after the report
@@ -489,18 +521,20 @@ TEST(Crstab, ErrorReport) {
 }
 
 // No case included: the table is printed up to the first division, and the
-// report follows on the next row.
+// report begins where the table stopped, after the zone of "  PERCENT".
 TEST(Crstab, NoCaseIncludedStopsInTheFirstRow) {
   ScopedTempDir dir;
   WriteFile("SURVEY.DAT", "0\r\n");
   CrstabResult r = RunWith(Answers{}.Keys(1));
   ASSERT_TRUE(r.returned);
   ASSERT_FALSE(r.snapshots.empty());
-  const auto& at_wait = r.snapshots.back();
-  EXPECT_EQ(Page(at_wait.begin(), at_wait.begin() + 11),
-            (Page{"", "", "", "CROSS-TABULATION OF ITEM IN POSITION  2 WITH POSITION  1", "",
-                  "GROUPS         1             2", "", "CODE  1        0             0",
-                  "  PERCENT", "ERROR NUMBER 11", "AT LINE NUMBER  3 PROCESSING TERMINATED"}));
+  Page expected = {"", "", "", "CROSS-TABULATION OF ITEM IN POSITION  2 WITH POSITION  1", "",
+                   "GROUPS         1             2", "", "CODE  1        0             0",
+                   "  PERCENT     ERROR NUMBER 11", "AT LINE NUMBER  3 PROCESSING TERMINATED"};
+  expected.resize(23);
+  expected.push_back(kSpaceBarPrompt);
+  expected.push_back("");
+  EXPECT_EQ(Page(r.snapshots.back().begin(), r.snapshots.back().end()), expected);
 }
 
 // More items than one pass over the file tallies: the items of the second

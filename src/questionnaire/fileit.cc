@@ -55,6 +55,9 @@ std::optional<int32_t> WholeAnswer(Wide x) {
 /// Where the dialogue goes after a step.
 enum class Next { kNameAndLength, kMenu, kEnd };
 
+/// How the typing of one record ended.
+enum class Typed { kStored, kEndMarker, kTableFull };
+
 /// One run of the program: the file name, the record length and the table.
 class FileitRun {
  public:
@@ -79,7 +82,7 @@ class FileitRun {
   void WriteDialogue();
   void ReportError(const RunTimeError& error);
 
-  bool EnterRecord(size_t slot);
+  Typed EnterRecord(size_t slot);
   void ShowRuler(int slice, std::string_view indent, std::string_view prefix);
   void ShowRecord(size_t index, bool with_rulers);
   void ShowChosen(size_t index);
@@ -233,19 +236,21 @@ void FileitRun::ShowRuler(int slice, std::string_view indent, std::string_view p
 }
 
 // The record is stored only once all its slices are typed, so the end marker
-// in any slice leaves the slot as it was.
-bool FileitRun::EnterRecord(size_t slot) {
+// in any slice leaves the slot as it was. A slot beyond the table's 350 is
+// found full only then, when the case has been typed.
+Typed FileitRun::EnterRecord(size_t slot) {
   std::string text;
   for (int s = 1; s <= Slices(); ++s) {
     ShowRuler(s, kEntryIndent, kEntryIndent);
     std::string answer = con_.AskText("");
-    if (answer.compare(0, 5, "**END") == 0) return false;
+    if (answer.compare(0, 5, "**END") == 0) return Typed::kEndMarker;
     answer.resize(SliceLength(s), ' ');  // cut a long answer, pad a short one
     text += answer;
   }
+  if (slot >= kFileitMaxRecords) return Typed::kTableFull;
   if (slot == table_.size()) table_.emplace_back();
   table_[slot] = QuestionnaireRecord{std::move(text), false};
-  return true;
+  return Typed::kStored;
 }
 
 void FileitRun::PrintEntryHeader() {
@@ -256,22 +261,23 @@ void FileitRun::PrintEntryHeader() {
 }
 
 // Every case typed is in the table at once, so a full-screen save writes it
-// and "TOO MANY RECORDS" keeps all 350. Case 351 is refused before anything
-// is typed for it.
+// and "TOO MANY RECORDS" keeps all 350. Case 351 is typed like any other and
+// refused when it would be stored; the end marker there ends the entry.
 Next FileitRun::EnterData() {
   step_ = kFileitStepEnter;
   con_.ClearScreen();
   PrintEntryHeader();
   for (size_t c = table_.size() + 1;; ++c) {
-    if (c > kFileitMaxRecords) {
-      con_.PrintLine(kTooMany);
-      return Next::kMenu;
-    }
     con_.LineEnd();
     con_.PrintText("CASE ");
     con_.PrintNumber(static_cast<Single>(c));
     con_.LineEnd();
-    if (!EnterRecord(c - 1)) {
+    const Typed typed = EnterRecord(c - 1);
+    if (typed == Typed::kTableFull) {
+      con_.PrintLine(kTooMany);
+      return Next::kMenu;
+    }
+    if (typed == Typed::kEndMarker) {
       con_.PrintLine(kSaveQuestion);
       if (ReadKeyEchoClear(sys_) == 'Y') WriteDialogue();
       return Next::kMenu;

@@ -556,8 +556,8 @@ TEST(FileitErrors, AFullDiskKeepsTheOldFile) {
   }
 }
 
-// The table holds 350 records: a longer file loads its first 350, and entry
-// stops before case 351; writing then keeps those 350.
+// The table holds 350 records: a longer file loads its first 350, and case
+// 351 is typed but not stored; writing then keeps those 350.
 TEST(FileitErrors, MoreThan350Records) {
   struct Case {
     int lines;
@@ -581,6 +581,36 @@ TEST(FileitErrors, MoreThan350Records) {
     std::string expected = bytes.substr(0, 349 * 3);
     expected += c.lines == 351 ? "0\r\n" : "X\r\n";
     EXPECT_EQ(ReadFile("DATA"), expected) << c.what;
+  }
+}
+
+// Case 351 is asked for and typed like any other; the limit is met when it
+// is stored. The end marker typed there ends the entry as always.
+TEST(FileitErrors, Case351IsRefusedWhenItIsStored) {
+  const std::string header = "ENTER YOUR DATA     ENTER **END** IF NO MORE CASES.";
+  std::string bytes;
+  for (int k = 1; k <= 349; ++k) bytes += std::to_string(k % 10) + "\r\n";
+  {
+    ScopedTempDir dir;
+    WriteFile("DATA", bytes);
+    FileitResult r = RunWith(Open("DATA", "1") + "1\nX\nY\n" + kRewrite);
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(PageWith(r, header),
+              Concat({{header, "", "CASE  350", "  P", "  .", "? X", "", "CASE  351", "  P",
+                       "  .", "? Y", kTooMany},
+                      kMenu, {"? 5"}}));
+    EXPECT_EQ(ReadFile("DATA"), bytes + "X\r\n");
+  }
+  {
+    ScopedTempDir dir;
+    WriteFile("DATA", bytes);
+    FileitResult r = RunWith(Open("DATA", "1") + "1\nX\n**END\nN" + kRewrite);
+    ASSERT_TRUE(r.returned);
+    EXPECT_EQ(PageWith(r, header),
+              (Page{header, "", "CASE  350", "  P", "  .", "? X", "", "CASE  351", "  P", "  .",
+                    "? **END", "DO YOU WANT TO SAVE THE DATA YOU HAVE ENTERED SO FAR?", "N"}));
+    EXPECT_EQ(CountRows(r, kTooMany), 0);
+    EXPECT_EQ(ReadFile("DATA"), bytes + "X\r\n");
   }
 }
 

@@ -5,6 +5,7 @@
 // its lines are.
 
 #include <cstdint>
+#include <utility>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -62,6 +63,24 @@ class QuestionnaireReader {
   /// False at the end of the data.
   bool ReadRecord(QuestionnaireRecord& record);
 
+  /// Hands the records that lie whole in the reader's buffer, at most
+  /// `most` of them, with no call per record: `record(std::string_view)`
+  /// gets each whole line, valid during the call only (and readable
+  /// LineReader::kReadSlack bytes past its end); KeptIn cuts a range from
+  /// it. The number of records handed; 0 when the next record must be read
+  /// with ReadRecord (it may go on past the buffer, or the data have ended).
+  /// Afterwards the record last read is undefined until the next ReadRecord.
+  template <typename Record>
+  uint64_t ReadBufferedRecords(Record&& record, uint64_t most = UINT64_MAX);
+  /// The characters of a range that a record's line has, as Kept gives
+  /// them for a record read with ReadRecord.
+  static std::string_view KeptIn(std::string_view line, PositionRange range) {
+    if (range.first < 1 || range.count <= 0 || line.size() < static_cast<uint64_t>(range.first)) {
+      return {};
+    }
+    return line.substr(static_cast<size_t>(range.first - 1), static_cast<size_t>(range.count));
+  }
+
   /// The length of the record last read (its whole line, not only what is
   /// kept).
   uint64_t length() const { return length_; }
@@ -100,5 +119,11 @@ class QuestionnaireReader {
 int WriteQuestionnaireFile(std::string_view typed_name,
                            const std::vector<QuestionnaireRecord>& records,
                            size_t record_length, const DiskSeam& seam);
+
+template <typename Record>
+uint64_t QuestionnaireReader::ReadBufferedRecords(Record&& record, uint64_t most) {
+  length_ = 0;  // no record is "last read" for CharacterAt and Kept
+  return reader_.ReadBufferedLines(std::forward<Record>(record), most);
+}
 
 }  // namespace korvale

@@ -14,6 +14,18 @@ void SetUpSampleSet(System& sys, std::string_view label, int max_samples,
                     int max_cases, bool title_only_mode = false);
 /// Releases the sample set (every program does so on its way out).
 void ReleaseSampleSet(System& sys);
+/// Releases the sample set however a run leaves its scope, a run-time
+/// error included.
+class SampleSetRelease {
+ public:
+  explicit SampleSetRelease(System& sys) : sys_(sys) {}
+  ~SampleSetRelease() { ReleaseSampleSet(sys_); }
+  SampleSetRelease(const SampleSetRelease&) = delete;
+  SampleSetRelease& operator=(const SampleSetRelease&) = delete;
+
+ private:
+  System& sys_;
+};
 
 /// Sizes the storage to what the loops over the set address: LoopCount(N)
 /// sizes, and LoopCount(n(s)) scores for sample s. Values already held are

@@ -322,6 +322,8 @@ std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys, std::string& typed
   }
 }
 
+std::string PrintableTitle(std::string_view title) { return Printable(title); }
+
 void ReportUnusableLoad(System& sys, std::string_view name, std::string_view what,
                         std::string_view more) {
   PrintFileMessage(sys, name, {std::string(what), std::string(more)}, kLoadWayOut);

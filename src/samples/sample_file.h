@@ -64,6 +64,10 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name,
                                            const SampleFileCheck& check = {});
 std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys, std::string& typed_name);
 
+/// The title as the load dialogue shows it: every byte that is not a
+/// printable character shown as a blank (the title itself is kept as read).
+std::string PrintableTitle(std::string_view title);
+
 /// For a title-only caller that cannot use the part of a loaded file after
 /// its title line: the load dialogue's report, "THE FILE <name>" and `what`
 /// (such as " IS NOT A GROUPED DATA FILE."), the line `more` if any, and the

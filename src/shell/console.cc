@@ -129,9 +129,7 @@ std::string Console::ReadLine() {
 
 void Console::BlankFrom(int row, int col, int last_row) {
   for (int r = row; r <= last_row && r <= kScreenRows; ++r) {
-    for (int c = r == row ? col : 1; c <= kScreenCols; ++c) {
-      screen_.At(r, c) = Cell{' ', screen_.fg(), screen_.bg()};
-    }
+    screen_.BlankCells(r, r == row ? col : 1);
   }
 }
 

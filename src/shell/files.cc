@@ -1,5 +1,12 @@
 #include "shell/files.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,7 +104,10 @@ int FileErrorCode(int error_number, int otherwise) {
 }
 
 namespace {
-constexpr size_t kReadBufferSize = 64 * 1024;
+constexpr size_t kReadBufferSize = 128 * 1024;
+// A buffer that does not start on a cache line makes the kernel's copy into
+// it several times slower.
+constexpr std::align_val_t kBufferAlignment{64};
 constexpr char kCtrlZ = 26;
 
 bool IsFieldSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
@@ -114,7 +124,13 @@ LineReader::LineReader(const std::string& path) {
   if (!S_ISREG(st.st_mode)) throw RunTimeError(kFileNotFound, path);
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) throw RunTimeError(FileErrorCode(errno, kFileNotFound), path);
-  buffer_ = std::make_unique<char[]>(kReadBufferSize);
+  buffer_.reset(static_cast<char*>(
+      ::operator new[](kReadBufferSize + kReadSlack, kBufferAlignment)));
+  std::memset(buffer_.get() + kReadBufferSize, 0, kReadSlack);
+}
+
+void LineReader::AlignedDelete::operator()(char* p) const {
+  ::operator delete[](p, kBufferAlignment);
 }
 
 LineReader::~LineReader() {
@@ -138,11 +154,46 @@ bool LineReader::Fill() {
   return n > 0;
 }
 
+#if defined(__x86_64__)
+namespace {
+// Thirty-two bytes at a time where the processor has AVX2: a record of a
+// questionnaire file is found in a few steps.
+__attribute__((target("avx2"))) size_t LineEndIn32(const char* text, size_t n) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+    const int ends =
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)));
+    if (ends != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
+  }
+  return i;
+}
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+}  // namespace
+#endif
+
 size_t LineReader::LineEndIn(const char* text, size_t n) {
-  const void* lf = std::memchr(text, '\n', n);
-  size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text) : n;
-  const void* cr = std::memchr(text, '\r', end);
-  return cr ? static_cast<size_t>(static_cast<const char*>(cr) - text) : end;
+  size_t i = 0;
+#if defined(__x86_64__)
+  if (kHaveAvx2) {
+    i = LineEndIn32(text, n);
+    if (i + 32 <= n) return i;  // found in a whole step
+  }
+#endif
+#if defined(__SSE2__)
+  // One pass for both line ends, sixteen bytes at a time.
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (ends != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
+  }
+#endif
+  while (i < n && !IsLineEnd(text[i])) ++i;
+  return i;
 }
 
 bool LineReader::AtEnd() {

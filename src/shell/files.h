@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,8 +84,23 @@ class LineReader {
   /// end of the data. Memory stays the buffer's however long the line is.
   template <typename Piece>
   std::optional<uint64_t> ReadLinePieces(Piece&& piece);
+  /// Hands each line that lies whole in the buffer to `line(std::string_view)`
+  /// (its line end not included), straight from the buffer, and stops before
+  /// the first line that may go on past it (or after `most` lines), never
+  /// reading from the file: the number of lines handed. For long runs of short lines, which then cost
+  /// no call per line; the other reads take up where it stops.
+  template <typename Line>
+  uint64_t ReadBufferedLines(Line&& line, uint64_t most = UINT64_MAX);
+  /// How many bytes past the end of a line handed by ReadBufferedLines may
+  /// be read (they are not the line's, and not always the file's), so that
+  /// a caller may read whole chunks of a line where it lies.
+  static constexpr size_t kReadSlack = 64;
 
  private:
+  /// The read buffer is aligned for the kernel's copy into it.
+  struct AlignedDelete {
+    void operator()(char* p) const;
+  };
   /// Refills the buffer; false when the data have ended.
   bool Fill();
   /// Skips what a line begun by ReadField has left, and the LF of a CR LF
@@ -94,7 +110,7 @@ class LineReader {
   static size_t LineEndIn(const char* text, size_t n);
   FILE* file_ = nullptr;
   bool ended_ = false;    // the physical end or a Ctrl-Z has been reached
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[], AlignedDelete> buffer_;
   size_t begin_ = 0;      // unread bytes are buffer_[begin_, end_)
   size_t end_ = 0;
   bool after_cr_ = false;  // the last line ended at a CR: an LF next is part of it
@@ -181,5 +197,27 @@ class AtomicFileWriter {
 /// Never waits: a pipe, a device or a folder there is refused unopened.
 /// False when the text could not be appended.
 bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam);
+
+template <typename Line>
+uint64_t LineReader::ReadBufferedLines(Line&& line, uint64_t most) {
+  if (in_field_line_) return 0;
+  uint64_t count = 0;
+  while (count < most) {
+    if (after_cr_) {
+      if (begin_ == end_) return count;  // whether an LF follows is not known yet
+      if (buffer_[begin_] == '\n') ++begin_;
+      after_cr_ = false;
+    }
+    const char* from = buffer_.get() + begin_;
+    const size_t available = end_ - begin_;
+    const size_t n = LineEndIn(from, available);
+    if (n == available) return count;
+    line(std::string_view(from, n));
+    after_cr_ = from[n] == '\r';
+    begin_ += n + 1;
+    ++count;
+  }
+  return count;
+}
 
 }  // namespace korvale

@@ -1,9 +1,30 @@
 #include "shell/screen.h"
 
+#include <algorithm>
+
 namespace korvale {
 
+// A cell is written field by field: a whole Cell built and then copied
+// would be read back from the stack before its parts were stored, a stall
+// on every cell of every printed line.
+void Screen::SetCell(Cell& cell, char ch) const {
+  cell.ch = ch;
+  cell.fg = fg_;
+  cell.bg = bg_;
+  cell.more = {};
+}
+
+void Screen::RebuildBlankRow() {
+  for (Cell& cell : blank_row_) SetCell(cell, ' ');
+}
+
+void Screen::BlankCells(int row, int col) {
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return;
+  std::copy(blank_row_.begin() + (col - 1), blank_row_.end(), RowCells(row).begin() + (col - 1));
+}
+
 void Screen::Blank() {
-  for (auto& r : cells_) r.fill(Cell{' ', fg_, bg_});
+  for (auto& r : cells_) BlankRow(r);
 }
 
 void Screen::Clear() {
@@ -16,8 +37,10 @@ void Screen::Clear() {
 
 void Screen::Scroll() {
   display_->RowLeaving(*this);
-  for (int r = 0; r + 1 < kScrollRows; ++r) cells_[r] = cells_[r + 1];
-  cells_[kScrollRows - 1].fill(Cell{' ', fg_, bg_});
+  // The rows move by their order alone: a scroll costs one blank row, not a
+  // copy of the screen, however many lines a long report prints.
+  std::rotate(order_.begin(), order_.begin() + 1, order_.begin() + kScrollRows);
+  BlankRow(cells_[order_[kScrollRows - 1]]);
   ++scroll_count_;
 }
 
@@ -58,7 +81,7 @@ size_t CellCount(std::string_view text) {
 }
 
 void Screen::PutCell(const Cell& cell) {
-  cells_[row_ - 1][col_ - 1] = cell;
+  RowCells(row_)[col_ - 1] = cell;
   if (col_ >= kScreenCols) {
     LineEnd();
   } else {
@@ -77,21 +100,18 @@ void Screen::Put(char ch) {
 }
 
 void Screen::Write(std::string_view text) {
-  const Cell blank{' ', fg_, bg_};
   for (size_t i = 0; i < text.size(); ++i) {
     char ch = text[i];
     if (static_cast<unsigned char>(ch) >= 0x80) {
-      Cell cell = blank;
-      cell.ch = ch;
+      Cell cell;
+      SetCell(cell, ch);
       size_t n = CharLength(text, i);
       for (size_t k = 1; k < n; ++k) cell.more[k - 1] = text[i + k];
       i += n - 1;
       PutCell(cell);
     } else if (col_ < kScreenCols && ch != '\a' && ch != '\r' && ch != '\n') {
       // Plain characters short of column 80 go straight to their cells.
-      Cell& cell = cells_[row_ - 1][col_ - 1];
-      cell = blank;
-      cell.ch = ch;
+      SetCell(RowCells(row_)[col_ - 1], ch);
       ++col_;
     } else {
       Put(ch);
@@ -101,7 +121,7 @@ void Screen::Write(std::string_view text) {
 }
 
 std::string Screen::RowText(int row) const {
-  const auto& r = cells_[row - 1];
+  const auto& r = RowCells(row);
   int end = kScreenCols;
   while (end > 0 && r[end - 1].ch == ' ') --end;
   std::string text;

@@ -53,11 +53,22 @@ class Display {
 
 class Screen {
  public:
-  explicit Screen(Display& display) : display_(&display) { Blank(); }
+  explicit Screen(Display& display) : display_(&display) {
+    RebuildBlankRow();
+    Blank();
+  }
 
   /// Moves the cursor; rows 1..25, columns 1..80 (the caller checks).
   void Locate(int row, int col) { row_ = row; col_ = col; }
-  void SetColours(uint8_t fg, uint8_t bg) { fg_ = fg; bg_ = bg; }
+  void SetColours(uint8_t fg, uint8_t bg) {
+    if (fg == fg_ && bg == bg_) return;
+    fg_ = fg;
+    bg_ = bg;
+    RebuildBlankRow();
+  }
+  /// Blanks the cells of a row from a column to the end of the row, in the
+  /// current colours; the cursor stays.
+  void BlankCells(int row, int col);
   /// All rows blank in the current colours, cursor to row 1, column 1.
   void Clear();
   /// Writes one character at the cursor: the bell sounds, CR and LF act as
@@ -77,8 +88,8 @@ class Screen {
   uint8_t fg() const { return fg_; }
   uint8_t bg() const { return bg_; }
   bool cursor_visible() const { return cursor_visible_; }
-  const Cell& At(int row, int col) const { return cells_[row - 1][col - 1]; }
-  Cell& At(int row, int col) { return cells_[row - 1][col - 1]; }
+  const Cell& At(int row, int col) const { return RowCells(row)[col - 1]; }
+  Cell& At(int row, int col) { return RowCells(row)[col - 1]; }
   /// The characters of one row as their bytes, trailing blanks removed.
   std::string RowText(int row) const;
   /// How many times rows 1..24 have scrolled (lets an editor follow its text).
@@ -94,11 +105,28 @@ class Screen {
   void PutCell(const Cell& cell);
 
   Display* display_;
-  std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_;
+  using RowOfCells = std::array<Cell, kScreenCols>;
+  void SetCell(Cell& cell, char ch) const;
+  void BlankRow(RowOfCells& row) const { row = blank_row_; }
+  void RebuildBlankRow();
+  const RowOfCells& RowCells(int row) const { return cells_[order_[row - 1]]; }
+  RowOfCells& RowCells(int row) { return cells_[order_[row - 1]]; }
+
+  std::array<RowOfCells, kScreenRows> cells_;
+  /// Where row r (from 0) of the screen is kept in cells_: scrolling turns
+  /// the order of rows 1 to 24, row 25 stays.
+  std::array<uint8_t, kScreenRows> order_ = [] {
+    std::array<uint8_t, kScreenRows> order{};
+    for (int r = 0; r < kScreenRows; ++r) order[r] = static_cast<uint8_t>(r);
+    return order;
+  }();
   int row_ = 1;
   int col_ = 1;
   uint8_t fg_ = kWhite;
   uint8_t bg_ = kBlack;
+  /// A row of blanks in the current colours, copied wherever a row or part
+  /// of one is blanked (every scroll, every prompt).
+  RowOfCells blank_row_;
   bool cursor_visible_ = true;
   uint64_t scroll_count_ = 0;
 };
