@@ -32,7 +32,9 @@ bool DescriptorKeyboard::Refill() {
     // the system that has simply no byte yet, is waited for again.
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     // The end of the input, or an input that cannot be read: both end the
-    // keys for good.
+    // keys for good. A signal heard as the wait woke for that end (the
+    // program feeding the keys stopped by the same Ctrl-C) is the end.
+    EndSignals::EndIfSignalled();
     ended_ = true;
     return false;
   }

@@ -432,6 +432,20 @@ TEST_F(BatchTest, EndSignalsEndTheRunInOrderWithTheirStatus) {
   }
 }
 
+// A signal that comes with the end of the input (Ctrl-C in a shell stops
+// the program feeding the keys too) ends the run as the signal, not as
+// input that ended, though the wait may wake for the ended input and hear
+// the signal only then.
+TEST_F(BatchTest, ASignalThatComesWithTheEndOfTheInputIsTheSignal) {
+  Child child(dir.path());
+  child.Type("\n7\n");
+  ASSERT_TRUE(child.WaitForOutput(kAnyKey, std::chrono::seconds(10)));
+  child.Signal(SIGTERM);
+  child.EndInput();
+  EXPECT_EQ(child.Wait(), 128 + SIGTERM);
+  EXPECT_EQ(child.err, "");
+}
+
 // A standard output nobody reads any more takes the failed-output path
 // (status 3 and a word on standard error), not a silent end by SIGPIPE.
 TEST_F(BatchTest, AClosedOutputPipeIsStatusThree) {

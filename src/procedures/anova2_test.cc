@@ -469,3 +469,28 @@ TEST(Anova2, CellOfOneScoreReachesTheMenuAfterTheSaveOffer) {
 
 }  // namespace
 }  // namespace korvale
+
+namespace korvale {
+namespace {
+
+// A cell size of 2.5 asks two scores a cell, and the report is that of the
+// scores held: the same pages as a size of 2.
+TEST(Anova2, AFractionalCellSizeReportsTheScoresHeld) {
+  auto pause_screens = [](const std::string& size) {
+    std::string keys = " N\n2\n2\nY\n" + size + "\n";
+    for (const auto& cell : kWorked) {
+      for (const std::string& x : cell) keys += x + "\n";
+    }
+    TestSystem t(keys + "N\nN\n" + "   " + "N\n");
+    EXPECT_TRUE(t.Run(RunAnova2)) << size;
+    return testing::PauseScreens(t);
+  };
+  std::vector<Rows> whole = pause_screens("2");
+  std::vector<Rows> fraction = pause_screens("2.5");
+  ASSERT_EQ(whole.size(), 3u);
+  EXPECT_EQ(fraction, whole);
+  EXPECT_EQ(whole[0][1], "          A 1B1          2        2.000        1.4142");
+}
+
+}  // namespace
+}  // namespace korvale

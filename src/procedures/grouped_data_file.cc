@@ -33,7 +33,9 @@ class NumberFields {
       if (!NextLine()) return std::nullopt;
     }
     ParsedNumber n = ParseNumber(rest_);
-    if (!n.found) throw NotGroupedData();
+    // Beyond single range (1E39) it would be kept as a number the file
+    // does not hold.
+    if (!n.found || n.beyond_range) throw NotGroupedData();
     rest_ = n.rest;
     return n.value;
   }

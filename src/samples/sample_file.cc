@@ -7,6 +7,7 @@
 
 #include "samples/sample_entry.h"
 #include "shell/format.h"
+#include "shell/screen.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -41,6 +42,14 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
+// The first `most` characters of a text, none cut in two.
+std::string FirstCharacters(std::string text, size_t most) {
+  size_t end = 0;
+  for (size_t n = 0; end < text.size() && n < most; ++n) end += CharLength(text, end);
+  text.resize(end);
+  return text;
+}
+
 void PrintFileMessage(System& sys, std::string_view name, const UnusableFile& why,
                       std::string_view way_out) {
   Console& con = sys.con;
@@ -54,7 +63,9 @@ void PrintFileMessage(System& sys, std::string_view name, const UnusableFile& wh
 // The numbers of a sample file, field by field: fields are separated by
 // blanks, commas and line ends, and read as they stream by, so no line is
 // held whatever its length. A field that is not wholly a number (ABC, 12ABC,
-// 0x10), wherever it stands, means the file is not a sample file at all.
+// 0x10), or one beyond single range (1E39, which would be kept as a number
+// the file does not hold), wherever it stands, means the file is not a
+// sample file at all.
 class NumberFields {
  public:
   explicit NumberFields(LineReader& file) : file_(file) {}
@@ -65,7 +76,7 @@ class NumberFields {
     std::optional<uint64_t> length = file_.ReadField(field_);
     if (!length) throw RunTimeError(kInputPastEnd);
     ParsedNumber n = ParseNumber(field_);
-    if (!n.found || !n.rest.empty() || *length > field_.size()) {
+    if (!n.found || n.beyond_range || !n.rest.empty() || *length > field_.size()) {
       throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
     }
     return n.value;
@@ -233,9 +244,11 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name,
     }
     try {
       auto file = std::make_unique<LineReader>(ResolveFileName(name));
-      // A title is kept to the longest answer the system takes; the rest
-      // of its line is read past unseen.
-      std::string title = file->ReadRequiredLine(kMaxAnswerLength);
+      // A title is kept to the longest answer the system takes, in
+      // characters (one may take four bytes); the rest of its line is read
+      // past unseen.
+      std::string title =
+          FirstCharacters(file->ReadRequiredLine(4 * kMaxAnswerLength), kMaxAnswerLength);
       con.PrintLine(Printable(title));
       if (sys.samples.title_only_mode) {
         sys.data_title = std::move(title);

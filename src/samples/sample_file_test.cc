@@ -157,6 +157,28 @@ TEST_F(SampleFileTest, RoundTripKeepsEveryValueAndAQuotedTitle) {
   EXPECT_TRUE(t.sys.on_disk_flag);
 }
 
+// A title is 255 characters, however many bytes they take: the longest
+// title a user can type loads back whole, and a longer one keeps its first
+// 255 characters, none cut in two.
+TEST_F(SampleFileTest, ATitleOfUtf8TextKeepsItsCharactersAcrossASave) {
+  std::string longest;
+  for (int i = 0; i < 255; ++i) longest += "\xC3\xA9";  // é
+  TestSystem t("X.DAT\n" + longest + "\n X.DAT\n ");
+  FillExample(t.sys.samples);
+  ASSERT_TRUE(t.Run([](System& s) {
+    SaveSampleFile(s);
+    s.data_title.clear();
+    LoadSampleFile(s);
+  }));
+  EXPECT_EQ(t.sys.data_title, longest);
+
+  WriteFile("LONG.DAT", "A" + longest + "\xE2\x82\xAC\r\n 1 \r\n 1 \r\n 5 \r\n");
+  TestSystem u("LONG.DAT\n ");
+  SetUpSampleSet(u.sys, "SAMPLE", 2, 3);
+  ASSERT_TRUE(u.Run([](System& s) { LoadSampleFile(s); }));
+  EXPECT_EQ(u.sys.data_title, "A" + longest.substr(0, 2 * 254));
+}
+
 TEST_F(SampleFileTest, FilesThatLoad) {
   struct Case {
     const char* what;
@@ -204,11 +226,17 @@ TEST_F(SampleFileTest, FilesRefusedWithTheirNameAndTheQuestionAgain) {
        {"THE FILE F.DAT HOLDS 3 SAMPLES.", "2 IS THE MOST YOU CAN HAVE."}},
       {"too many cases", "T\r\n 2 \r\n 1 \r\n 4 \r\n",
        {"THE FILE F.DAT HOLDS 4 CASES IN ONE SAMPLE.", "3 IS THE MOST YOU CAN HAVE."}},
-      // Counts far beyond any storage (1E39 reads as the largest single)
-      // are refused in the same words, before any storage is made.
-      {"huge count", "T\r\n 1E39 \r\n",
-       {"THE FILE F.DAT HOLDS 3.402823466385289E+038 SAMPLES.",
+      // Counts far beyond any storage are refused in the same words,
+      // before any storage is made.
+      {"huge count", "T\r\n 1E30 \r\n",
+       {"THE FILE F.DAT HOLDS 1.000000015047466E+030 SAMPLES.",
         "2 IS THE MOST YOU CAN HAVE."}},
+      // Beyond single range a field would be kept as a number the file does
+      // not hold (the largest single), a count as a score.
+      {"a count beyond single range", "T\r\n 1E39 \r\n",
+       {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
+      {"a score beyond single range", "T\r\n 1 \r\n 2 \r\n 1 \r\n-1E39\r\n",
+       {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
       {"huge size", "T\r\n 1 \r\n 1E30 \r\n",
        {"THE FILE F.DAT HOLDS 1.000000015047466E+030 CASES IN ONE SAMPLE.",
         "3 IS THE MOST YOU CAN HAVE."}},
