@@ -24,13 +24,14 @@ make_long_lines "$dir/LONG"
 korvale="$(realpath "$build")/korvale"
 driver="$(realpath "$build")/program_driver"
 pauses="$(printf ' %.0s' {1..60})"  # more than the pages of the table need
-for f in DATA LONG; do
+for f in DATA LONG EMPTY; do
   printf ' %s\nN1\n120\n%s' "$f" "$pauses" >"$dir/$f.keys"
 done
+: >"$dir/EMPTY"
 if [[ -x "$korvale" ]] && printf '0\n' | "$korvale" 2>/dev/null | grep -q COLTAB; then
   how="korvale in batch mode: title key, menu entry 3, ..., 0 at the menu"
   program="$korvale"
-  for f in DATA LONG; do
+  for f in DATA LONG EMPTY; do
     { printf ' 3\n'; cat "$dir/$f.keys"; printf '0\n'; } >"$dir/$f.k" && mv "$dir/$f.k" "$dir/$f.keys"
   done
 elif [[ -x "$driver" ]]; then
@@ -45,15 +46,17 @@ fi
 run_file() { "$program" <"$1.keys"; }
 
 # Best wall time of $runs whole runs in a tmux terminal of 80x25, the keys
-# pasted as typed-ahead input at the start; nothing when tmux is missing.
+# pasted while the session waits half a second before starting korvale, so
+# that they are typed ahead and the time is korvale's own, not tmux's
+# delivery; nothing when tmux is missing.
 terminal_time() {
   command -v tmux >/dev/null && [[ "$program" == "$korvale" ]] || { echo "-"; return; }
   local best=""
   for ((r = 0; r < runs; r++)); do
     rm -f "$dir/tt"
     tmux -S "$dir/tmux" new-session -d -x 80 -y 25 \
-      "cd '$dir' && t0=\$(date +%s%N) && TERM=xterm '$korvale'; t1=\$(date +%s%N); echo \$(((t1 - t0) / 1000)) >'$dir/tt.part'; mv '$dir/tt.part' '$dir/tt'"
-    tmux -S "$dir/tmux" load-buffer "$dir/DATA.keys"
+      "cd '$dir' && sleep 0.5 && t0=\$(date +%s%N) && TERM=xterm '$korvale'; t1=\$(date +%s%N); echo \$(((t1 - t0) / 1000)) >'$dir/tt.part'; mv '$dir/tt.part' '$dir/tt'"
+    tmux -S "$dir/tmux" load-buffer "$dir/${1:-DATA}.keys"
     tmux -S "$dir/tmux" paste-buffer
     local w=0
     while [[ ! -s "$dir/tt" && $w -lt 600 ]]; do sleep 0.05; w=$((w + 1)); done
@@ -91,3 +94,10 @@ done
 rm -f DATA pages
 long_kib=$(peak_kib "$program" <LONG.keys)
 echo "  4 lines of 8 MiB    ${long_kib} KiB peak"
+# What the terminal adds whatever the file: drawing the same pages of an
+# empty file's table.
+empty_s=$(best_time run_file EMPTY)
+empty_term_s=$(terminal_time EMPTY)
+if [[ "$empty_term_s" != "-" ]]; then
+  echo "  an empty file       ${empty_s} s batch, ${empty_term_s} s terminal (the terminal's fixed cost)"
+fi

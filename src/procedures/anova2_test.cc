@@ -24,9 +24,8 @@ using testing::Top;
 
 using Cells = std::vector<std::vector<Single>>;
 
-const std::string kPause =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
-const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
+using testing::kPause;
+using testing::kSaveQuestion;
 const std::string kCellHeader = "           CELL      CASES        MEAN           S.D.";
 const std::string kSummaryHeader =
     "SOURCE    SUM OF SQUARES    D.F.   MEAN SQUARE      F-RATIO";

@@ -20,9 +20,8 @@ using testing::Rows;
 using testing::ScratchFolder;
 using testing::Top;
 
-const std::string kPause =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
-const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
+using testing::kPause;
+using testing::kSaveQuestion;
 
 // Rows 1 to 13 of the summary screen of the pairs (1, 2), (2, 4), (3, 6).
 const Rows kDoublingSummary = {

@@ -25,10 +25,9 @@ using testing::Rows;
 using testing::ScratchFolder;
 using testing::Top;
 
-const std::string kPause =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
-const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
-const std::string kDiskQuestion = "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? ";
+using testing::kPause;
+using testing::kSaveQuestion;
+using testing::kDiskQuestion;
 const std::string kRegressionQuestion =
     "DO YOU WANT REGRESSION COEFFICIENTS AS PART OF THE OUTPUT?  ";
 const Rows kRegressionHeading = {

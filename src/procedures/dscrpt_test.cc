@@ -23,10 +23,9 @@ using testing::Rows;
 using testing::ScratchFolder;
 using testing::Top;
 
-const std::string kPause =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
-const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
-const std::string kDiskQuestion = "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? ";
+using testing::kPause;
+using testing::kSaveQuestion;
+using testing::kDiskQuestion;
 const Rows kHeading = {"                           CUMULATIVE  PERCENTILE",
                        "         SCORE  FREQUENCY  FREQUENCY      RANK     T-SCORE", ""};
 
@@ -228,6 +227,21 @@ TEST(Dscrpt, LongTablesArePagedAndTheSecondSaveWritesTheSortedScores) {
   std::string want = "THIRTEEN\r\n 1 \r\n 13 \r\n";
   for (int i = 13; i >= 1; --i) want += " " + std::to_string(i) + " \r\n";
   EXPECT_EQ(file, want);
+}
+
+// A size below 0 is kept as typed and asks for no score; scores inserted on
+// the edit screen are then the sample, in the report and in the saved file.
+TEST(Dscrpt, ScoresInsertedIntoASizeBelowZeroAreReportedAndSaved) {
+  ScratchFolder folder;
+  std::string path = folder.WriteSampleFile("NEG.DAT", "", {});
+  TestSystem t(" N\n-5\n" "Y\n4\n1\n7\n4\n1\n8\n7\n" "Y\n" + path + "\nNEG\n" + " " + " ");
+  ASSERT_TRUE(t.Run(RunDscrpt));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 2u);  // the saved file's note, then the report
+  EXPECT_EQ(Top(screens[1], 5),
+            Concat(kHeading, {"          8.00        1           2        75        57",
+                              "          7.00        1           1        25        43"}));
+  EXPECT_EQ(ReadFile(path), "NEG\r\n 1 \r\n 2 \r\n 8 \r\n 7 \r\n");
 }
 
 TEST(Dscrpt, RefusalsAskTheQuestionAgain) {

@@ -33,9 +33,9 @@ class NumberFields {
       if (!NextLine()) return std::nullopt;
     }
     ParsedNumber n = ParseNumber(rest_);
-    // Beyond single range (1E39) it would be kept as a number the file
-    // does not hold.
-    if (!n.found || n.beyond_range) throw NotGroupedData();
+    if (!n.found) throw NotGroupedData();
+    // Kept, it would be the largest single, a number the file does not hold.
+    if (n.beyond_range) throw UnusableGroupedFile{" HOLDS A NUMBER TOO LARGE TO KEEP.", {}};
     rest_ = n.rest;
     return n.value;
   }

@@ -98,7 +98,11 @@ TEST(GroupedDataFile, FilesThatAreNoGroupedDataAreRefused) {
       {"cut short", Saved({{30, 5}, {20, 3}}), kNoEndLine},
       {"a word", " 30 \r\n FIVE \r\n 0 \r\n 0 \r\n", kNotGrouped},
       {"a number run into a word", " 30 \r\n 5ABC \r\n 0 \r\n 0 \r\n", kNotGrouped},
-      {"a frequency beyond single range", " 30 \r\n 1E39 \r\n 0 \r\n 0 \r\n", kNotGrouped},
+      // kept, 1E39 would be the largest single, a midpoint nobody wrote
+      {"a number beyond single range", " 1E39 \r\n 5 \r\n 0 \r\n 0 \r\n",
+       " HOLDS A NUMBER TOO LARGE TO KEEP."},
+      {"a frequency beyond single range", " 30 \r\n 1E39 \r\n 0 \r\n 0 \r\n",
+       " HOLDS A NUMBER TOO LARGE TO KEEP."},
       {"a line longer than any grouped data file has",
        std::string(5000, ' ') + "30 5\r\n0 0\r\n", kNotGrouped},
       {"201 data lines", two_hundred + "201 1\n0 0\n",

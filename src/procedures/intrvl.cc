@@ -31,7 +31,7 @@ GroupedFigures ComputeGroupedFigures(std::span<const IntervalLine> data_lines) {
   // A frequency below 0 is no count of scores; the figures would mean
   // nothing (a negative variance, a negative sample size).
   for (const IntervalLine& line : data_lines) {
-    if (line.frequency < 0) throw RunTimeError(kInvalidArgument, "a frequency below 0");
+    if (line.frequency < 0) throw RunTimeError(kInvalidArgument, "A FREQUENCY BELOW 0");
   }
   const Wide origin = data_lines.empty() ? 0 : data_lines.front().midpoint;
   WideSum n, sum, squares, deviations, deviation_squares;

@@ -295,18 +295,24 @@ TEST(Intrvl, DegenerateDataEndInTheRunTimeErrorAfterTheSaveOffer) {
     const char* name;
     std::string keys;
     std::string error;
+    std::string reason;  // in upper case, as every report of the system
   } cases[] = {
       // No data line at all: nothing to change, and N is 0.
-      {"no data line", " N\n0,0\nY\nY\nN\nN\nN\n", "Error 11"},
-      {"N of 1", Typed({{"5", "1"}}) + "N\nN\n", "Error 11"},
-      {"a frequency below 0", Typed({{"5", "3"}, {"6", "-1"}}) + "N\nN\n", "Error 5"},
+      {"no data line", " N\n0,0\nY\nY\nN\nN\nN\n", "Error 11",
+       "A CALCULATION DIVIDED BY ZERO."},
+      {"N of 1", Typed({{"5", "1"}}) + "N\nN\n", "Error 11", "A CALCULATION DIVIDED BY ZERO."},
+      {"a frequency below 0", Typed({{"5", "3"}, {"6", "-1"}}) + "N\nN\n", "Error 5",
+       "A CALCULATION WAS GIVEN A VALUE IT CANNOT TAKE. (A FREQUENCY BELOW 0)"},
   };
   for (const Case& c : cases) {
     TestSystem t("8\n" + c.keys + " " + "0\n");
     ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); })) << c.name;
     Rows screen = ErrorScreen(t);
     ASSERT_FALSE(screen.empty()) << c.name;
-    EXPECT_NE(std::find(screen.begin(), screen.end(), c.error), screen.end()) << c.name;
+    auto error = std::find(screen.begin(), screen.end(), c.error);
+    ASSERT_NE(error, screen.end()) << c.name;
+    ASSERT_NE(error + 1, screen.end()) << c.name;
+    EXPECT_EQ(error[1], c.reason) << c.name;
     // The table stands above the report; the lines were offered for saving.
     EXPECT_EQ(screen[1], "INTERVAL") << c.name;
     EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion + "N"), 1) << c.name;

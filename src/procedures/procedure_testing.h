@@ -18,6 +18,13 @@ namespace korvale::testing {
 
 using Rows = std::vector<std::string>;
 
+/// The print pause's row 24, the save question answered no, and the disk
+/// question before its answer, as every sample program shows them.
+inline const std::string kPause =
+    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+inline const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
+inline const std::string kDiskQuestion = "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? ";
+
 /// The pages of a transcript, each without its form-feed line.
 inline std::vector<Rows> Pages(const std::string& transcript) { return SplitPages(transcript); }
 
@@ -65,7 +72,7 @@ inline Rows RefusedFileRows(const std::string& refusal, const std::string& answe
           "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME",
           "?",
           "",
-          "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? " + answer};
+          kDiskQuestion + answer};
 }
 
 /// A scratch folder, removed with everything in it at the end of a test.

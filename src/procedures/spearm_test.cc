@@ -23,10 +23,9 @@ using testing::Rows;
 using testing::ScratchFolder;
 using testing::Top;
 
-const std::string kPause =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
-const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
-const std::string kDiskQuestion = "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? ";
+using testing::kPause;
+using testing::kSaveQuestion;
+using testing::kDiskQuestion;
 const std::string kEntryLine =
     "ENTER TWO RANKS FOR EACH CASE ON A LINE (SEPARATED BY A SPACE).";
 const Rows kHeading = {"               RANK ON      RANK ON",

@@ -21,9 +21,8 @@ using testing::Rows;
 using testing::ScratchFolder;
 using testing::Top;
 
-const std::string kPause =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
-const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
+using testing::kPause;
+using testing::kSaveQuestion;
 const std::string kHeader = "                            TIME 1       TIME 2   DIFFERENCE";
 
 // The report rows 5 to 10 of the doubling pairs (1, 2), (2, 4), (3, 6).

@@ -2,12 +2,6 @@
 
 #include <sys/stat.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -17,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "questionnaire/block_tally.h"
 #include "questionnaire/questionnaire_file.h"
 #include "shell/files.h"
 #include "shell/format.h"
@@ -25,8 +20,6 @@
 namespace korvale {
 namespace {
 
-constexpr int kCodes = 10;       // columns 0..9 of the tally
-constexpr int kOther = 10;       // column 10: anything that is not a digit
 constexpr size_t kPositionWidth = 4;
 constexpr size_t kCountWidth = 5;
 // The progress count is drawn once this many records have been read since
@@ -38,198 +31,6 @@ constexpr std::string_view kStartPrompt =
 constexpr std::string_view kEndPrompt =
     "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     ";
 
-/// Counts of one position: codes 0..9 and OTHER. Whole numbers, so they stay
-/// exact however many records a file has.
-using Counts = std::array<uint64_t, kCodes + 1>;
-
-/// The tally column of every byte: its digit value, or OTHER.
-constexpr std::array<uint8_t, 256> MakeColumns() {
-  std::array<uint8_t, 256> columns{};
-  for (int b = 0; b < 256; ++b) {
-    columns[b] = b >= '0' && b <= '9' ? static_cast<uint8_t>(b - '0') : kOther;
-  }
-  return columns;
-}
-constexpr std::array<uint8_t, 256> kColumnOf = MakeColumns();
-
-/// The records of a tabulation whose positions lie side by side, counted a
-/// block at a time with byte counters, which cannot overflow in a block of
-/// 255 records: a full block is counted position by position, sixteen or
-/// thirty-two positions at once. A record whose kept characters cover every
-/// position is counted where it lies (in the reader's buffer, until the
-/// next flush); a shorter one is copied into a row of the block's own,
-/// padded with blanks (a position beyond the end of a short record counts
-/// as OTHER, as a blank does). The tally loop then costs a few instructions
-/// per record, not a dependent increment per position.
-class BlockTally {
- public:
-  explicit BlockTally(size_t positions)
-      : positions_(positions),
-        width_((positions + kRowAlign - 1) / kRowAlign * kRowAlign),
-        storage_(width_ * kBlockRecords + kRowAlign) {}
-
-  /// Adds a record from its kept characters where they lie: `positions` of
-  /// them, and the bytes after them up to the next multiple of 32 readable
-  /// (their values are never counted). They must stay until the next Flush.
-  void AddInPlace(const char* kept) {
-    rows_[records_] = kept;
-    if (++records_ == kBlockRecords) Flush();
-  }
-  /// Adds a copy of a record's kept characters (at most `positions`).
-  void AddCopy(std::string_view kept) {
-    char* row = StorageRow(records_);
-    if (!kept.empty()) std::memcpy(row, kept.data(), kept.size());  // an empty record has no data
-    std::memset(row + kept.size(), ' ', width_ - kept.size());
-    rows_[records_] = row;
-    if (++records_ == kBlockRecords) Flush();
-  }
-  /// Counts the records of the block and empties it.
-  void Flush();
-  /// Adds every record counted to the tally, one row per position.
-  void AddTo(Counts* tally);
-
- private:
-  static constexpr size_t kLanes = 16;
-  static constexpr size_t kRowAlign = 32;  // rows hold whole 32-byte chunks
-  static constexpr size_t kBlockRecords = 255;
-
-  char* StorageRow(size_t r) { return storage_.data() + r * width_; }
-  void CountLanes(size_t lane_start, std::array<std::array<uint8_t, kLanes>, kCodes>& counts);
-#if defined(__x86_64__)
-  /// The same for 32 lanes at once, where the processor has AVX2.
-  __attribute__((target("avx2"))) void CountLanes32(
-      size_t lane_start, std::array<std::array<uint8_t, 2 * kLanes>, kCodes>& counts);
-#endif
-  void AddCounts(size_t lane_start, size_t lanes, const uint8_t* counts, size_t stride);
-
-  size_t positions_;
-  size_t width_;
-  std::vector<char> storage_;
-  // The counts of the blocks flushed, code by code (code k of position p at
-  // k * width_ + p), so that a flush adds whole runs of positions at once.
-  std::vector<uint64_t> totals_ = std::vector<uint64_t>(kCodes * width_, 0);
-  uint64_t flushed_ = 0;  // records counted in the totals
-  std::array<const char*, kBlockRecords> rows_{};
-  size_t records_ = 0;
-};
-
-void BlockTally::CountLanes(size_t lane_start,
-                            std::array<std::array<uint8_t, kLanes>, kCodes>& counts) {
-#if defined(__SSE2__)
-  // Five codes at a time, each counter a variable of its own, so that the
-  // counters and the codes compared with stay in registers; the block is
-  // small enough to be read twice.
-  for (int first = 0; first < kCodes; first += 5) {
-    const __m128i c0 = _mm_set1_epi8(static_cast<char>('0' + first));
-    const __m128i c1 = _mm_set1_epi8(static_cast<char>('1' + first));
-    const __m128i c2 = _mm_set1_epi8(static_cast<char>('2' + first));
-    const __m128i c3 = _mm_set1_epi8(static_cast<char>('3' + first));
-    const __m128i c4 = _mm_set1_epi8(static_cast<char>('4' + first));
-    __m128i a0 = _mm_setzero_si128(), a1 = a0, a2 = a0, a3 = a0, a4 = a0;
-    for (size_t r = 0; r < records_; ++r) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[r] + lane_start));
-      // An equal lane is all ones, -1: subtracting it counts one.
-      a0 = _mm_sub_epi8(a0, _mm_cmpeq_epi8(v, c0));
-      a1 = _mm_sub_epi8(a1, _mm_cmpeq_epi8(v, c1));
-      a2 = _mm_sub_epi8(a2, _mm_cmpeq_epi8(v, c2));
-      a3 = _mm_sub_epi8(a3, _mm_cmpeq_epi8(v, c3));
-      a4 = _mm_sub_epi8(a4, _mm_cmpeq_epi8(v, c4));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 0].data()), a0);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 1].data()), a1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 2].data()), a2);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 3].data()), a3);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 4].data()), a4);
-  }
-#else
-  for (auto& c : counts) c.fill(0);
-  for (size_t r = 0; r < records_; ++r) {
-    const char* lanes = rows_[r] + lane_start;
-    for (size_t i = 0; i < kLanes; ++i) {
-      const uint8_t column = kColumnOf[static_cast<unsigned char>(lanes[i])];
-      if (column < kCodes) ++counts[column][i];
-    }
-  }
-#endif
-}
-
-#if defined(__x86_64__)
-void BlockTally::CountLanes32(size_t lane_start,
-                              std::array<std::array<uint8_t, 2 * kLanes>, kCodes>& counts) {
-  for (int first = 0; first < kCodes; first += 5) {
-    const __m256i c0 = _mm256_set1_epi8(static_cast<char>('0' + first));
-    const __m256i c1 = _mm256_set1_epi8(static_cast<char>('1' + first));
-    const __m256i c2 = _mm256_set1_epi8(static_cast<char>('2' + first));
-    const __m256i c3 = _mm256_set1_epi8(static_cast<char>('3' + first));
-    const __m256i c4 = _mm256_set1_epi8(static_cast<char>('4' + first));
-    __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0, a4 = a0;
-    for (size_t r = 0; r < records_; ++r) {
-      const __m256i v =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows_[r] + lane_start));
-      a0 = _mm256_sub_epi8(a0, _mm256_cmpeq_epi8(v, c0));
-      a1 = _mm256_sub_epi8(a1, _mm256_cmpeq_epi8(v, c1));
-      a2 = _mm256_sub_epi8(a2, _mm256_cmpeq_epi8(v, c2));
-      a3 = _mm256_sub_epi8(a3, _mm256_cmpeq_epi8(v, c3));
-      a4 = _mm256_sub_epi8(a4, _mm256_cmpeq_epi8(v, c4));
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 0].data()), a0);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 1].data()), a1);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 2].data()), a2);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 3].data()), a3);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 4].data()), a4);
-  }
-}
-#endif
-
-// Adds the byte counters of `lanes` positions from lane_start to the totals.
-void BlockTally::AddCounts(size_t lane_start, size_t lanes, const uint8_t* counts,
-                           size_t stride) {
-  for (int k = 0; k < kCodes; ++k) {
-    uint64_t* total = totals_.data() + k * width_ + lane_start;
-    const uint8_t* count = counts + k * stride;
-    for (size_t i = 0; i < lanes; ++i) total[i] += count[i];
-  }
-}
-
-void BlockTally::Flush() {
-  if (records_ == 0) return;
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
-    std::array<std::array<uint8_t, 2 * kLanes>, kCodes> counts;
-    for (size_t lane_start = 0; lane_start < positions_; lane_start += 2 * kLanes) {
-      CountLanes32(lane_start, counts);
-      AddCounts(lane_start, std::min(2 * kLanes, positions_ - lane_start), counts[0].data(),
-                2 * kLanes);
-    }
-    flushed_ += records_;
-    records_ = 0;
-    return;
-  }
-#endif
-  std::array<std::array<uint8_t, kLanes>, kCodes> counts;
-  for (size_t lane_start = 0; lane_start < positions_; lane_start += kLanes) {
-    CountLanes(lane_start, counts);
-    AddCounts(lane_start, std::min(kLanes, positions_ - lane_start), counts[0].data(), kLanes);
-  }
-  flushed_ += records_;
-  records_ = 0;
-}
-
-// A record holds a code at a position or counts as OTHER there, so OTHER is
-// what the codes leave.
-void BlockTally::AddTo(Counts* tally) {
-  Flush();
-  for (size_t p = 0; p < positions_; ++p) {
-    uint64_t coded = 0;
-    for (int k = 0; k < kCodes; ++k) {
-      const uint64_t n = totals_[k * width_ + p];
-      tally[p][k] += n;
-      coded += n;
-    }
-    tally[p][kOther] += flushed_ - coded;
-  }
-}
 
 /// The text form of a count: a blank and its digits (free format without
 /// the trailing blank, exact for any count).

@@ -190,15 +190,24 @@ void CrstabRun::AskPooling() {
   groups_typed_ = AskGroupCount(kCategoriesPrompt);
   groups_ = CountOf(groups_typed_);
   std::array<bool, kCrstabMost + 1> taken{};
+  int free_codes = kCrstabMost;
   for (int g = 1; g <= groups_; ++g) {
     Single codes = 0;
     for (;;) {
       con_.PrintText("HOW MANY CODES FOR GROUP ");
       con_.PrintNumber(static_cast<Single>(g));
       codes = con_.AskNumber("");
-      if (codes < kCrstabMost + 1) break;
-      Refuse(kTooManyCodes);
+      if (codes >= kCrstabMost + 1) {
+        Refuse(kTooManyCodes);
+      } else if (CountOf(codes) > free_codes) {
+        // Every code the earlier groups took is refused below: more codes
+        // than are left could never all be given.
+        Refuse("TOO MANY CODES.  " + std::to_string(free_codes) + " ARE LEFT FOR THIS GROUP.");
+      } else {
+        break;
+      }
     }
+    free_codes -= CountOf(codes);
     con_.PrintText("ENTER THE NUMERIC CODES FOR GROUP ");
     con_.NextZone();
     con_.PrintNumber(static_cast<Single>(g));

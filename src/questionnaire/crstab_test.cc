@@ -54,6 +54,19 @@ struct CrstabResult {
   std::vector<std::vector<std::string>> snapshots;
 };
 
+// Whether the rows follow one another somewhere in the pages (questions
+// scroll, so they need not start a page).
+::testing::AssertionResult HoldsRows(const std::vector<Page>& pages, const Page& rows) {
+  std::string transcript;
+  for (const Page& p : pages) {
+    for (const std::string& row : p) transcript += row + "\n";
+  }
+  std::string want;
+  for (const std::string& row : rows) want += row + "\n";
+  if (transcript.find(want) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "rows not found in:\n" << transcript;
+}
+
 CrstabResult RunWith(const std::string& keys) {
   TestSystem t(keys);
   CrstabResult r;
@@ -451,15 +464,35 @@ TEST(Crstab, AnswersBeyondTheTablesAreAskedAgain) {
       "DO YOU WANT CELL FREQUENCIES PRINTED?    Y",
   };
   // The questions scroll: find them in the transcript from the groups on.
-  std::string transcript;
-  for (const Page& p : r.pages) {
-    for (const std::string& row : p) transcript += row + "\n";
-  }
-  std::string want;
-  for (const std::string& row : expected) want += row + "\n";
-  EXPECT_NE(transcript.find(want), std::string::npos) << transcript;
+  EXPECT_TRUE(HoldsRows(r.pages, expected));
   ASSERT_EQ(r.tables.size(), 1u);
   EXPECT_EQ(r.tables[0][15], "TOTAL CASES INCLUDED =  1");  // code 3 is above R = 2
+}
+
+// A group cannot ask for more codes than the earlier groups left free: with
+// all nine codes in group 1, group 2 can take none, and the code question,
+// which refuses every code already in a group, is never reached.
+TEST(Crstab, AGroupAsksForNoMoreCodesThanAreLeft) {
+  ScopedTempDir dir;
+  WriteFile("SURVEY.DAT", "11\r\n23\r\n");
+  Answers a;
+  a.pool = "Y";
+  a.pooling = {"2", "9", "1", "2", "3", "4", "5", "6", "7", "8", "9", "1", "0"};
+  CrstabResult r = RunWith(a.Keys(1));
+  ASSERT_TRUE(r.returned);
+  const Page expected = {
+      "? 9",
+      "HOW MANY CODES FOR GROUP  2 ? 1",
+      "              TOO MANY CODES.  0 ARE LEFT FOR THIS GROUP.",
+      "HOW MANY CODES FOR GROUP  2 ? 0",
+      // no code is asked, so no answer ends the line
+      "ENTER THE NUMERIC CODES FOR GROUP          2 DO YOU WANT TO LABEL YOUR COLUMNS?",
+      "   N",
+  };
+  EXPECT_TRUE(HoldsRows(r.pages, expected));
+  ASSERT_EQ(r.tables.size(), 1u);
+  const Page& table = r.tables[0];
+  EXPECT_NE(std::find(table.begin(), table.end(), "TOTAL CASES INCLUDED =  2"), table.end());
 }
 
 // Errors from the opening of the data file on: the report, the space-bar

@@ -23,6 +23,20 @@ constexpr std::string_view kTooMany = "TOO MANY RECORDS --- 350 IS THE MOST YOU 
 constexpr std::string_view kRecordQuestion = "IS THIS THE RECORD? (Y/N) ";
 constexpr std::string_view kZeroIfNoMore = "         ENTER A ZERO IF NO MORE";
 constexpr std::string_view kChangeEntered = "CHANGE ENTERED";
+
+// A typed text cut to `room` positions and padded with blanks: a position is
+// a byte of the record, and a character of several bytes that does not fit
+// whole is left out, so the record never holds half a character.
+std::string FitToPositions(std::string_view text, size_t room) {
+  size_t kept = 0;
+  while (kept < text.size() && kept + CharLength(text, kept) <= room) {
+    kept += CharLength(text, kept);
+  }
+  std::string fitted(text.substr(0, kept));
+  fitted.resize(room, ' ');
+  return fitted;
+}
+
 constexpr std::string_view kMenuLines[] = {
     "1  ENTER DATA",
     "2  DISPLAY DATA ",
@@ -244,8 +258,7 @@ Typed FileitRun::EnterRecord(size_t slot) {
     ShowRuler(s, kEntryIndent, kEntryIndent);
     std::string answer = con_.AskText("");
     if (answer.compare(0, 5, "**END") == 0) return Typed::kEndMarker;
-    answer.resize(SliceLength(s), ' ');  // cut a long answer, pad a short one
-    text += answer;
+    text += FitToPositions(answer, SliceLength(s));  // cut a long answer, pad a short one
   }
   if (slot >= kFileitMaxRecords) return Typed::kTableFull;
   if (slot == table_.size()) table_.emplace_back();
@@ -565,7 +578,7 @@ std::string ApplyChange(const std::string& old_text, int p, const std::string& c
   const size_t room = static_cast<size_t>(length) - head_size;
   std::string text = old_text.substr(0, std::min(old_text.size(), head_size));
   text.resize(head_size, ' ');
-  text += change.substr(0, room);
+  text += change.size() > room ? FitToPositions(change, room) : change;
   const size_t end = std::min(old_text.size(), static_cast<size_t>(length));
   if (text.size() < end) text += old_text.substr(text.size(), end - text.size());
   return text;

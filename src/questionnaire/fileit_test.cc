@@ -227,6 +227,17 @@ TEST(FileitEntry, RecordsAreTypedInSlicesOfSixty) {
   }
 }
 
+// A position is a byte of the record: a long UTF-8 answer is cut before the
+// first character that does not fit whole, and the rest is padded.
+TEST(FileitEntry, ALongAnswerIsCutBetweenCharacters) {
+  ScopedTempDir dir;
+  FileitResult r = RunWith(OpenMissing("NEW", "5") + "1\n" +
+                           "\u00c4\u00d6\u00dc\u00df\n" "ab\u00e9\u00e9\n" "**END\n" "N" +
+                           kRewrite);
+  ASSERT_TRUE(r.returned);
+  EXPECT_EQ(ReadFile("NEW"), "\u00c4\u00d6 \r\nab\u00e9 \r\n");
+}
+
 // After a case that leaves the cursor below row 20 the save question comes;
 // Y writes every case typed so far, the current one included, and entry goes
 // on with the next case number on a fresh screen.
@@ -372,6 +383,10 @@ TEST(FileitCorrect, ApplyChangeStartsAtThePosition) {
       {"AB", 5, "x", "AB  x"},
       {"", 1, "xy", "xy"},
       {"ABCDEFGHIJKL", 2, "x", "AxCDEFGH"},  // a line longer than L is cut
+      // a character of two bytes that does not fit whole gives way to a blank
+      {"ABCDEFGH", 7, "x\u00e9", "ABCDEFx "},
+      {"ABCDEFGH", 8, "\u00e9", "ABCDEFG "},
+      {"ABCDEFGH", 6, "\u00e9", "ABCDE\u00e9H"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ApplyChange(c.old_text, c.p, c.change, 8), c.result)

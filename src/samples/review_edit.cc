@@ -96,7 +96,10 @@ void DrawPage(System& sys, EditState& st) {
   Console& con = sys.con;
   SampleSet& set = sys.samples;
   const std::vector<Single>& scores = ScoresOf(set, st);
-  st.size = set.sizes[SampleIndex(st.sample)];
+  // A size below the values held (a size below 0, kept as typed, with
+  // values inserted since) counts as those values, so that every value held
+  // is shown and can be named.
+  st.size = std::max(set.sizes[SampleIndex(st.sample)], static_cast<Single>(scores.size()));
   if (st.page_start > st.size) st.page_start = 1;
   st.after_start = st.size - static_cast<Single>(st.page_start);
   int shown = std::min(kPageLength, LoopCount(st.after_start + 1.0L));
@@ -242,8 +245,12 @@ void EditCase(System& sys, EditState& st, int code) {
       break;
     case kInsert: {
       bool page_was_full_to_last = st.after_start == kPageLength - 1;
-      size += 1;
-      set.total_cases += 1;
+      // A size below the values held (below 0, kept as typed) first
+      // becomes their number: the size must keep every value it holds,
+      // since saving the set keeps only the values its size counts.
+      const Single grown = std::max(size, static_cast<Single>(scores.size())) + 1;
+      set.total_cases += grown - size;
+      size = grown;
       scores.insert(scores.begin() + place, 0);
       con.PrintText("ENTER NEW VALUE");
       scores[place] = con.AskNumber("");

@@ -483,5 +483,29 @@ TEST_F(EditTest, InsertingIntoAFractionalSize) {
   }
 }
 
+TEST_F(EditTest, ASizeBelowZeroShowsAndNamesTheValuesInsertedIntoIt) {
+  // DSCRPT keeps a typed size of -5 as it is: the sample holds no value.
+  // A value inserted into it is shown, and can be named to remove it, so
+  // the case number question keeps its way out.
+  SetUpSampleSet(t.sys, "SAMPLE", 1, 250);
+  set.count = 1;
+  set.sizes = {-5};
+  set.scores = {{}};
+  set.total_cases = -5;
+  ASSERT_TRUE(Edit("4\n1\n7\n5\n1\n7\n"));
+  const std::vector<Rows> shots = Selections(t);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0][3], At({{40, "<EMPTY>"}}));
+  EXPECT_EQ(Rows(shots[1].begin(), shots[1].begin() + 4),
+            (Rows{At({{40, "SAMPLE 1"}, {57, "VALUE"}}), CaseRow("ENTER EDITING CODE", 1, 7),
+                  "", ""}));
+  EXPECT_EQ(shots[2][3], At({{40, "<EMPTY>"}}));
+  EXPECT_TRUE(set.scores[0].empty());
+  // The insertion made the size that of the values held, then one more.
+  EXPECT_EQ(set.sizes[0], 0);
+  EXPECT_EQ(set.total_cases, 0);
+  EXPECT_TRUE(t.display.messages.empty());
+}
+
 }  // namespace
 }  // namespace korvale

@@ -76,7 +76,10 @@ class NumberFields {
     std::optional<uint64_t> length = file_.ReadField(field_);
     if (!length) throw RunTimeError(kInputPastEnd);
     ParsedNumber n = ParseNumber(field_);
-    if (!n.found || n.beyond_range || !n.rest.empty() || *length > field_.size()) {
+    // Kept, a number beyond single range would be the largest single, a
+    // number the file does not hold.
+    if (n.found && n.beyond_range) throw UnusableFile{" HOLDS A NUMBER TOO LARGE TO KEEP.", {}};
+    if (!n.found || !n.rest.empty() || *length > field_.size()) {
       throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
     }
     return n.value;

@@ -226,17 +226,18 @@ TEST_F(SampleFileTest, FilesRefusedWithTheirNameAndTheQuestionAgain) {
        {"THE FILE F.DAT HOLDS 3 SAMPLES.", "2 IS THE MOST YOU CAN HAVE."}},
       {"too many cases", "T\r\n 2 \r\n 1 \r\n 4 \r\n",
        {"THE FILE F.DAT HOLDS 4 CASES IN ONE SAMPLE.", "3 IS THE MOST YOU CAN HAVE."}},
-      // Counts far beyond any storage are refused in the same words,
-      // before any storage is made.
+      // Counts far beyond any storage are refused in the same words, before
+      // any storage is made; a number beyond single range (kept, it would be
+      // the largest single, which the file does not hold) is refused as such.
       {"huge count", "T\r\n 1E30 \r\n",
        {"THE FILE F.DAT HOLDS 1.000000015047466E+030 SAMPLES.",
         "2 IS THE MOST YOU CAN HAVE."}},
-      // Beyond single range a field would be kept as a number the file does
-      // not hold (the largest single), a count as a score.
-      {"a count beyond single range", "T\r\n 1E39 \r\n",
-       {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
-      {"a score beyond single range", "T\r\n 1 \r\n 2 \r\n 1 \r\n-1E39\r\n",
-       {"THE FILE F.DAT IS NOT A SAMPLE DATA FILE."}},
+      {"count beyond single range", "T\r\n 1E39 \r\n",
+       {"THE FILE F.DAT HOLDS A NUMBER TOO LARGE TO KEEP."}},
+      {"score beyond single range", "T\r\n 1 \r\n 2 \r\n 1E39 \r\n 5 \r\n",
+       {"THE FILE F.DAT HOLDS A NUMBER TOO LARGE TO KEEP."}},
+      {"a negative score beyond single range", "T\r\n 1 \r\n 2 \r\n 1 \r\n-1E39\r\n",
+       {"THE FILE F.DAT HOLDS A NUMBER TOO LARGE TO KEEP."}},
       {"huge size", "T\r\n 1 \r\n 1E30 \r\n",
        {"THE FILE F.DAT HOLDS 1.000000015047466E+030 CASES IN ONE SAMPLE.",
         "3 IS THE MOST YOU CAN HAVE."}},

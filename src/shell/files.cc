@@ -170,7 +170,9 @@ __attribute__((target("avx2"))) size_t LineEndIn32(const char* text, size_t n) {
   }
   return i;
 }
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+// Read while the program starts, perhaps before the runtime's own reading of
+// the processor: so it asks for that reading first.
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 }  // namespace
 #endif
 

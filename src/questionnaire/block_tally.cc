@@ -1,0 +1,150 @@
+#include "questionnaire/block_tally.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace korvale {
+
+BlockTally::Lanes BlockTally::BestLanes() {
+#if defined(__x86_64__)
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  if (avx2) return Lanes::k32;
+#endif
+#if defined(__SSE2__)
+  return Lanes::k16;
+#else
+  return Lanes::k1;
+#endif
+}
+
+void BlockTally::CountLanes1(size_t lane_start, LaneCounts16& counts) {
+  for (auto& c : counts) c.fill(0);
+  for (size_t r = 0; r < records_; ++r) {
+    const char* lanes = rows_[r] + lane_start;
+    for (size_t i = 0; i < kLanes; ++i) {
+      const uint8_t column = kColumnOf[static_cast<unsigned char>(lanes[i])];
+      if (column < kCodes) ++counts[column][i];
+    }
+  }
+}
+
+void BlockTally::CountLanes16(size_t lane_start, LaneCounts16& counts) {
+#if defined(__SSE2__)
+  // Five codes at a time, each counter a variable of its own, so that the
+  // counters and the codes compared with stay in registers; the block is
+  // small enough to be read twice.
+  for (int first = 0; first < kCodes; first += 5) {
+    const __m128i c0 = _mm_set1_epi8(static_cast<char>('0' + first));
+    const __m128i c1 = _mm_set1_epi8(static_cast<char>('1' + first));
+    const __m128i c2 = _mm_set1_epi8(static_cast<char>('2' + first));
+    const __m128i c3 = _mm_set1_epi8(static_cast<char>('3' + first));
+    const __m128i c4 = _mm_set1_epi8(static_cast<char>('4' + first));
+    __m128i a0 = _mm_setzero_si128(), a1 = a0, a2 = a0, a3 = a0, a4 = a0;
+    for (size_t r = 0; r < records_; ++r) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[r] + lane_start));
+      // An equal lane is all ones, -1: subtracting it counts one.
+      a0 = _mm_sub_epi8(a0, _mm_cmpeq_epi8(v, c0));
+      a1 = _mm_sub_epi8(a1, _mm_cmpeq_epi8(v, c1));
+      a2 = _mm_sub_epi8(a2, _mm_cmpeq_epi8(v, c2));
+      a3 = _mm_sub_epi8(a3, _mm_cmpeq_epi8(v, c3));
+      a4 = _mm_sub_epi8(a4, _mm_cmpeq_epi8(v, c4));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 0].data()), a0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 1].data()), a1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 2].data()), a2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 3].data()), a3);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts[first + 4].data()), a4);
+  }
+#else
+  CountLanes1(lane_start, counts);
+#endif
+}
+
+#if defined(__x86_64__)
+void BlockTally::CountLanes32(size_t lane_start, LaneCounts32& counts) {
+  for (int first = 0; first < kCodes; first += 5) {
+    const __m256i c0 = _mm256_set1_epi8(static_cast<char>('0' + first));
+    const __m256i c1 = _mm256_set1_epi8(static_cast<char>('1' + first));
+    const __m256i c2 = _mm256_set1_epi8(static_cast<char>('2' + first));
+    const __m256i c3 = _mm256_set1_epi8(static_cast<char>('3' + first));
+    const __m256i c4 = _mm256_set1_epi8(static_cast<char>('4' + first));
+    __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0, a4 = a0;
+    for (size_t r = 0; r < records_; ++r) {
+      const __m256i v =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows_[r] + lane_start));
+      a0 = _mm256_sub_epi8(a0, _mm256_cmpeq_epi8(v, c0));
+      a1 = _mm256_sub_epi8(a1, _mm256_cmpeq_epi8(v, c1));
+      a2 = _mm256_sub_epi8(a2, _mm256_cmpeq_epi8(v, c2));
+      a3 = _mm256_sub_epi8(a3, _mm256_cmpeq_epi8(v, c3));
+      a4 = _mm256_sub_epi8(a4, _mm256_cmpeq_epi8(v, c4));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 0].data()), a0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 1].data()), a1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 2].data()), a2);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 3].data()), a3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts[first + 4].data()), a4);
+  }
+}
+#endif
+
+// Adds the byte counters of `lanes` positions from lane_start to the totals.
+void BlockTally::AddCounts(size_t lane_start, size_t lanes, const uint8_t* counts,
+                           size_t stride) {
+  for (int k = 0; k < kCodes; ++k) {
+    uint64_t* total = totals_.data() + k * width_ + lane_start;
+    const uint8_t* count = counts + k * stride;
+    for (size_t i = 0; i < lanes; ++i) total[i] += count[i];
+  }
+}
+
+void BlockTally::Flush() {
+  if (records_ == 0) return;
+#if defined(__x86_64__)
+  if (lanes_ == Lanes::k32) {
+    LaneCounts32 counts;
+    for (size_t lane_start = 0; lane_start < positions_; lane_start += 2 * kLanes) {
+      CountLanes32(lane_start, counts);
+      AddCounts(lane_start, std::min(2 * kLanes, positions_ - lane_start), counts[0].data(),
+                2 * kLanes);
+    }
+    flushed_ += records_;
+    records_ = 0;
+    return;
+  }
+#endif
+  LaneCounts16 counts;
+  for (size_t lane_start = 0; lane_start < positions_; lane_start += kLanes) {
+    if (lanes_ == Lanes::k1) {
+      CountLanes1(lane_start, counts);
+    } else {
+      CountLanes16(lane_start, counts);
+    }
+    AddCounts(lane_start, std::min(kLanes, positions_ - lane_start), counts[0].data(), kLanes);
+  }
+  flushed_ += records_;
+  records_ = 0;
+}
+
+// A record holds a code at a position or counts as OTHER there, so OTHER is
+// what the codes leave.
+void BlockTally::AddTo(Counts* tally) {
+  Flush();
+  for (size_t p = 0; p < positions_; ++p) {
+    uint64_t coded = 0;
+    for (int k = 0; k < kCodes; ++k) {
+      const uint64_t n = totals_[k * width_ + p];
+      tally[p][k] += n;
+      coded += n;
+    }
+    tally[p][kOther] += flushed_ - coded;
+  }
+}
+
+}  // namespace korvale
