@@ -45,9 +45,15 @@ scratch_base="${TMPDIR:-/tmp}"
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_base=/dev/shm; fi
 scratch="$(mktemp -d "$scratch_base/korvale-fuzz-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
-export TMPDIR="$scratch"
-# The documentation file, so that the key target's viewer has text to show.
-cp "$root/doc/MANTXT.DOC" "$scratch/" 2>/dev/null || true
+# A folder of its own for each target, its current folder and TMPDIR: the
+# key target removes whatever appears in its current folder between inputs,
+# which must not be what another target runs on. The documentation file, so
+# that the key target's viewer has text to show.
+folder() {
+  mkdir -p "$scratch/$1"
+  [ "$1" != keys ] || cp "$root/doc/MANTXT.DOC" "$scratch/$1/" 2>/dev/null || true
+  echo "$scratch/$1"
+}
 
 # ASan keeps freed memory aside to catch late uses; left at its default of
 # 256 MB it alone would pass the file targets' memory bound.
@@ -71,8 +77,10 @@ run_target() {
   long_inputs "$target"
   local mode=()
   if [ "$workers" -gt 1 ]; then mode=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1); fi
+  local dir
+  dir="$(folder "$target")"
   # shellcheck disable=SC2046
-  (cd "$scratch" && "$build/${target}_fuzz" $(limits "$target") \
+  (cd "$dir" && TMPDIR="$dir" "$build/${target}_fuzz" $(limits "$target") \
     -max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 \
     "${mode[@]}" "${extra[@]}" "$corpus" "$root/fuzz/seeds/$target") \
     >"$root/fuzz/artifacts/$target.log" 2>&1
@@ -109,7 +117,9 @@ summary() {
     paste -sd+ | bc 2>/dev/null || true)"
   [ -n "$execs" ] || execs="$(grep -Eo '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')"
   local replay edges
-  replay="$(cd "$scratch" && "$build/${target}_fuzz" $(limits "$target") -runs=0 \
+  local dir
+  dir="$(folder "$target")"
+  replay="$(cd "$dir" && TMPDIR="$dir" "$build/${target}_fuzz" $(limits "$target") -runs=0 \
     "$root/fuzz/corpus/$target" "$root/fuzz/seeds/$target" 2>&1)"
   edges="$(echo "$replay" | grep -Eo '\(([0-9]+) inline 8-bit counters\)' | grep -Eo '[0-9]+' | head -n 1)"
   cov="$(echo "$replay" | grep -Eo 'INITED cov: [0-9]+ ft: [0-9]+' | tail -n 1 |
