@@ -23,6 +23,7 @@ constexpr Positions kRanges[] = {
     {'N', "2.5", "9"},     // a start that is not whole: positions not side by side
     {'N', "236", "245"},   // past the builder's 240 positions
     {'N', "0", "3"},       // a position below 1: the error report
+    {'N', "1", ".5"},      // less than one position: none tabulated
 };
 
 }  // namespace
