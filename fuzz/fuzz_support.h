@@ -21,7 +21,8 @@
 namespace korvale::fuzz {
 
 /// The folder this process writes its files in: made on first use under
-/// TMPDIR, removed when the process ends normally.
+/// TMPDIR, and removed at exit() (libFuzzer often leaves by _Exit instead:
+/// fuzz/run.sh points TMPDIR into a folder of its own, removed at its end).
 const std::string& ScratchFolder();
 
 /// Empties the scratch folder, so that files written for an earlier input
