@@ -3,6 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+FUZZ_TARGET ?= all
 PREFIX ?= /usr/local
 
 .PHONY: all build run test bench fuzz install clean
@@ -28,7 +29,7 @@ bench: build
 	bash bench/run.sh $(BUILD)
 
 fuzz:
-	bash fuzz/run.sh $(FUZZ_SECONDS)
+	bash fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGET)
 
 # The prefix is fixed when korvale is built (the viewer looks for its
 # documentation there), so installing configures the build with it first.

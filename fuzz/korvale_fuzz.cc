@@ -3,10 +3,12 @@
 // no hang, no leak, no run-time error escaping to the top.
 //
 // Each input starts in the same directory: files written by the programs of
-// an earlier input are removed first, so a finding replays alone.
+// an earlier input are removed first, so a finding replays alone. No key
+// string may name a file outside it.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -73,6 +75,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A name typed with a "/" could be a file anywhere on the machine, which
+  // a program would then write or replace: such key strings are not run,
+  // so that every file the programs write is in the current folder.
+  if (size > 0 && std::memchr(data, '/', size) != nullptr) return -1;
   RemoveFilesOfEarlierInputs();
   NullBuffer nowhere;
   std::ostream out(&nowhere);

@@ -367,7 +367,9 @@ void ColtabRun::Tally() {
   }
   const int64_t first = rows_ > 0 && !bad_position ? positions.front() : 1;
   const int64_t last = rows_ > 0 && !bad_position ? positions.back() : 1;
-  const PositionRange kept_range{first, last - first + 1};
+  // A range of less than one position (1 to .5) tabulates none, and keeps
+  // no character.
+  const PositionRange kept_range{first, rows_ > 0 ? last - first + 1 : 0};
   data_->KeepPositions({kept_range});
   std::vector<size_t> offsets(rows_);
   for (int p = 0; p < rows_ && !bad_position; ++p) {

@@ -510,6 +510,44 @@ std::vector<std::array<uint64_t, 12>> ReportCounts(const std::string& report) {
   return rows;
 }
 
+// Found by fuzzing: a record that ends before the first position asked
+// keeps no character at all, and must still count as OTHER at every
+// position (the file "2" tallied from position 2).
+TEST(Coltab, ARecordEndingBeforeTheFirstPositionCountsAsOther) {
+  ScopedTempDir dir;
+  WriteFile("DATA", "2");
+  ColtabResult r = RunWith(Keys("DATA", 'N', "2", "3", 1));
+  ASSERT_TRUE(r.returned);
+  std::vector<Page> tables = PagesStartingWith(r.pages, "TABULATIONS FOR  ***");
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(Rows(tables[0], 1, 9),
+            (Page{"TABULATIONS FOR  ***DATA***,  1  RECORDS", kHeader1, kHeader2, "",
+                  "   2" + std::string(56, ' ') + "1",  // under OTHER
+                  "                                                        MEDIAN   0",
+                  "",
+                  "   3" + std::string(56, ' ') + "1",
+                  "                                                        MEDIAN   0"}));
+}
+
+// Found by fuzzing: a range of less than one position (from 1 to 0.5)
+// passes the TOO FEW check but tabulates no position. The records are
+// still read and counted, no table follows, and the run ends at the pause
+// (it once copied a record's character into a block with no room).
+TEST(Coltab, LessThanOnePositionTabulatesNone) {
+  ScopedTempDir dir;
+  WriteFile("DATA", "1\r\n23\r\n");
+  ColtabResult r = RunWith(Keys("DATA", 'N', "1", ".5", 1));
+  ASSERT_TRUE(r.returned);
+  ASSERT_EQ(r.pages.size(), 4u);
+  Page tally = Rows(r.pages[3], 1, 7);
+  tally.push_back(r.pages[3].back());
+  EXPECT_EQ(tally, (Page{"TABULATIONS FROM DATA, STARTING  1  FOR  .5  POSITIONS", "",
+                         "STARTING TALLY ROUTINE", "", std::string(29, ' ') + "RECORD  2", "",
+                         "TALLY COMPLETED", kPausePrompt}));
+  EXPECT_TRUE(PagesStartingWith(r.pages, "TABULATIONS FOR").empty());
+}
+
+
 // Records of every length from empty to longer than the tabulation, with
 // digits, the characters next to them, blanks and bytes beyond ASCII, more
 // of them than one counting block or one read of the file holds: every
