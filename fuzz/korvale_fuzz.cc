@@ -75,10 +75,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // A name typed with a "/" could be a file anywhere on the machine, which
-  // a program would then write or replace: such key strings are not run,
-  // so that every file the programs write is in the current folder.
-  if (size > 0 && std::memchr(data, '/', size) != nullptr) return -1;
+  // A name typed with a "/" or a "\" (a folder separator too) could be a
+  // file anywhere on the machine, which a program would then write or
+  // replace: such key strings are not run, so that every file the programs
+  // write is in the current folder.
+  if (size > 0 && (std::memchr(data, '/', size) != nullptr ||
+                   std::memchr(data, '\\', size) != nullptr)) {
+    return -1;
+  }
   RemoveFilesOfEarlierInputs();
   NullBuffer nowhere;
   std::ostream out(&nowhere);
