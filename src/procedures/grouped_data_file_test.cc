@@ -29,7 +29,7 @@ ReadResult ReadBody(const std::string& body) {
   ScopedTempDir dir;
   WriteFile("G.DAT", "GROUPED\r\n" + body);
   LineReader file("G.DAT");
-  file.ReadRequiredLine();
+  file.ReadRequiredLine(255);  // the title
   try {
     return {ReadIntervalLines(file), {}};
   } catch (const UnusableGroupedFile& why) {

@@ -9,6 +9,9 @@
 namespace korvale {
 namespace {
 
+// Far longer than any line these tests read.
+constexpr size_t kTestLine = 4096;
+
 std::vector<std::string> ReadAll(const std::string& name) {
   QuestionnaireReader reader(name);
   std::vector<std::string> records;
@@ -23,7 +26,7 @@ std::vector<std::string> ReadLines(const std::string& name) {
   LineReader reader(name);
   std::vector<std::string> lines;
   std::string line;
-  while (reader.ReadLine(line)) lines.push_back(line);
+  while (reader.ReadLine(line, kTestLine)) lines.push_back(line);
   return lines;
 }
 

@@ -104,7 +104,6 @@ int FileErrorCode(int error_number, int otherwise) {
 }
 
 namespace {
-constexpr size_t kReadBufferSize = 128 * 1024;
 // A buffer that does not start on a cache line makes the kernel's copy into
 // it several times slower.
 constexpr std::align_val_t kBufferAlignment{64};
@@ -125,8 +124,8 @@ LineReader::LineReader(const std::string& path) {
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) throw RunTimeError(FileErrorCode(errno, kFileNotFound), path);
   buffer_.reset(static_cast<char*>(
-      ::operator new[](kReadBufferSize + kReadSlack, kBufferAlignment)));
-  std::memset(buffer_.get() + kReadBufferSize, 0, kReadSlack);
+      ::operator new[](kBufferSize + kReadSlack, kBufferAlignment)));
+  std::memset(buffer_.get() + kBufferSize, 0, kReadSlack);
 }
 
 void LineReader::AlignedDelete::operator()(char* p) const {
@@ -140,11 +139,11 @@ LineReader::~LineReader() {
 bool LineReader::Fill() {
   begin_ = end_ = 0;
   if (ended_) return false;
-  size_t n = std::fread(buffer_.get(), 1, kReadBufferSize, file_);
+  size_t n = std::fread(buffer_.get(), 1, kBufferSize, file_);
   // A disk that fails part way is an error, not a short file that would be
   // taken for all the data.
   if (std::ferror(file_)) throw RunTimeError(FileErrorCode(errno, kDeviceIo));
-  if (n < kReadBufferSize) ended_ = true;
+  if (n < kBufferSize) ended_ = true;
   // The data end at the first Ctrl-Z: what follows it is never seen.
   if (const void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {
     n = static_cast<size_t>(static_cast<const char*>(z) - buffer_.get());
@@ -238,10 +237,6 @@ bool LineReader::StartLine() {
   return !AtEnd();
 }
 
-bool LineReader::ReadLine(std::string& line) {
-  return ReadLine(line, std::string::npos);
-}
-
 bool LineReader::ReadLine(std::string& line, size_t most) {
   line.clear();
   std::optional<uint64_t> length =
@@ -251,7 +246,6 @@ bool LineReader::ReadLine(std::string& line, size_t most) {
   return length.has_value();
 }
 
-std::string LineReader::ReadRequiredLine() { return ReadRequiredLine(std::string::npos); }
 
 std::string LineReader::ReadRequiredLine(size_t most) {
   std::string line;

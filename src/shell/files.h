@@ -52,14 +52,10 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  /// The next line into `line`, held whole; false at the end of the data.
-  /// For a line of a file the user names, prefer the capped form.
-  bool ReadLine(std::string& line);
   /// The next line, its first `most` characters kept in `line` and the rest
-  /// consumed unseen; false at the end of the data.
+  /// consumed unseen (no line of a file is held whole); false at the end of
+  /// the data.
   bool ReadLine(std::string& line, size_t most);
-  /// The next line; raises 62 at the end of the data.
-  std::string ReadRequiredLine();
   /// The next line cut to its first `most` characters; raises 62 at the end.
   std::string ReadRequiredLine(size_t most);
   /// The next number from the fields of the file (see ReadField), each
@@ -95,6 +91,8 @@ class LineReader {
   /// be read (they are not the line's, and not always the file's), so that
   /// a caller may read whole chunks of a line where it lies.
   static constexpr size_t kReadSlack = 64;
+  /// How much of the file one read brings into the buffer.
+  static constexpr size_t kBufferSize = 128 * 1024;
 
  private:
   /// The read buffer is aligned for the kernel's copy into it.

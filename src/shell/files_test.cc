@@ -20,6 +20,9 @@
 namespace korvale {
 namespace {
 
+// Far longer than any line these tests read.
+constexpr size_t kTestLine = 4096;
+
 // Every test runs in a fresh folder of its own.
 class Files : public ::testing::Test {
  protected:
@@ -55,12 +58,12 @@ TEST_F(Files, LinesEndAtCrLfOrCrLfAndDataAtCtrlZ) {
   LineReader r("f");
   std::string line;
   std::vector<std::string> lines;
-  while (r.ReadLine(line)) lines.push_back(line);
+  while (r.ReadLine(line, kTestLine)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"ONE", "TWO", "", "THREE", "FOUR", "", "LAST"}));
   Write("z", "A\r\nB\x1a" "C\r\n");
   LineReader z("z");
   lines.clear();
-  while (z.ReadLine(line)) lines.push_back(line);
+  while (z.ReadLine(line, kTestLine)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
 }
 
@@ -137,13 +140,13 @@ TEST_F(Files, ANewFileGetsThePermissionsOfAPlainNewFile) {
 // A CR LF whose CR ends one buffer and whose LF begins the next is one line
 // end; so is one whose LF is all that is left of the file.
 TEST_F(Files, ACrLfSplitAcrossBuffersIsOneLineEnd) {
-  const std::string first(64 * 1024 - 1, 'A');
+  const std::string first(LineReader::kBufferSize - 1, 'A');
   Write("f", first + "\r\nB\r\n");
   LineReader r("f");
   std::string line;
-  ASSERT_TRUE(r.ReadLine(line));
+  ASSERT_TRUE(r.ReadLine(line, first.size()));
   EXPECT_EQ(line, first);
-  ASSERT_TRUE(r.ReadLine(line));
+  ASSERT_TRUE(r.ReadLine(line, kTestLine));
   EXPECT_EQ(line, "B");
   EXPECT_TRUE(r.AtEnd());
   Write("g", first + "\r");
@@ -169,7 +172,7 @@ TEST_F(Files, CappedLinesAndFieldsReadPastWhatTheyDoNotKeep) {
   EXPECT_EQ(kept, std::string(10, 'T'));
   EXPECT_EQ(r.ReadNumber(), 8);
   EXPECT_FALSE(r.AtEnd());
-  EXPECT_EQ(r.ReadRequiredLine(), "9");  // a line after a field starts on the next one
+  EXPECT_EQ(r.ReadRequiredLine(kTestLine), "9");  // a line after a field starts on the next one
   EXPECT_TRUE(r.AtEnd());
 }
 
@@ -178,9 +181,9 @@ TEST_F(Files, FieldsAndLinesMixAsTheyDidWhenLinesWereHeld) {
   LineReader r("f");
   EXPECT_EQ(r.ReadNumber(), 1);
   EXPECT_EQ(r.ReadNumber(), 2);
-  EXPECT_EQ(r.ReadRequiredLine(), "REST OF IT");
+  EXPECT_EQ(r.ReadRequiredLine(kTestLine), "REST OF IT");
   EXPECT_EQ(r.ReadNumber(), 3);
-  EXPECT_EQ(r.ReadRequiredLine(), "NEXT");  // what the field's line held is dropped
+  EXPECT_EQ(r.ReadRequiredLine(kTestLine), "NEXT");  // what the field's line held is dropped
   EXPECT_EQ(r.ReadNumber(), 4);
   EXPECT_TRUE(r.AtEnd());  // only blanks, a comma and a line end were left
 }
