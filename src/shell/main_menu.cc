@@ -60,6 +60,13 @@ void ReportRunTimeError(System& sys, const RunTimeError& error) {
   WaitSpaceBar(sys);
 }
 
+// The program's own tables were released as the error left it; the shared
+// sample set goes too, as at every program's end, and the error is told.
+void EndProgramOnError(System& sys, const RunTimeError& error) {
+  sys.samples = SampleSet{};
+  ReportRunTimeError(sys, error);
+}
+
 // The menu's answer: asked on row 23 until it lies within 0..16 as typed.
 Single AskMenuChoice(System& sys) {
   Console& con = sys.con;
@@ -118,18 +125,13 @@ void RunProgram(System& sys, std::span<const ProgramRecord> programs, int entry)
   try {
     program->run(sys);
   } catch (const RunTimeError& error) {
-    // The program's own tables were released as the error left it; the
-    // shared sample set goes too, as at every program's end.
-    sys.samples = SampleSet{};
-    ReportRunTimeError(sys, error);
+    EndProgramOnError(sys, error);
   } catch (const std::bad_alloc&) {
     // Memory that ran out is a run-time error of the program like any
     // other: what it held is released, and the session goes on.
-    sys.samples = SampleSet{};
-    ReportRunTimeError(sys, RunTimeError(kOutOfMemory));
+    EndProgramOnError(sys, RunTimeError(kOutOfMemory));
   } catch (const std::length_error&) {
-    sys.samples = SampleSet{};
-    ReportRunTimeError(sys, RunTimeError(kOutOfMemory));
+    EndProgramOnError(sys, RunTimeError(kOutOfMemory));
   }
 }
 
