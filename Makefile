@@ -25,6 +25,9 @@ run: $(BUILD)/CMakeCache.txt
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The whole-run benchmarks write scratch files of about 120 MB (a million
+# records); COLTAB_BENCH_RECORDS="1000000 10000000" adds a run on ten
+# million records, a scratch file of 1.2 GB.
 bench: build
 	bash bench/run.sh $(BUILD)
 
