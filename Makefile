@@ -1,12 +1,14 @@
 # Thin wrapper around CMake: `make run` builds and starts korvale,
-# `make test` builds and runs every test.
+# `make test` builds and runs every test, `make package` builds a Debian
+# package.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGET ?= all
 PREFIX ?= /usr/local
+PACKAGE_BUILD ?= $(BUILD)-package
 
-.PHONY: all build run test bench fuzz install clean
+.PHONY: all build run test bench fuzz install package clean
 
 all: build
 
@@ -41,5 +43,13 @@ install:
 	cmake --build $(BUILD) -j $(JOBS) --target korvale
 	cmake --install $(BUILD)
 
+# korvale_VERSION_ARCH.deb in $(PACKAGE_BUILD), from a build of the program
+# alone for the prefix /usr, where the package installs (and so where the
+# viewer looks for its documentation). Needs dpkg-dev (dpkg-shlibdeps).
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)
