@@ -1,12 +1,14 @@
 # Thin wrapper around CMake: `make run` builds and starts korvale,
-# `make test` builds and runs every test.
+# `make test` builds and runs every test, `make package` builds a Debian
+# package.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGET ?= all
 PREFIX ?= /usr/local
+PACKAGE_BUILD ?= $(BUILD)-package
 
-.PHONY: all build run test bench fuzz install clean
+.PHONY: all build run test bench fuzz install package clean
 
 all: build
 
@@ -25,6 +27,9 @@ run: $(BUILD)/CMakeCache.txt
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The whole-run benchmarks write scratch files of about 120 MB (a million
+# records); COLTAB_BENCH_RECORDS="1000000 10000000" adds a run on ten
+# million records, a scratch file of 1.2 GB.
 bench: build
 	bash bench/run.sh $(BUILD)
 
@@ -38,5 +43,13 @@ install:
 	cmake --build $(BUILD) -j $(JOBS) --target korvale
 	cmake --install $(BUILD)
 
+# korvale_VERSION_ARCH.deb in $(PACKAGE_BUILD), from a build of the program
+# alone for the prefix /usr, where the package installs (and so where the
+# viewer looks for its documentation). Needs dpkg-dev (dpkg-shlibdeps).
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

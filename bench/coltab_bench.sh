@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Whole-run benchmark of COLTAB: questionnaire files of 1,000,000 and
-# 10,000,000 records of 120 positions, all 120 positions tabulated, timed
-# against `wc -l` and `cat` on the same file in the same run, in batch mode
-# and in a real terminal (tmux, 80x25), with the peak memory of the run. A
-# file of a few very long lines shows that memory does not follow line
-# length.
+# Whole-run benchmark of COLTAB: a questionnaire file of 1,000,000 records
+# of 120 positions (a scratch file of 122 MB), all 120 positions tabulated,
+# timed against `wc -l` and `cat` on the same file in the same run, in batch
+# mode and in a real terminal (tmux, 80x25), with the peak memory of the
+# run. A file of a few very long lines shows that memory does not follow
+# line length.
 #
 # Runs the korvale binary in batch mode (keys on standard input) when its
 # batch front end answers, otherwise the in-process driver program_driver.
 # Prints figures only; asserts nothing but that every record was counted.
-# COLTAB_BENCH_RECORDS="1000000" limits the sizes run.
+# COLTAB_BENCH_RECORDS lists the sizes run: "1000000 10000000" adds ten
+# million records, a scratch file of 1.2 GB (in $TMPDIR, /tmp by default).
 set -euo pipefail
 build="${1:-build}"
-sizes="${COLTAB_BENCH_RECORDS:-1000000 10000000}"
+sizes="${COLTAB_BENCH_RECORDS:-1000000}"
 runs=3
 
 dir="$(mktemp -d)"

@@ -58,14 +58,16 @@ class ScratchDir {
 class Child {
  public:
   Child(const fs::path& dir, std::vector<std::string> args = {}) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      dup2(err[1], 2);
-      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+      dup2(in_pipe[0], 0);
+      dup2(out_pipe[1], 1);
+      dup2(err_pipe[1], 2);
+      for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+        close(fd);
+      }
       if (chdir(dir.c_str()) != 0) _exit(126);
       std::vector<char*> argv{const_cast<char*>(KORVALE_BINARY)};
       for (std::string& a : args) argv.push_back(a.data());
@@ -73,12 +75,12 @@ class Child {
       execv(KORVALE_BINARY, argv.data());
       _exit(127);
     }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    in_ = in[1];
-    out_ = out[0];
-    err_ = err[0];
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    in_ = in_pipe[1];
+    out_ = out_pipe[0];
+    err_ = err_pipe[0];
     signal(SIGPIPE, SIG_IGN);
   }
   ~Child() {

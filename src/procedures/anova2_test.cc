@@ -11,6 +11,7 @@
 #include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/wide_near.h"
 
 namespace korvale {
 namespace {
@@ -415,15 +416,15 @@ TEST(FactorialAnalysis, EightDigitScoresGiveTheExactSums) {
   }
   FactorialAnalysis r = ComputeFactorialAnalysis(cells, 2, 2);
   const Wide tolerance = 1e-9L;
-  EXPECT_NEAR(r.total_row.ss, 143, tolerance);
-  EXPECT_NEAR(r.within.ss, 148.0L / 3, tolerance);
-  EXPECT_NEAR(r.factor_a.ss, 196.0L / 3, tolerance);
-  EXPECT_NEAR(r.factor_b.ss, 27, tolerance);
-  EXPECT_NEAR(r.interaction.ss, 4.0L / 3, tolerance);
-  EXPECT_NEAR(r.interaction.f, 8.0L / 37, tolerance);
-  EXPECT_NEAR(r.cells[2].std_dev, std::sqrt(43.0L / 3), tolerance);
-  EXPECT_NEAR(r.levels_of_a[0].mean, 16000000 + 25.0L / 6, tolerance);
-  EXPECT_NEAR(r.total.mean, 16000006.5L, tolerance);
+  EXPECT_WIDE_NEAR(r.total_row.ss, 143, tolerance);
+  EXPECT_WIDE_NEAR(r.within.ss, 148.0L / 3, tolerance);
+  EXPECT_WIDE_NEAR(r.factor_a.ss, 196.0L / 3, tolerance);
+  EXPECT_WIDE_NEAR(r.factor_b.ss, 27, tolerance);
+  EXPECT_WIDE_NEAR(r.interaction.ss, 4.0L / 3, tolerance);
+  EXPECT_WIDE_NEAR(r.interaction.f, 8.0L / 37, tolerance);
+  EXPECT_WIDE_NEAR(r.cells[2].std_dev, std::sqrt(43.0L / 3), tolerance);
+  EXPECT_WIDE_NEAR(r.levels_of_a[0].mean, 16000000 + 25.0L / 6, tolerance);
+  EXPECT_WIDE_NEAR(r.total.mean, 16000006.5L, tolerance);
 }
 
 TEST(FactorialAnalysis, DataItCannotBeDoneOnRaiseDivisionByZero) {

@@ -8,6 +8,7 @@
 #include "registry.h"
 #include "shell/main_menu.h"
 #include "shell/testing.h"
+#include "testing/wide_near.h"
 
 namespace korvale {
 namespace {
@@ -48,14 +49,14 @@ TEST(TestIndependence, TwoByTwoTotalsExpectedContributionsAndYates) {
   const Wide expected[2][2] = {{12, 18}, {28, 42}};
   for (int i = 1; i <= 2; ++i) {
     for (int j = 1; j <= 2; ++j) {
-      EXPECT_NEAR(test.Expected(i, j), expected[i - 1][j - 1], 1e-15L);
+      EXPECT_WIDE_NEAR(test.Expected(i, j), expected[i - 1][j - 1], 1e-15L);
       // Every cell is 2 away from its expected frequency.
-      EXPECT_NEAR(test.Contribution(i, j), 4 / expected[i - 1][j - 1], 1e-15L);
+      EXPECT_WIDE_NEAR(test.Contribution(i, j), 4 / expected[i - 1][j - 1], 1e-15L);
     }
   }
-  EXPECT_NEAR(test.chi_square, 50.0L / 63, 1e-15L);
+  EXPECT_WIDE_NEAR(test.chi_square, 50.0L / 63, 1e-15L);
   ASSERT_TRUE(test.has_yates);
-  EXPECT_NEAR(test.yates, 2.25L * 50 / 252, 1e-15L);
+  EXPECT_WIDE_NEAR(test.yates, 2.25L * 50 / 252, 1e-15L);
 }
 
 TEST(TestIndependence, OneRowOneColumnAndUnevenTables) {
@@ -83,11 +84,11 @@ TEST(TestIndependence, OneRowOneColumnAndUnevenTables) {
     for (int i = 1; i <= c.table.rows; ++i) {
       for (int j = 1; j <= c.table.columns; ++j) {
         size_t k = (i - 1) * c.table.columns + j - 1;
-        EXPECT_NEAR(test.Expected(i, j), c.expected[k], 1e-15L) << c.name << i << j;
-        EXPECT_NEAR(test.Contribution(i, j), c.contribution[k], 1e-15L) << c.name << i << j;
+        EXPECT_WIDE_NEAR(test.Expected(i, j), c.expected[k], 1e-15L) << c.name << i << j;
+        EXPECT_WIDE_NEAR(test.Contribution(i, j), c.contribution[k], 1e-15L) << c.name << i << j;
       }
     }
-    EXPECT_NEAR(test.chi_square, c.chi_square, 1e-14L) << c.name;
+    EXPECT_WIDE_NEAR(test.chi_square, c.chi_square, 1e-14L) << c.name;
     EXPECT_FALSE(test.has_yates) << c.name;
   }
 }
@@ -97,7 +98,7 @@ TEST(TestIndependence, YatesTermIsUsedUnchangedWhenTheDeviationIsBelowHalf) {
   // cell still adds 0.5 squared over 10 to the corrected sum.
   IndependenceTest test = TestIndependence(Table(2, 2, {10, 10, 10, 10}));
   EXPECT_EQ(test.chi_square, 0);
-  EXPECT_NEAR(test.yates, 0.1L, 1e-15L);
+  EXPECT_WIDE_NEAR(test.yates, 0.1L, 1e-15L);
 }
 
 TEST(TestIndependence, ZeroTotalsDivideByZero) {

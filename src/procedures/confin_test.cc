@@ -10,6 +10,7 @@
 #include "registry.h"
 #include "shell/main_menu.h"
 #include "shell/testing.h"
+#include "testing/wide_near.h"
 
 namespace korvale {
 namespace {
@@ -37,13 +38,13 @@ const std::string kHeading2 =
 
 TEST(PairInterval, WorkedExampleAtWidePrecision) {
   Wide factor = ScheffeFactor(4, 3);
-  EXPECT_NEAR(factor, std::sqrt(8.0L), 1e-18L);
+  EXPECT_WIDE_NEAR(factor, std::sqrt(8.0L), 1e-18L);
   ScheffeInterval pair = PairInterval(factor, 10, 1, {5, 10}, 3, {5, 20});
   const Wide half_width = 2 * std::sqrt(8.0L);  // sqrt(10 x 2/5) x factor
   EXPECT_EQ(pair.i, 1);
   EXPECT_EQ(pair.j, 3);
-  EXPECT_NEAR(pair.lower, -10 - half_width, 1e-17L);
-  EXPECT_NEAR(pair.upper, -10 + half_width, 1e-17L);
+  EXPECT_WIDE_NEAR(pair.lower, -10 - half_width, 1e-17L);
+  EXPECT_WIDE_NEAR(pair.upper, -10 + half_width, 1e-17L);
 }
 
 TEST(RunConfin, WorkedExampleDialogueAndIntervals) {

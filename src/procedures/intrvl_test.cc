@@ -11,6 +11,7 @@
 #include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/wide_near.h"
 
 namespace korvale {
 namespace {
@@ -86,8 +87,8 @@ TEST(GroupedFigures, WorkedExampleAndMidpointsFarFromZero) {
   EXPECT_EQ(g.deviation_square_sum, 610);
   EXPECT_EQ(g.variance, 61);
   EXPECT_EQ(g.mean, 23);
-  EXPECT_NEAR(g.std_dev, std::sqrt(610.0L / 9), 1e-15L);  // divisor N - 1
-  EXPECT_NEAR(g.std_error, std::sqrt(610.0L / 9) / std::sqrt(10.0L), 1e-15L);
+  EXPECT_WIDE_NEAR(g.std_dev, std::sqrt(610.0L / 9), 1e-15L);  // divisor N - 1
+  EXPECT_WIDE_NEAR(g.std_error, std::sqrt(610.0L / 9) / std::sqrt(10.0L), 1e-15L);
 
   // Midpoints 100000.5 to 100010.5: their squares need more digits than a
   // single holds, and N times the sum of F M M nearly cancels (sum F M)^2.
@@ -109,10 +110,10 @@ TEST(GroupedFigures, WorkedExampleAndMidpointsFarFromZero) {
   g = Figures(lines);
   EXPECT_EQ(g.frequency_sum, 21);
   EXPECT_EQ(g.midpoint_sum, 2100117.5L);
-  EXPECT_NEAR(g.mean, mean, 1e-9L);
-  EXPECT_NEAR(g.deviation_square_sum, ss, 1e-9L);
-  EXPECT_NEAR(g.variance, ss / n, 1e-9L);
-  EXPECT_NEAR(g.std_dev, std::sqrt(ss / (n - 1)), 1e-12L);
+  EXPECT_WIDE_NEAR(g.mean, mean, 1e-9L);
+  EXPECT_WIDE_NEAR(g.deviation_square_sum, ss, 1e-9L);
+  EXPECT_WIDE_NEAR(g.variance, ss / n, 1e-9L);
+  EXPECT_WIDE_NEAR(g.std_dev, std::sqrt(ss / (n - 1)), 1e-12L);
 
   // One midpoint: no rounding residue passes for variation.
   g = Figures({{100000.3f, 7}});

@@ -479,7 +479,9 @@ TEST(Coltab, ReportTargets) {
   WriteFile("shut/DATA", "1\r\n");
   std::optional<bool> as_user =
       RunAsUnprivileged([] { return !ReportWritten("SURVEY") && !ReportWritten("shut/DATA"); });
-  if (::geteuid() == 0) EXPECT_EQ(as_user, std::optional<bool>(true));
+  if (::geteuid() == 0) {
+    EXPECT_EQ(as_user, std::optional<bool>(true));
+  }
   EXPECT_EQ(ReadFile("SURVEY.TAB"), "old\r\n");
   EXPECT_EQ(dir.Listing(), "SURVEY SURVEY.TAB shut sub");
 }

@@ -506,8 +506,12 @@ TEST_F(SampleFileTest, SaveTargets) {
     bool said_refused = true;
     return !save("KEPT.DAT", &said_refused) && said_refused;
   });
-  if (as_user) EXPECT_TRUE(*as_user);
-  if (::geteuid() == 0) EXPECT_TRUE(as_user.has_value()) << "the ordinary user did not run";
+  if (as_user) {
+    EXPECT_TRUE(*as_user);
+  }
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(as_user.has_value()) << "the ordinary user did not run";
+  }
   EXPECT_EQ(ReadFile("KEPT.DAT"), old_text);
   ::rmdir("FOLDER.DAT");
   std::vector<std::string> left = {"KEPT.DAT", "LINK.DAT", "MINE.DAT", "PIPE.DAT", "TARGET.DAT"};

@@ -305,15 +305,15 @@ TEST_F(Files, AnOrdinaryUserCannotReplaceWhatIsProtected) {
   ASSERT_EQ(::chown("mine", 65534, 65534), 0);
   ASSERT_EQ(::mkdir("shut", 0755), 0);
   std::optional<bool> ok = RunAsUnprivileged([] {
-    bool ok = true;
+    bool all_refused = true;
     for (const char* name : {"readonly", "roots", "shut/new"}) {
       int code = WriteError(name, "NEW");
       if (code != kPermissionDenied) {
         std::fprintf(stderr, "%s: %d\n", name, code);
-        ok = false;
+        all_refused = false;
       }
     }
-    return ok && WriteError("mine", "NEW") == 0;
+    return all_refused && WriteError("mine", "NEW") == 0;
   });
   if (!ok) GTEST_SKIP() << "not run as root: no other user to become";
   EXPECT_TRUE(*ok);
@@ -416,7 +416,9 @@ TEST_F(Files, ThePrintFileIsOnlyEverAPlainFile) {
     bool protected_file = !AppendScreenToPrintFile(screen);
     return ::chdir("shut") == 0 && protected_file && !AppendScreenToPrintFile(screen);
   });
-  if (::geteuid() == 0) EXPECT_EQ(refused, std::optional<bool>(true));
+  if (::geteuid() == 0) {
+    EXPECT_EQ(refused, std::optional<bool>(true));
+  }
   EXPECT_EQ(Read("KORVALE.PRN"), "OLD\r\n");
   EXPECT_EQ(dir_.Listing(), "KORVALE.PRN kept shut");
 }

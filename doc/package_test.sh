@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the Debian package as `make package` does, in a scratch folder, and
+# reads it back: the files it installs under /usr, a stripped binary of the
+# package's version, the man page filled in, and the shared libraries found
+# by dpkg-shlibdeps among its dependencies. Skipped (status 77) without
+# dpkg-dev. Installing it needs root and is left to a person:
+# apt-get install ./korvale_VERSION_ARCH.deb.
+set -euo pipefail
+source_dir="$1"
+for tool in dpkg-deb dpkg-shlibdeps readelf; do
+  command -v "$tool" >/dev/null || { echo "no $tool: package not checked"; exit 77; }
+done
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+# A make of its own, not a part of the make that may be running the tests.
+env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$source_dir" package \
+  PACKAGE_BUILD="$scratch/build" JOBS="$(nproc 2>/dev/null || echo 2)" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+debs=("$scratch"/build/korvale_*.deb)
+[ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || fail "no single korvale_*.deb: ${debs[*]}"
+deb="${debs[0]}"
+version="$(dpkg-deb -f "$deb" Version)"
+arch="$(dpkg-deb -f "$deb" Architecture)"
+[ "$(basename "$deb")" = "korvale_${version}_${arch}.deb" ] || fail "named $(basename "$deb")"
+
+files="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort | tr '\n' ' ')"
+expected="./usr/bin/korvale ./usr/share/korvale/MANTXT.DOC ./usr/share/man/man1/korvale.1 "
+[ "$files" = "$expected" ] || fail "the package holds $files"
+
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in libc6 libncursesw6 libstdc++6; do
+  grep -q "\\b$library\\b" <<<"$depends" || fail "no $library in Depends: $depends"
+done
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
+
+dpkg-deb -x "$deb" "$scratch/root"
+binary="$scratch/root/usr/bin/korvale"
+readelf -S "$binary" | grep -q '\.symtab' && fail "the binary is not stripped"
+[ "$("$binary" --version)" = "korvale $version" ] || fail "the binary is not version $version"
+head -n 1 "$scratch/root/usr/share/man/man1/korvale.1" | grep -qF "\"korvale $version\"" ||
+  fail "the man page does not name version $version"
+cmp -s "$scratch/root/usr/share/korvale/MANTXT.DOC" "$source_dir/doc/MANTXT.DOC" ||
+  fail "MANTXT.DOC differs from the tree's"
+echo "$(basename "$deb"): $files; Depends: $depends"
