@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/factorial_sums.h"
 #include "procedures/group_analysis.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
@@ -40,7 +41,7 @@ constexpr std::string_view kInteractionRow =
 constexpr std::string_view kWithinRow = "WITHIN     ########.####    ####  #######.####";
 constexpr std::string_view kSummaryTotalRow = "TOTAL      ########.####    ####";
 constexpr std::string_view kUnequalNote =
-    "UNEQUAL CELL SIZES: THE SUMS OF SQUARES ARE APPROXIMATE.";
+    "UNEQUAL CELL SIZES: TYPE III SUMS OF SQUARES; THEY DO NOT ADD UP TO THE TOTAL.";
 
 /// The cell table pages once the cursor has passed this row.
 constexpr int kLastCellRow = 21;
@@ -214,6 +215,18 @@ void PrintSummaryTable(System& sys, const FactorialAnalysis& r) {
   PrintPause(sys);
 }
 
+// The Type III sums of the cells, from their means about the common origin
+// (the first cell's), where nearby scores keep their digits.
+AdjustedSums AdjustedCellSums(const std::vector<GroupSummary>& groups, Wide origin,
+                              int levels_a, int levels_b) {
+  std::vector<Wide> means, cases;
+  for (const GroupSummary& g : groups) {
+    means.push_back(Divide(g.total, g.cases) + (g.origin - origin));
+    cases.push_back(g.cases);
+  }
+  return TypeThreeSums(means, cases, levels_a, levels_b);
+}
+
 }  // namespace
 
 std::vector<std::vector<Single>> HeldCellScores(const SampleSet& set, int count) {
@@ -301,10 +314,17 @@ FactorialAnalysis ComputeFactorialAnalysis(const std::vector<std::vector<Single>
   Wide ss_b = NotBelowZero(sum_s2_over_nb - ct);
   Wide ss_cells = NotBelowZero(t.sum_t2_over_n - ct);
   Wide ss_within = within_varies ? NotBelowZero(ss_total - ss_cells) : 0;
-  Wide ss_ab = ss_cells - (ss_b + ss_a);
   // Proportional cells split the sums exactly: an interaction below 0 is
-  // a residue there. For other cells it is the formulas' own result.
-  if (r.proportional) ss_ab = NotBelowZero(ss_ab);
+  // a residue there.
+  Wide ss_ab = NotBelowZero(ss_cells - (ss_b + ss_a));
+  // Other cells make the factors overlap, and the level totals count the
+  // overlap twice: each effect is adjusted for all the others instead.
+  if (!r.proportional) {
+    AdjustedSums adjusted = AdjustedCellSums(groups, t.origin, levels_a, levels_b);
+    ss_a = adjusted.factor_a;
+    ss_b = adjusted.factor_b;
+    ss_ab = adjusted.interaction;
+  }
   Wide df_b = levels_b - 1;
   Wide df_a = levels_a - 1;
   Wide df_ab = df_b * df_a;

@@ -46,7 +46,8 @@ struct FactorialAnalysis {
   CellFigures total;
   FactorialSource factor_a, factor_b, interaction, within, total_row;
   /// Every cell's size is NA_a * NB_b / N: only then do the sums of
-  /// squares of A, B, A x B and within add up to the total.
+  /// squares of A, B, A x B and within add up to the total. When false,
+  /// those of A, B and A x B are the Type III sums.
   bool proportional = true;
 };
 
@@ -62,10 +63,12 @@ struct FactorialAnalysis {
 /// SS_B = sum S_b^2/NB_b - CT, SS_cells = sum C^2/n - CT,
 /// SS_within = SS_total - SS_cells, SS_AB = SS_cells - (SS_B + SS_A), with
 /// A - 1, B - 1, (A - 1)(B - 1), N - AB and N - 1 degrees of freedom.
-/// For cells that are not proportional SS_AB is only an approximation and
-/// may fall below 0; it is kept so. A sum of squares that cannot be below 0
-/// is a rounding residue there and is 0; when no cell varies SS_within is
-/// exactly 0.
+/// Those hold while the cells are proportional. For other cells the level
+/// totals count twice what A and B have in common, so SS_A, SS_B and SS_AB
+/// are the Type III sums of squares instead, each effect adjusted for all
+/// the others (TypeThreeSums); SS_within and SS_total stay, and the sums no
+/// longer add up to the total. A sum of squares below 0 is a rounding
+/// residue and is 0; when no cell varies SS_within is exactly 0.
 ///
 /// Raises 11 for a cell with fewer than two scores, a factor of one level,
 /// and a within-cells mean square of 0 (no F ratio can be formed); 5 for

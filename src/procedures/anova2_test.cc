@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "procedures/factorial_sums.h"
 #include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
@@ -30,6 +31,8 @@ using testing::kSaveQuestion;
 const std::string kCellHeader = "           CELL      CASES        MEAN           S.D.";
 const std::string kSummaryHeader =
     "SOURCE    SUM OF SQUARES    D.F.   MEAN SQUARE      F-RATIO";
+const std::string kUnequalNote =
+    "UNEQUAL CELL SIZES: TYPE III SUMS OF SQUARES; THEY DO NOT ADD UP TO THE TOTAL.";
 
 // A report screen: the rows given, blank rows to row 23, the pause prompt.
 Rows Screen(Rows rows) {
@@ -284,7 +287,10 @@ TEST(Anova2, ScoresWithManyEqualLeadingDigitsKeepTheirDigits) {
                   "TOTAL             0.5605       7"}));
 }
 
-TEST(Anova2, CellsNotProportionalGetTheNoteAndKeepTheirNegativeInteraction) {
+TEST(Anova2, CellsNotProportionalGetTypeThreeSumsAndTheNote) {
+  // The level totals made A x B -92.2 here. Adjusted, each effect is one
+  // contrast c of the cell means 4.5, 11 | 2, 12.5 with the sum of
+  // squares (c'm)^2 / sum(c^2 / n): 0.8, 231.2 and 12.8.
   ScratchFolder folder;
   std::string path = folder.WriteSampleFile(
       "SKEWED.DAT", "SKEWED",
@@ -295,12 +301,51 @@ TEST(Anova2, CellsNotProportionalGetTheNoteAndKeepTheirNegativeInteraction) {
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_EQ(Top(screens[2], 24),
             Screen({"", "", kSummaryHeader, "",
-                    "FACTOR A        105.8000       1      105.8000      19.2364",
-                    "FACTOR B        336.2000       1      336.2000      61.1273",
-                    "A x B           -92.2000       1      -92.2000     -16.7636", "",
+                    "FACTOR A          0.8000       1        0.8000       0.1455",
+                    "FACTOR B        231.2000       1      231.2000      42.0364",
+                    "A x B            12.8000       1       12.8000       2.3273", "",
                     "WITHIN           88.0000      16        5.5000",
                     "TOTAL           437.8000      19", "",
-                    "UNEQUAL CELL SIZES: THE SUMS OF SQUARES ARE APPROXIMATE."}));
+                    kUnequalNote}));
+}
+
+// A new user's run from the title screen: a 2 x 3 design of sizes 3, 4, 5
+// / 4, 3, 4 typed cell by cell. The sums are those of R's car::Anova(type =
+// 3) and PSPP's GLM (A 59.811, B 132.730, A x B 15.362); cell (2,2) does
+// not vary, so the ratio is undefined.
+TEST(Anova2, UnequalCellsFromTheTitleScreenShowTheAdjustedSummary) {
+  TestSystem t(
+      "\n13\n\nN\n2\n3\nN\n3\n4\n5\n4\n3\n4\n12\n14\n11\n15\n17\n16\n14\n18\n20\n19\n21\n22\n"
+      "10\n9\n12\n11\n13\n13\n13\n14\n16\n15\n13\nN\nN\n   N\n0\n");
+  ASSERT_TRUE(t.Run([](System& s) { StartUp(s, Programs()); }));
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(Top(screens[0], 24),
+            Screen({kCellHeader, "          A 1B1          3       12.333        1.5275",
+                    "          A 1B2          4       15.500        1.2910",
+                    "          A 1B3          5       20.000        1.5811",
+                    "          A 2B1          4       10.500        1.2910",
+                    "          A 2B2          3       13.000        0.0000",
+                    "          A 2B3          4       14.500        1.2910", "",
+                    "TEST OF HOMOGENIETY OF VARIANCE    F= UNDEFINED: A CELL DOES NOT VARY"}));
+  EXPECT_EQ(Top(screens[1], 24),
+            Screen({"", "          FACTOR A   CASES         MEAN",
+                    "          LEVEL  1      12       16.583",
+                    "          LEVEL  2      11       12.636", "",
+                    "          FACTOR B   CASES         MEAN",
+                    "         LEVEL  1       7       11.286",
+                    "         LEVEL  2       7       14.429",
+                    "         LEVEL  3       9       17.556", "", "",
+                    "         TOTAL         23       14.696"}));
+  EXPECT_EQ(Top(screens[2], 24),
+            Screen({"", "", kSummaryHeader, "",
+                    "FACTOR A         59.8110       1       59.8110      34.2737",
+                    "FACTOR B        132.7298       2       66.3649      38.0293",
+                    "A x B            15.3622       2        7.6811       4.4015", "",
+                    "WITHIN           29.6667      17        1.7451",
+                    "TOTAL           268.8696      22", "",
+                    kUnequalNote}));
+  EXPECT_TRUE(t.sys.samples.scores.empty());
 }
 
 TEST(Anova2, CellWithoutVariationLeavesOnlyTheRatioUndefined) {
@@ -359,7 +404,9 @@ Definitions Define(const Cells& cells, int levels_a, int levels_b) {
   return d;
 }
 
-TEST(FactorialAnalysis, SumsOfSquaresAgreeWithTheirDefinitionsAndAddUp) {
+// Proportional designs keep the level-total sums, which add up; the others
+// get the adjusted sums of their cell means and sizes.
+TEST(FactorialAnalysis, SumsOfSquaresByTheProportionOfTheCells) {
   std::mt19937 random(20261223);
   for (int design = 0; design < 40; ++design) {
     int levels_a = 2 + static_cast<int>(random() % 3);
@@ -370,14 +417,19 @@ TEST(FactorialAnalysis, SumsOfSquaresAgreeWithTheirDefinitionsAndAddUp) {
     for (int& x : u) x = 1 + static_cast<int>(random() % 3);
     for (int& x : v) x = 2 + static_cast<int>(random() % 3);
     Cells cells;
+    std::vector<Wide> means, cases;
     for (int a = 0; a < levels_a; ++a) {
       for (int b = 0; b < levels_b; ++b) {
         int size = proportional ? u[a] * v[b] : 2 + static_cast<int>(random() % 9);
         std::vector<Single> cell;
+        Wide total = 0;
         for (int i = 0; i < size; ++i) {
           cell.push_back(static_cast<Single>(random() % 2000) / 8 + 100 * a - 40 * b);
+          total += cell.back();
         }
         cells.push_back(cell);
+        means.push_back(total / size);
+        cases.push_back(size);
       }
     }
     FactorialAnalysis r = ComputeFactorialAnalysis(cells, levels_a, levels_b);
@@ -385,17 +437,24 @@ TEST(FactorialAnalysis, SumsOfSquaresAgreeWithTheirDefinitionsAndAddUp) {
     auto near = [&](Wide got, Wide want) {
       return std::fabs(got - want) <= 1e-12L * d.ss_total;
     };
-    EXPECT_TRUE(near(r.factor_a.ss, d.ss_a)) << design;
-    EXPECT_TRUE(near(r.factor_b.ss, d.ss_b)) << design;
+    EXPECT_EQ(r.proportional, proportional) << design;  // none by chance here
     EXPECT_TRUE(near(r.within.ss, d.ss_within)) << design;
     EXPECT_TRUE(near(r.total_row.ss, d.ss_total)) << design;
-    EXPECT_TRUE(near(r.factor_a.ss + r.factor_b.ss + r.interaction.ss + r.within.ss,
-                     r.total_row.ss))
-        << design;
     if (proportional) {
-      EXPECT_TRUE(r.proportional) << design;
-      EXPECT_GE(r.interaction.ss, 0) << design;
+      EXPECT_TRUE(near(r.factor_a.ss, d.ss_a)) << design;
+      EXPECT_TRUE(near(r.factor_b.ss, d.ss_b)) << design;
+      EXPECT_TRUE(near(r.factor_a.ss + r.factor_b.ss + r.interaction.ss + r.within.ss,
+                       r.total_row.ss))
+          << design;
+    } else {
+      AdjustedSums adjusted = TypeThreeSums(means, cases, levels_a, levels_b);
+      EXPECT_TRUE(near(r.factor_a.ss, adjusted.factor_a)) << design;
+      EXPECT_TRUE(near(r.factor_b.ss, adjusted.factor_b)) << design;
+      EXPECT_TRUE(near(r.interaction.ss, adjusted.interaction)) << design;
     }
+    EXPECT_GE(r.interaction.ss, 0) << design;
+    EXPECT_TRUE(near(r.interaction.f * r.within.ms * r.interaction.df, r.interaction.ss))
+        << design;
     Wide n = 0;
     for (const auto& cell : cells) n += static_cast<Wide>(cell.size());
     EXPECT_EQ(r.within.df, n - levels_a * levels_b) << design;
