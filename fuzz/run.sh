@@ -4,7 +4,7 @@
 #   fuzz/run.sh [SECONDS] [TARGET] [libFuzzer arguments...]
 #
 # SECONDS (60 by default) is the time of each target; TARGET is one of
-# keys, sample_file, coltab, documentation, intrvl, crstab, fileit, or
+# keys, sample_file, coltab, documentation, intrvl, crstab, fileit, table, or
 # "all" (the default), which
 # runs them one after another. Environment:
 #   FUZZ_WORKERS=N   run each target as N processes (libFuzzer's fork mode,
@@ -22,7 +22,7 @@ wanted="${2:-all}"
 extra=("${@:3}")
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/fuzz/build"
-targets=(sample_file coltab fileit crstab intrvl documentation keys)
+targets=(sample_file coltab fileit crstab intrvl documentation table keys)
 
 if [ "$wanted" != "all" ]; then
   found=0
@@ -104,6 +104,10 @@ long_inputs() {
     documentation)
       { long_run I 400000; printf '\r\n.PAGE\r\n'; long_run D 400000; printf '\r\n.PAGE\r\n'; } \
         >"$dir/long-line" ;;
+    table)
+      { long_run 1; printf '\r\n2\r\n'; } >"$dir/long-line"
+      { printf 'A,B\r\n"'; long_run 7; printf '",1\r\n'; } >"$dir/long-quoted-cell"
+      { long_run ','; printf '1\r\n'; } >"$dir/long-row" ;;
     coltab | crstab | fileit)
       { long_run 1; printf '\r\n12\r\n'; } >"$dir/long-line" ;;
   esac

@@ -99,4 +99,37 @@ void WriteIntervalLines(AtomicFileWriter& file, std::span<const IntervalLine> li
   }
 }
 
+TableShape GroupedTableShape() {
+  TableShape shape;
+  shape.max_columns = 2;
+  shape.max_rows = kMaxIntervalLines;
+  shape.columns_word = "COLUMNS";
+  shape.rows_word = "INTERVALS";
+  shape.unequal_refusal = "FILE NOT USED: EVERY MIDPOINT NEEDS ITS FREQUENCY BESIDE IT.";
+  return shape;
+}
+
+std::vector<IntervalLine> ReadIntervalLines(SampleFileBody& body) {
+  if (body.file) return ReadIntervalLines(*body.file);
+  const TableColumns& columns = *body.table;
+  if (columns.size() != 2) {
+    throw UnusableTable{"FILE NOT USED: IT MUST HOLD TWO COLUMNS, MIDPOINT AND FREQUENCY.", {}};
+  }
+  std::vector<IntervalLine> lines;
+  for (size_t l = 0; l < columns[0].size(); ++l) lines.push_back({columns[0][l], columns[1][l]});
+  lines.push_back({kIntervalEndMarker, 0});
+  return lines;
+}
+
+void WriteIntervalLines(SampleFileSink& sink, std::span<const IntervalLine> lines) {
+  if (!sink.table) return WriteIntervalLines(*sink.file, lines);
+  TableColumns columns(2);
+  for (const IntervalLine& line : lines.first(lines.empty() ? 0 : lines.size() - 1)) {
+    columns[0].push_back(line.midpoint);
+    columns[1].push_back(line.frequency);
+  }
+  const std::string names[] = {"INTERVAL", "FREQUENCY"};
+  WriteTable(*sink.file, names, columns);
+}
+
 }  // namespace korvale

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "samples/sample_file.h"
+#include "samples/sample_table.h"
 #include "shell/files.h"
 #include "shell/numbers.h"
 
@@ -53,5 +55,20 @@ std::vector<IntervalLine> ReadIntervalLines(LineReader& file);
 /// Writes the midpoint and the frequency of every line given, each on its
 /// own line in free format. Raises 61 when the disk is full.
 void WriteIntervalLines(AtomicFileWriter& file, std::span<const IntervalLine> lines);
+
+/// What INTRVL holds of a table: two columns of at most kMaxIntervalLines
+/// rows, every midpoint with its frequency.
+TableShape GroupedTableShape();
+
+/// The lines of what the load dialogue handed over: those of the file
+/// (above), or the rows of a table, which must hold both columns; the end
+/// line is added after them. Throws UnusableGroupedFile, or UnusableTable
+/// for a table of one column.
+std::vector<IntervalLine> ReadIntervalLines(SampleFileBody& body);
+
+/// Writes the lines given (the end line last) where the save dialogue
+/// directs: to the file after its title line as above, or as a table of the
+/// data lines under a header naming the columns as the list does.
+void WriteIntervalLines(SampleFileSink& sink, std::span<const IntervalLine> lines);
 
 }  // namespace korvale

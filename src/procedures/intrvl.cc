@@ -123,11 +123,15 @@ std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
   for (;;) {
     const std::string earlier_title = sys.data_title;
     std::string name;
-    std::unique_ptr<LineReader> file = LoadSampleFile(sys, name);
-    if (!file) return std::nullopt;
+    SampleFileBody body = LoadSampleBody(sys, name, GroupedTableShape());
+    if (!body) return std::nullopt;
     std::vector<IntervalLine> lines;
     try {
-      lines = ReadIntervalLines(*file);
+      lines = ReadIntervalLines(body);
+    } catch (const UnusableTable& why) {
+      sys.data_title = earlier_title;
+      ReportUnusableLoad(sys, name, why);
+      continue;
     } catch (const UnusableGroupedFile& why) {
       sys.data_title = earlier_title;  // a refused file's title heads nothing
       ReportUnusableLoad(sys, name, why.what, why.more);
@@ -137,7 +141,7 @@ std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
       ReportUnusableLoad(sys, name, error);
       continue;
     }
-    file.reset();
+    body = {};
     sys.on_disk_flag = true;
     // A file of the system is in order already; a hand-made one is put in
     // order like typed lines.
@@ -234,13 +238,13 @@ void SaveIntervals(System& sys, const std::vector<IntervalLine>& lines) {
   for (;;) {
     const std::string earlier_title = sys.data_title;
     std::string name;
-    std::unique_ptr<AtomicFileWriter> file = SaveSampleFile(sys, name);
-    if (!file) return;
+    SampleFileSink sink = SaveSampleBody(sys, name);
+    if (!sink) return;
     try {
-      WriteIntervalLines(*file, std::span<const IntervalLine>(lines).first(line_count));
-      file->Commit();
+      WriteIntervalLines(sink, std::span<const IntervalLine>(lines).first(line_count));
+      sink.file->Commit();
     } catch (const RunTimeError& error) {
-      file.reset();  // the temporary file goes; an earlier file stays
+      sink = {};  // the temporary file goes; an earlier file stays
       sys.data_title = earlier_title;
       ReportUnusableSave(sys, name, error);
       continue;

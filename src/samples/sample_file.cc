@@ -30,6 +30,12 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+std::string_view Trimmed(std::string_view text) {
+  size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') + 1 - start);
+}
+
 // A title read from a file is shown with every control byte as a blank, so
 // that none reaches the console; its other characters (UTF-8 text too) show
 // as themselves, and the title itself is kept as read.
@@ -217,49 +223,96 @@ SampleSet EmptyLike(const SampleSet& set) {
   return fresh;
 }
 
-}  // namespace
-
-int AskDataOnDisk(System& sys) {
-  sys.con.LineEnd();
-  return CheckYesNo(
-      sys, sys.con.AskText("DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  "));
+// A table's columns as the samples of a fresh set like `set`.
+SampleSet SetOfColumns(const SampleSet& set, TableColumns columns) {
+  SampleSet loaded = EmptyLike(set);
+  loaded.count = static_cast<Single>(columns.size());
+  loaded.total_cases = 0;
+  for (const std::vector<Single>& column : columns) {
+    loaded.sizes.push_back(static_cast<Single>(column.size()));
+    loaded.total_cases += loaded.sizes.back();
+  }
+  loaded.scores = std::move(columns);
+  return loaded;
 }
 
-std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
-  std::string typed_name;
-  return LoadSampleFile(sys, typed_name, SampleFileCheck{});
+// What the running program holds of a table: its samples and cases, and
+// for paired samples columns of one length, in the words of its edit
+// screen.
+TableShape TableShapeOf(const SampleSet& set) {
+  TableShape shape;
+  shape.max_columns = set.max_samples;
+  shape.max_rows = set.max_cases;
+  if (set.paired) {
+    shape.unequal_refusal = "FILE NOT USED: EVERY " + std::string(Trimmed(set.label)) +
+                            " MUST HOLD THE SAME NUMBER OF CASES.";
+  }
+  return shape;
 }
 
-std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check) {
-  std::string typed_name;
-  return LoadSampleFile(sys, typed_name, check);
+// The header row of a saved table: the samples named as the edit screen
+// names them (SAMPLE 1, VARIABLE 2, ...).
+std::vector<std::string> ColumnNames(const SampleSet& set) {
+  std::vector<std::string> names;
+  for (size_t s = 1; s <= set.scores.size(); ++s) {
+    names.push_back(std::string(Trimmed(set.label)) + " " + std::to_string(s));
+  }
+  return names;
 }
 
-std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name,
-                                           const SampleFileCheck& check) {
+void PrintTableRefusal(System& sys, std::string_view name, const UnusableTable& why) {
+  if (why.names_file) {
+    PrintFileMessage(sys, name, {why.what, why.more}, kLoadWayOut);
+    return;
+  }
+  sys.con.PrintLine(why.what);
+  if (!why.more.empty()) sys.con.PrintLine(why.more);
+  sys.con.PrintLine(kLoadWayOut);
+}
+
+// The set of a sample file of the system's own layout, the title line
+// shown; in title-only mode the file handed over after its title line.
+// A table's name decides the other way: its columns read whole.
+SampleFileBody LoadDialogue(System& sys, std::string& typed_name, const SampleFileCheck& check,
+                            const TableShape& shape) {
   Console& con = sys.con;
   for (;;) {
     con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
     std::string name = con.AskText("");
     if (IsBlank(name)) {
       sys.on_disk_flag = false;
-      return nullptr;
+      return {};
     }
     try {
-      auto file = std::make_unique<LineReader>(ResolveFileName(name));
-      // A title is kept to the longest answer the system takes, in
-      // characters (one may take four bytes); the rest of its line is read
-      // past unseen.
-      std::string title =
-          FirstCharacters(file->ReadRequiredLine(4 * kMaxAnswerLength), kMaxAnswerLength);
-      con.PrintLine(Printable(title));
-      if (sys.samples.title_only_mode) {
-        sys.data_title = std::move(title);
-        typed_name = name;
-        return file;
+      const std::string path = ResolveFileName(name);
+      std::string title;
+      SampleSet loaded;
+      if (IsTableName(name)) {
+        TableColumns columns = ReadTable(path, name, shape);
+        // A table has no title line: its name as typed stands for one.
+        title = FirstCharacters(name, kMaxAnswerLength);
+        con.PrintLine(Printable(title));
+        if (sys.samples.title_only_mode) {
+          sys.data_title = std::move(title);
+          typed_name = name;
+          return {nullptr, std::move(columns)};
+        }
+        loaded = SetOfColumns(sys.samples, std::move(columns));
+      } else {
+        auto file = std::make_unique<LineReader>(path);
+        // A title is kept to the longest answer the system takes, in
+        // characters (one may take four bytes); the rest of its line is
+        // read past unseen.
+        title = FirstCharacters(file->ReadRequiredLine(4 * kMaxAnswerLength), kMaxAnswerLength);
+        con.PrintLine(Printable(title));
+        if (sys.samples.title_only_mode) {
+          sys.data_title = std::move(title);
+          typed_name = name;
+          return {std::move(file), std::nullopt};
+        }
+        loaded = EmptyLike(sys.samples);
+        ReadSampleNumbers(*file, loaded);
       }
-      SampleSet loaded = EmptyLike(sys.samples);
-      ReadSampleNumbers(*file, loaded);
       if (std::string refusal = check ? check(loaded) : ""; !refusal.empty()) {
         con.PrintLine(refusal);
         con.PrintLine(kLoadWayOut);
@@ -273,12 +326,85 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name,
     } catch (const UnusableFile& why) {
       PrintFileMessage(sys, name, why, kLoadWayOut);
       continue;
+    } catch (const UnusableTable& why) {
+      PrintTableRefusal(sys, name, why);
+      continue;
     }
     PrintInputCompleted(sys);
     sys.on_disk_flag = true;
     WaitSpaceBar(sys);
-    return nullptr;
+    return {};
   }
+}
+
+// Writes the set in the system's own layout after the title asked, or as a
+// table (no title line: its name stands for one); in title-only mode hands
+// the writer over instead.
+SampleFileSink SaveDialogue(System& sys, std::string& typed_name) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine("ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION");
+    con.PrintLine("  (UP TO 8 LETTERS    DECIMAL    3 LETTERS)");
+    con.PrintLine("  EXAMPLE    B:ABCDEFGH.DAT");
+    std::string name = con.AskText("");
+    if (IsBlank(name)) {
+      con.PrintLine("YOUR DATA HAS NOT BEEN SAVED.");
+      return {};
+    }
+    try {
+      auto file = std::make_unique<AtomicFileWriter>(ResolveFileName(name), sys.disk);
+      const bool table = IsTableName(name);
+      std::string title;
+      if (table) {
+        title = FirstCharacters(name, kMaxAnswerLength);
+      } else {
+        con.PrintLine("ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA");
+        title = con.AskText("");
+        file->WriteLine(title);
+      }
+      if (sys.samples.title_only_mode) {
+        sys.data_title = std::move(title);
+        typed_name = name;
+        return {std::move(file), table};
+      }
+      if (table) {
+        SizeSampleStorage(sys.samples);
+        WriteTable(*file, ColumnNames(sys.samples), sys.samples.scores);
+      } else {
+        WriteSampleNumbers(*file, sys.samples);
+      }
+      file->Commit();
+      sys.data_title = std::move(title);
+    } catch (const RunTimeError& error) {
+      PrintFileMessage(sys, name, Unwritable(error), kSaveWayOut);
+      continue;
+    }
+    sys.on_disk_flag = true;
+    PrintSaved(sys, name);
+    PrintPause(sys);
+    return {};
+  }
+}
+
+}  // namespace
+
+int AskDataOnDisk(System& sys) {
+  sys.con.LineEnd();
+  return CheckYesNo(
+      sys, sys.con.AskText("DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  "));
+}
+
+std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
+  return LoadSampleFile(sys, SampleFileCheck{});
+}
+
+std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check) {
+  std::string typed_name;
+  return LoadDialogue(sys, typed_name, check, TableShapeOf(sys.samples)).file;
+}
+
+SampleFileBody LoadSampleBody(System& sys, std::string& typed_name, const TableShape& shape) {
+  return LoadDialogue(sys, typed_name, SampleFileCheck{}, shape);
 }
 
 void OfferSave(System& sys) {
@@ -300,42 +426,11 @@ void AskSaveData(System& sys) {
 
 std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys) {
   std::string typed_name;
-  return SaveSampleFile(sys, typed_name);
+  return SaveDialogue(sys, typed_name).file;
 }
 
-std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys, std::string& typed_name) {
-  Console& con = sys.con;
-  for (;;) {
-    con.PrintLine("ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION");
-    con.PrintLine("  (UP TO 8 LETTERS    DECIMAL    3 LETTERS)");
-    con.PrintLine("  EXAMPLE    B:ABCDEFGH.DAT");
-    std::string name = con.AskText("");
-    if (IsBlank(name)) {
-      con.PrintLine("YOUR DATA HAS NOT BEEN SAVED.");
-      return nullptr;
-    }
-    try {
-      auto file = std::make_unique<AtomicFileWriter>(ResolveFileName(name), sys.disk);
-      con.PrintLine("ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA");
-      std::string title = con.AskText("");
-      file->WriteLine(title);
-      if (sys.samples.title_only_mode) {
-        sys.data_title = std::move(title);
-        typed_name = name;
-        return file;
-      }
-      WriteSampleNumbers(*file, sys.samples);
-      file->Commit();
-      sys.data_title = std::move(title);
-    } catch (const RunTimeError& error) {
-      PrintFileMessage(sys, name, Unwritable(error), kSaveWayOut);
-      continue;
-    }
-    sys.on_disk_flag = true;
-    PrintSaved(sys, name);
-    PrintPause(sys);
-    return nullptr;
-  }
+SampleFileSink SaveSampleBody(System& sys, std::string& typed_name) {
+  return SaveDialogue(sys, typed_name);
 }
 
 std::string PrintableTitle(std::string_view title) { return Printable(title); }
@@ -343,6 +438,10 @@ std::string PrintableTitle(std::string_view title) { return Printable(title); }
 void ReportUnusableLoad(System& sys, std::string_view name, std::string_view what,
                         std::string_view more) {
   PrintFileMessage(sys, name, {std::string(what), std::string(more)}, kLoadWayOut);
+}
+
+void ReportUnusableLoad(System& sys, std::string_view name, const UnusableTable& why) {
+  PrintTableRefusal(sys, name, why);
 }
 
 void ReportUnusableLoad(System& sys, std::string_view name, const RunTimeError& error) {

@@ -4,12 +4,18 @@
 // The file is text, every line ended by CR LF: the title line, the count N,
 // the N sizes, then the scores sample by sample, one number per line in
 // free format. Nothing else: no header word, no end marker.
+//
+// A name ending in .CSV or .TSV is a table instead (samples/sample_table.h):
+// these dialogues alone tell the two apart, so every program that loads or
+// saves through them reads and writes both.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "samples/sample_table.h"
 #include "shell/files.h"
 #include "shell/system.h"
 
@@ -22,9 +28,11 @@ int AskDataOnDisk(System& sys);
 /// cleared by the space-bar wait). A file that cannot be used (not found,
 /// not a sample file, ending early, more samples or cases than the program
 /// holds) is reported with its name and the name asked again; the set in
-/// memory is replaced only by a file read whole. In title-only mode returns
-/// the open file after its title line, for the caller to read the rest;
-/// otherwise returns null.
+/// memory is replaced only by a file read whole. A table's columns are the
+/// samples in order, and its title is its name as typed. In title-only mode
+/// returns the open file after its title line, for the caller to read the
+/// rest (a caller that takes tables too uses LoadSampleBody); otherwise
+/// returns null.
 ///
 /// An empty name is the user's way back: the set is left as it was,
 /// OnDiskFlag is 0 and the result null, and the caller asks the disk
@@ -57,12 +65,32 @@ void AskSaveData(System& sys);
 /// to set OnDiskFlag); otherwise returns null.
 std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys);
 
+/// What the load dialogue hands a title-only caller: a file of the
+/// system's own layout, open after its title line, or the columns of a
+/// table read whole (the name decides which). False when the user gave no
+/// name.
+struct SampleFileBody {
+  std::unique_ptr<LineReader> file;
+  std::optional<TableColumns> table;
+  explicit operator bool() const { return file || table; }
+};
+/// What the save dialogue hands a title-only caller: the writer, after the
+/// title line for a file of the system's own layout; `table` when the name
+/// is a table's (no title line then: the caller writes a WriteTable). False
+/// when the user gave no name.
+struct SampleFileSink {
+  std::unique_ptr<AtomicFileWriter> file;
+  bool table = false;
+  explicit operator bool() const { return file != nullptr; }
+};
+
 /// The load and save dialogues for a title-only caller, which needs the
 /// file name as typed (for its own messages): the same dialogue, and
-/// `typed_name` holds the name of the file handed over.
-std::unique_ptr<LineReader> LoadSampleFile(System& sys, std::string& typed_name,
-                                           const SampleFileCheck& check = {});
-std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys, std::string& typed_name);
+/// `typed_name` holds the name of the file handed over. A table is read
+/// within `shape`, its refusals made by the dialogue; its title is its name
+/// as typed.
+SampleFileBody LoadSampleBody(System& sys, std::string& typed_name, const TableShape& shape);
+SampleFileSink SaveSampleBody(System& sys, std::string& typed_name);
 
 /// The title as the load dialogue shows it: every byte that is not a
 /// printable character shown as a blank (the title itself is kept as read).
@@ -75,6 +103,8 @@ std::string PrintableTitle(std::string_view title);
 /// LoadSampleFile.
 void ReportUnusableLoad(System& sys, std::string_view name, std::string_view what,
                         std::string_view more = {});
+/// The same for a table the caller cannot use, in the load dialogue's words.
+void ReportUnusableLoad(System& sys, std::string_view name, const UnusableTable& why);
 /// The same for a run-time error while reading, in the load dialogue's words.
 void ReportUnusableLoad(System& sys, std::string_view name, const RunTimeError& error);
 /// For a title-only caller whose writing after the title line failed (the

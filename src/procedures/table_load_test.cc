@@ -1,0 +1,203 @@
+// The programs on data from a spreadsheet: a table loaded by the load
+// dialogue gives every kind of program the run that the same data in the
+// system's own file give, and a table saved by one program loads back into
+// the same data.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "procedures/anova1.h"
+#include "procedures/anova2.h"
+#include "procedures/correl.h"
+#include "procedures/intrvl.h"
+#include "procedures/procedure_testing.h"
+#include "procedures/ttestr.h"
+#include "samples/sample_entry.h"
+#include "samples/sample_file.h"
+
+namespace korvale {
+namespace {
+
+using testing::Pages;
+using testing::RefusedFileRows;
+using testing::RowsFrom;
+
+// A sample file of the system's own layout holding `samples`, under the
+// title a table's load takes: its name.
+std::string SystemFile(const std::string& title, const std::vector<std::vector<Single>>& samples) {
+  std::string text = title + "\r\n" + FormatFree(static_cast<Single>(samples.size())) + "\r\n";
+  for (const auto& s : samples) text += FormatFree(static_cast<Single>(s.size())) + "\r\n";
+  for (const auto& s : samples) {
+    for (Single x : s) text += FormatFree(x) + "\r\n";
+  }
+  return text;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+struct ProgramCase {
+  const char* what;
+  std::function<void(System&)> run;
+  std::string before;  // the keys up to the file name
+  std::string after;   // the keys after it, to the end of the run
+  std::string table;   // DATA.CSV
+  std::string system_file;  // DATA.DAT, the same data
+};
+
+TEST(TableLoad, EveryKindOfProgramRunsOnATableAsOnItsOwnFile) {
+  const std::vector<ProgramCase> cases = {
+      {"ANOVA1, groups of unequal size, a header row", RunAnova1, "\nY\n", " N\n  N\n",
+       "GROUP A,GROUP B,GROUP C\r\n1,4,7.5\r\n2,5,8\r\n3,,9\r\n,,10\r\n",
+       SystemFile("DATA.CSV", {{1, 2, 3}, {4, 5}, {7.5f, 8, 9, 10}})},
+      {"TTESTR, pairs, semicolons and decimal commas", RunTtestr, " 5\nY\n", " N\n  N\n",
+       "VOR;NACH\r\n1,5;2\r\n2;4,25\r\n3;6\r\n",
+       SystemFile("DATA.CSV", {{1.5f, 2, 3}, {2, 4.25f, 6}})},
+      {"CORREL, variables, quotes and a byte order mark", RunCorrel, " 2\n3\nY\n",
+       " N\nN\n    N\n",
+       "\xEF\xBB\xBF\"HEIGHT\",\"WEIGHT\"\n\"1.5\",\"10\"\n2,\"12\"\n4,19\n",
+       SystemFile("DATA.CSV", {{1.5f, 2, 4}, {10, 12, 19}})},
+      {"ANOVA2, cells in order, LF line ends", RunAnova2, " Y\n2\n2\n", " N\n    N\n",
+       "A1B1,A1B2,A2B1,A2B2\n1,2,5,8\n3,4,7,10\n",
+       SystemFile("DATA.CSV", {{1, 3}, {2, 4}, {5, 7}, {8, 10}})},
+  };
+  for (const ProgramCase& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("DATA.CSV", c.table);
+    WriteFile("DATA.DAT", c.system_file);
+    TestSystem table(c.before + "DATA.CSV\n" + c.after);
+    TestSystem own(c.before + "DATA.DAT\n" + c.after);
+    ASSERT_TRUE(table.Run(c.run)) << c.what;
+    ASSERT_TRUE(own.Run(c.run)) << c.what;
+    const std::string transcript = table.Transcript();
+    EXPECT_NE(transcript.find("? DATA.CSV\nDATA.CSV\nINPUT COMPLETED"), std::string::npos)
+        << c.what << "\n" << transcript;
+    EXPECT_EQ(transcript, Replaced(own.Transcript(), "? DATA.DAT\n", "? DATA.CSV\n")) << c.what;
+    EXPECT_GE(testing::PauseScreens(table).size(), 1u) << c.what;  // a report was shown
+  }
+}
+
+TEST(TableLoad, IntrvlTakesMidpointAndFrequencyColumns) {
+  ScopedTempDir dir;
+  WriteFile("G.TSV", "MIDPOINT\tFREQUENCY\r\n10\t2\r\n30\t5\r\n20\t3\r\n");
+  WriteFile("G.DAT", "G.TSV\r\n 30 \r\n 5 \r\n 20 \r\n 3 \r\n 10 \r\n 2 \r\n-9900000 \r\n 0 \r\n");
+  TestSystem table(" Y\nG.TSV\nN\n ");
+  TestSystem own(" Y\nG.DAT\nN\n ");
+  ASSERT_TRUE(table.Run(RunIntrvl));
+  ASSERT_TRUE(own.Run(RunIntrvl));
+  EXPECT_EQ(table.Transcript(), Replaced(own.Transcript(), "? G.DAT\n", "? G.TSV\n"));
+  EXPECT_NE(table.Transcript().find("? G.TSV\nG.TSV\nG.TSV\n               3  INTERVALS"),
+            std::string::npos)
+      << table.Transcript();
+}
+
+TEST(TableLoad, IntrvlRefusesATableWithoutBothColumnsAndAsksAgain) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> refusal;
+  };
+  const std::vector<Case> cases = {
+      // Read whole first, as a grouped file of the system's layout is:
+      // its title shows before the refusal.
+      {"10\n20\n", {"G.CSV", "FILE NOT USED: IT MUST HOLD TWO COLUMNS, MIDPOINT AND FREQUENCY."}},
+      {"10,2\n20\n", {"FILE NOT USED: EVERY MIDPOINT NEEDS ITS FREQUENCY BESIDE IT."}},
+      {"10,2,1\n", {"THE FILE G.CSV HOLDS MORE THAN 2 COLUMNS.", "2 IS THE MOST YOU CAN HAVE."}},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("G.CSV", c.text);
+    // Refused, then no name: back at the disk question, answered neither.
+    TestSystem t(" Y\nG.CSV\n\nX\n");
+    t.Run(RunIntrvl);
+    std::vector<std::string> rows = RowsFrom(t.Transcript(), "? G.CSV", c.refusal.size() + 3);
+    std::vector<std::string> expected = {"? G.CSV"};
+    expected.insert(expected.end(), c.refusal.begin(), c.refusal.end());
+    expected.push_back("TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+    expected.push_back("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
+    EXPECT_EQ(rows, expected) << c.text;
+    EXPECT_FALSE(t.sys.on_disk_flag);
+  }
+}
+
+TEST(TableLoad, PairedProgramRefusesUnequalColumnsAndKeepsNothing) {
+  ScopedTempDir dir;
+  WriteFile("P.CSV", "BEFORE,AFTER\n1,2\n3,4\n5,\n");
+  TestSystem t(" 5\nY\nP.CSV\n\nX\n");
+  t.Run(RunTtestr);
+  std::vector<std::string> rows = RowsFrom(
+      t.Transcript(), "FILE NOT USED: EVERY TIME MUST HOLD THE SAME NUMBER OF CASES.", 6);
+  EXPECT_EQ(rows, RefusedFileRows("FILE NOT USED: EVERY TIME MUST HOLD THE SAME NUMBER OF CASES.",
+                                  "X"))
+      << t.Transcript();
+  EXPECT_EQ(t.Transcript().find("INPUT COMPLETED"), std::string::npos);
+}
+
+TEST(TableLoad, RefusedTableLeavesTheSetAsItWas) {
+  ScopedTempDir dir;
+  WriteFile("BAD.CSV", "A,B\n1,2\n3,X\n");
+  WriteFile("BIG.CSV", "1,2,3\n");
+  TestSystem t("BAD.CSV\nBIG.CSV\n\n");
+  SetUpSampleSet(t.sys, "SAMPLE", 2, 10);
+  t.sys.samples.count = 1;
+  t.sys.samples.sizes = {1};
+  t.sys.samples.scores = {{99}};
+  t.sys.data_title = "IN MEMORY";
+  ASSERT_TRUE(t.Run([](System& s) { LoadSampleFile(s); }));
+  const std::string screen = t.Transcript();
+  EXPECT_NE(screen.find("? BAD.CSV\nFILE NOT USED: ROW 3, COLUMN 2 IS NOT A NUMBER.\n"
+                        "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("? BIG.CSV\nTHE FILE BIG.CSV HOLDS MORE THAN 2 SAMPLES.\n"
+                        "2 IS THE MOST YOU CAN HAVE.\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(t.sys.samples.scores, (std::vector<std::vector<Single>>{{99}}));
+  EXPECT_EQ(t.sys.data_title, "IN MEMORY");
+  EXPECT_FALSE(t.sys.on_disk_flag);
+}
+
+TEST(TableLoad, ATableSavedByOneProgramLoadsBackIntoAnother) {
+  ScopedTempDir dir;
+  // ANOVA1's groups typed: 3 and 2 scores; saved as a table, no title asked.
+  TestSystem save("\nN\n2\nN\n3\n2\n1.5\n2\n0.1\n-4\n1E20\nN\nY\nOUT.CSV\n ");
+  save.Run(RunAnova1);
+  EXPECT_EQ(ReadFile("OUT.CSV"), "SAMPLE 1,SAMPLE 2\r\n1.5,-4\r\n2,1e+20\r\n0.1,\r\n")
+      << save.Transcript();
+  EXPECT_NE(save.Transcript().find("? OUT.CSV\n\nYOUR DATA HAS BEEN SAVED AS FILE ="),
+            std::string::npos)
+      << save.Transcript();
+  EXPECT_EQ(save.sys.data_title, "OUT.CSV");
+  // Loaded by the dialogue of a set of other capacity, label and kind.
+  TestSystem load("OUT.CSV\n ");
+  SetUpSampleSet(load.sys, "VARIABLE", 10, 250);
+  ASSERT_TRUE(load.Run([](System& s) { LoadSampleFile(s); }));
+  EXPECT_TRUE(load.sys.on_disk_flag);
+  EXPECT_EQ(load.sys.samples.scores,
+            (std::vector<std::vector<Single>>{{1.5f, 2, 0.1f}, {-4, 1e20f}}));
+  EXPECT_EQ(load.sys.samples.sizes, (std::vector<Single>{3, 2}));
+  EXPECT_EQ(load.sys.samples.total_cases, 5);
+  EXPECT_EQ(load.sys.data_title, "OUT.CSV");
+}
+
+TEST(TableLoad, IntrvlSavesATableThatGivesTheSameReportLoaded) {
+  ScopedTempDir dir;
+  TestSystem typed(" N\n10,2\n20,3\n30,5\n0,0\nN\nY\ng.csv\n  ");
+  ASSERT_TRUE(typed.Run(RunIntrvl));
+  EXPECT_EQ(ReadFile("g.csv"), "INTERVAL,FREQUENCY\r\n30,5\r\n20,3\r\n10,2\r\n");
+  TestSystem loaded(" Y\nG.CSV\nN\n ");
+  ASSERT_TRUE(loaded.Run(RunIntrvl));
+  ASSERT_EQ(testing::PauseScreens(typed).size(), 2u);  // after the save, after the report
+  ASSERT_EQ(testing::PauseScreens(loaded).size(), 1u);
+  EXPECT_EQ(testing::PauseScreens(loaded)[0], testing::PauseScreens(typed)[1]);
+}
+
+}  // namespace
+}  // namespace korvale
