@@ -6,7 +6,11 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGET ?= all
 PREFIX ?= /usr/local
 
-.PHONY: all build run test bench fuzz install clean
+.PHONY: all build run test bench fuzz install clean deps-run deps-test deps-bench deps-fuzz
+
+# The steps of a command run in the order written: the check of the packages
+# before the build. (The build itself still runs JOBS compiles at a time.)
+.NOTPARALLEL:
 
 all: build
 
@@ -16,19 +20,24 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The Debian packages a command needs: checked, installed when make runs as
+# root, else the one apt-get line to type (the lists are in tools/deps.sh).
+deps-run deps-test deps-bench deps-fuzz:
+	@bash tools/deps.sh $(@:deps-%=%) $(BUILD)
+
 # Only the program itself: the tests, benchmarks and drivers are not needed
 # to run it.
-run: $(BUILD)/CMakeCache.txt
+run: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --target korvale -j $(JOBS)
 	$(abspath $(BUILD))/korvale
 
-test: build
+test: deps-test build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-bench: build
+bench: deps-bench build
 	bash bench/run.sh $(BUILD)
 
-fuzz:
+fuzz: deps-fuzz
 	bash fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGET)
 
 # The prefix is fixed when korvale is built (the viewer looks for its
