@@ -102,6 +102,10 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {KEY_F(8), 0x142},  {KEY_F(9), 0x143},  {KEY_F(10), 0x144},
 };
 
+// The fewest rows a terminal may have: no program writes row 25, so rows 1
+// to 24 hold all there is to see.
+constexpr int kFewestRows = kScrollRows;
+
 constexpr int kCtrlC = 3;
 constexpr int kCtrlP = 16;
 
@@ -358,7 +362,7 @@ void TerminalFrontEnd::Draw(const Screen& screen) {
   last_draw_ms_ = CoarseMilliseconds();
   int height, width;
   getmaxyx(stdscr, height, width);
-  if (height < kScrollRows || width < kScreenCols) {
+  if (height < kFewestRows || width < kScreenCols) {
     ShowNotice(width, height);
     return;
   }
