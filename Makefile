@@ -8,7 +8,11 @@ FUZZ_TARGET ?= all
 PREFIX ?= /usr/local
 PACKAGE_BUILD ?= $(BUILD)-package
 
-.PHONY: all build run test bench fuzz install package clean
+.PHONY: all build run test bench fuzz install package clean deps-run deps-test deps-bench deps-fuzz
+
+# The steps of a command run in the order written: the check of the packages
+# before the build. (The build itself still runs JOBS compiles at a time.)
+.NOTPARALLEL:
 
 all: build
 
@@ -18,22 +22,27 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The Debian packages a command needs: checked, installed when make runs as
+# root, else the one apt-get line to type (the lists are in tools/deps.sh).
+deps-run deps-test deps-bench deps-fuzz:
+	@bash tools/deps.sh $(@:deps-%=%) $(BUILD)
+
 # Only the program itself: the tests, benchmarks and drivers are not needed
 # to run it.
-run: $(BUILD)/CMakeCache.txt
+run: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --target korvale -j $(JOBS)
 	$(abspath $(BUILD))/korvale
 
-test: build
+test: deps-test build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The whole-run benchmarks write scratch files of about 120 MB (a million
 # records); COLTAB_BENCH_RECORDS="1000000 10000000" adds a run on ten
 # million records, a scratch file of 1.2 GB.
-bench: build
+bench: deps-bench build
 	bash bench/run.sh $(BUILD)
 
-fuzz:
+fuzz: deps-fuzz
 	bash fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGET)
 
 # The prefix is fixed when korvale is built (the viewer looks for its

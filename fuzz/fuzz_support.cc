@@ -98,6 +98,7 @@ bool AsksForSpaceBar(const Screen& screen) {
 }  // namespace
 
 Key AnsweringKeyboard::WaitKey(const Screen& screen) {
+  RequireBlankRow25(screen);
   if (AsksForSpaceBar(screen)) {
     if (++spaces_ > most_spaces_) throw InputEnded{};
     return kKeySpace;
@@ -146,6 +147,10 @@ void Require(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "korvale fuzz: broken promise: %s\n", what);
   std::abort();
+}
+
+void RequireBlankRow25(const Screen& screen) {
+  Require(screen.RowText(kScreenRows).empty(), "row 25 holds text at a key wait");
 }
 
 }  // namespace korvale::fuzz

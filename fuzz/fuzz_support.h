@@ -80,4 +80,8 @@ Ending RunDialogue(std::string keys, const std::function<void(System&)>& dialogu
 /// a reader that no sanitizer would see.
 void Require(bool ok, const char* what);
 
+/// No program writes row 25 (a terminal of 24 rows shows rows 1 to 24):
+/// every key wait of every target holds them to it.
+void RequireBlankRow25(const Screen& screen);
+
 }  // namespace korvale::fuzz

@@ -1,6 +1,7 @@
 // The whole system run in-process on a string of keys, from the title screen
 // until the keys run out. Any key string must leave it standing: no crash,
-// no hang, no leak, no run-time error escaping to the top.
+// no hang, no leak, no run-time error escaping to the top, and no text on
+// row 25 at any key wait (a terminal of 24 rows does not show it).
 //
 // Each input starts in the same directory: files written by the programs of
 // an earlier input are removed first, so a finding replays alone. No key
@@ -15,6 +16,7 @@
 #include <streambuf>
 #include <string>
 
+#include "fuzz_support.h"
 #include "registry.h"
 #include "shell/keys.h"
 #include "shell/main_menu.h"
@@ -31,6 +33,10 @@ namespace fs = std::filesystem;
 class FuzzKeyboard : public korvale::StreamKeyboard {
  public:
   FuzzKeyboard(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  korvale::Key WaitKey(const korvale::Screen& screen) override {
+    korvale::fuzz::RequireBlankRow25(screen);
+    return StreamKeyboard::WaitKey(screen);
+  }
 
  protected:
   int NextByte() override { return pos_ < size_ ? data_[pos_++] : -1; }

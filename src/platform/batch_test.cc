@@ -52,12 +52,13 @@ class ScratchDir {
   fs::path path_;
 };
 
-/// The binary running in a directory, with its three standard streams on
-/// pipes. Every wait is bounded: a binary that hangs is killed and the test
-/// fails instead of hanging.
+/// The binary (or a copy of it) running in a directory, with its three
+/// standard streams on pipes. Every wait is bounded: a binary that hangs is
+/// killed and the test fails instead of hanging.
 class Child {
  public:
-  Child(const fs::path& dir, std::vector<std::string> args = {}) {
+  Child(const fs::path& dir, std::vector<std::string> args = {},
+        const fs::path& program = KORVALE_BINARY) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return;
     pid_ = fork();
@@ -69,10 +70,10 @@ class Child {
         close(fd);
       }
       if (chdir(dir.c_str()) != 0) _exit(126);
-      std::vector<char*> argv{const_cast<char*>(KORVALE_BINARY)};
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
-      execv(KORVALE_BINARY, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     close(in_pipe[0]);
@@ -174,8 +175,9 @@ struct Result {
   std::string err;
 };
 
-Result RunBatch(const fs::path& dir, std::string_view keys) {
-  Child child(dir);
+Result RunBatch(const fs::path& dir, std::string_view keys,
+                const fs::path& program = KORVALE_BINARY) {
+  Child child(dir, {}, program);
   child.Type(keys);
   child.EndInput();
   int status = child.Wait();
@@ -241,6 +243,35 @@ TEST_F(BatchTest, TitleAndMenuComeAsPagesAndZeroEndsWithStatusZero) {
   // "\r\n" was the one key of the title screen: the menu saw "0".
   EXPECT_EQ(menu[22], kMenuPrompt + "0");
   EXPECT_EQ(r.out.substr(r.out.size() - 2), "\f\n");
+}
+
+TEST_F(BatchTest, TheDocumentationIsFoundBesideTheProgramAfterTheCurrentFolder) {
+  // The build puts doc/MANTXT.DOC beside the program it builds, as it is.
+  fs::path built = fs::path(KORVALE_BINARY).parent_path() / "MANTXT.DOC";
+  ASSERT_TRUE(fs::is_regular_file(built)) << built;
+  EXPECT_EQ(ReadFile(built), ReadFile(fs::path(KORVALE_SOURCE_DIR) / "doc" / "MANTXT.DOC"));
+
+  // A copy of the program with a documentation file of its own, run from a
+  // folder that has none, then from one that has.
+  fs::path bin = dir.path() / "bin";
+  fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directories(bin);
+  fs::create_directories(elsewhere);
+  fs::copy_file(KORVALE_BINARY, bin / "korvale");
+  auto write_doc = [](const fs::path& path, const std::string& index) {
+    std::ofstream(path, std::ios::binary) << index << "\r\n.PAGE\r\nA DOCUMENT\r\n.PAGE\r\n";
+  };
+  write_doc(bin / "MANTXT.DOC", "THE INDEX BESIDE THE PROGRAM");
+  const char kKeys[] = "\n1\n0\n0\n";  // the title, entry 1, back to the menu, the end
+  Result beside = RunBatch(elsewhere, kKeys, bin / "korvale");
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_NE(beside.out.find("THE INDEX BESIDE THE PROGRAM"), std::string::npos) << beside.out;
+  EXPECT_EQ(beside.out.find("CANNOT BE FOUND"), std::string::npos) << beside.out;
+
+  write_doc(elsewhere / "MANTXT.DOC", "THE INDEX OF THE CURRENT FOLDER");
+  Result current = RunBatch(elsewhere, kKeys, bin / "korvale");
+  EXPECT_NE(current.out.find("THE INDEX OF THE CURRENT FOLDER"), std::string::npos) << current.out;
+  EXPECT_EQ(current.out.find("THE INDEX BESIDE THE PROGRAM"), std::string::npos) << current.out;
 }
 
 TEST_F(BatchTest, InputEndingAtTheMenuIsANormalEnd) {

@@ -102,6 +102,10 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {KEY_F(8), 0x142},  {KEY_F(9), 0x143},  {KEY_F(10), 0x144},
 };
 
+// The fewest rows a terminal may have: no program writes row 25, so rows 1
+// to 24 hold all there is to see.
+constexpr int kFewestRows = kScrollRows;
+
 constexpr int kCtrlC = 3;
 constexpr int kCtrlP = 16;
 
@@ -151,6 +155,14 @@ void AppendWithoutPadding(std::string& out, const char* cap) {
 bool IsLight(uint8_t colour) { return colour != kBlack; }
 
 }  // namespace
+
+int FirstRowShown(const Screen& screen, int terminal_rows) {
+  if (terminal_rows >= kScreenRows) return 1;
+  // What the user types must be seen too: a cursor waiting on row 25.
+  bool bottom_used = !screen.RowText(kScreenRows).empty() ||
+                     (screen.cursor_visible() && screen.row() == kScreenRows);
+  return bottom_used ? 2 : 1;
+}
 
 struct TerminalFrontEnd::Curses {
   SCREEN* term = nullptr;
@@ -350,34 +362,40 @@ void TerminalFrontEnd::Draw(const Screen& screen) {
   last_draw_ms_ = CoarseMilliseconds();
   int height, width;
   getmaxyx(stdscr, height, width);
-  if (height < kScreenRows || width < kScreenCols) {
+  if (height < kFewestRows || width < kScreenCols) {
     ShowNotice(width, height);
     return;
+  }
+  int first_row = FirstRowShown(screen, height);
+  if (first_row != shown_first_row_) {
+    shown_first_row_ = first_row;
+    shown_valid_ = false;
   }
   if (too_small_ || !shown_valid_) {
     too_small_ = false;
     werase(stdscr);
     shown_valid_ = false;
   }
-  DrawCells(screen);
+  int rows = std::min(height, kScreenRows);
+  DrawCells(screen, first_row, rows);
   int visible = screen.cursor_visible() ? 1 : 0;
   if (visible != shown_cursor_) {
     curs_set(visible);
     shown_cursor_ = visible;
   }
-  wmove(stdscr, std::clamp(screen.row(), 1, kScreenRows) - 1,
+  wmove(stdscr, std::clamp(screen.row() - first_row, 0, rows - 1),
         std::clamp(screen.col(), 1, kScreenCols) - 1);
   wnoutrefresh(stdscr);
   doupdate();
 }
 
-void TerminalFrontEnd::DrawCells(const Screen& screen) {
-  for (int r = 1; r <= kScreenRows; ++r) {
+void TerminalFrontEnd::DrawCells(const Screen& screen, int first_row, int rows) {
+  for (int r = first_row; r < first_row + rows; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
       const Cell& cell = screen.At(r, c);
       Cell& shown = shown_[r - 1][c - 1];
       if (shown_valid_ && cell == shown) continue;
-      curses_->Put(r - 1, c - 1, cell);
+      curses_->Put(r - first_row, c - 1, cell);
       shown = cell;
     }
   }
@@ -389,7 +407,7 @@ void TerminalFrontEnd::ShowNotice(int width, int height) {
   shown_valid_ = false;
   werase(stdscr);
   if (width > 0 && height > 0) {
-    std::string first = "korvale needs a terminal of at least 80 columns and 25 rows;";
+    std::string first = "korvale needs a terminal of at least 80 columns and 24 rows;";
     std::string second = "this one has " + std::to_string(width) + " columns and " +
                          std::to_string(height) + " rows. Please make it larger.";
     mvwaddnstr(stdscr, 0, 0, first.c_str(), width);

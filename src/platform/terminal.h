@@ -13,6 +13,12 @@
 
 namespace korvale {
 
+/// The first row of the screen a terminal of `terminal_rows` rows shows at
+/// its top. The screen has 25 rows, and no program writes the last one, so
+/// the usual terminal of 24 rows shows rows 1 to 24; should row 25 hold text
+/// it shows rows 2 to 25 instead. A taller terminal shows them all from row 1.
+int FirstRowShown(const Screen& screen, int terminal_rows);
+
 /// Draws lazily: when the system waits for a key or pauses, and while
 /// printing goes on at most once a frame, so a long report is never slowed by
 /// drawing every character. The terminal is restored by Finish, by the
@@ -39,7 +45,7 @@ class TerminalFrontEnd : public Display, public Keyboard {
   void RowLeaving(const Screen& screen) override { screen_ = &screen; }
   /// Draws the screen, then waits. Ctrl-P appends the screen to the print
   /// file (the bell when it cannot) and is no key; Ctrl-C throws EndRequested; a resize redraws; while
-  /// the terminal is smaller than the screen, a notice shows and keys wait.
+  /// the terminal is smaller than 80 x 24, a notice shows and keys wait.
   Key WaitKey(const Screen& screen) override;
 
   /// The shortest time between two refreshes while printing goes on.
@@ -51,7 +57,7 @@ class TerminalFrontEnd : public Display, public Keyboard {
 
   static int64_t CoarseMilliseconds();
   void Draw(const Screen& screen);
-  void DrawCells(const Screen& screen);
+  void DrawCells(const Screen& screen, int first_row, int rows);
   void ShowNotice(int width, int height);
   int ReadTerminalKey();
   void EndIfSignalled() const;
@@ -63,6 +69,7 @@ class TerminalFrontEnd : public Display, public Keyboard {
   /// What the terminal shows, to send only the cells that changed.
   std::array<std::array<Cell, kScreenCols>, kScreenRows> shown_{};
   bool shown_valid_ = false;
+  int shown_first_row_ = 1;  // the screen row on the terminal's top row
   int shown_cursor_ = -1;
   bool too_small_ = false;
   int quick_errors_ = 0;

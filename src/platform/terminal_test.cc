@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/terminal.h"
+
 namespace korvale {
 namespace {
 
@@ -153,7 +155,7 @@ class TmuxSession {
   std::string socket_;
 };
 
-const char kNotice[] = "korvale needs a terminal of at least 80 columns and 25 rows;";
+const char kNotice[] = "korvale needs a terminal of at least 80 columns and 24 rows;";
 const char kMenuPrompt[] = "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?";
 
 class TerminalTest : public ::testing::Test {
@@ -207,6 +209,54 @@ TEST_F(TerminalTest, TitleMenuKeysAndZeroLeaveTheTerminalAsItWas) {
   EXPECT_EQ(page.substr(0, 21), "HOW TO RUN PROGRAMS\r\n");
   EXPECT_NE(page.find(std::string("\r\n\r\n") + kMenuPrompt + "\r\n\f\r\n"), std::string::npos)
       << page;
+}
+
+TEST_F(TerminalTest, TheUsualTerminalOf80By24ShowsRows1To24) {
+  ASSERT_TRUE(tmux.Start(80, 24));
+  ASSERT_TRUE(tmux.WaitForText("PRESS ANY KEY TO CONTINUE")) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(3), std::string(31, ' ') + "K O R V A L E");
+  EXPECT_EQ(tmux.Row(23), std::string(25, ' ') + "PRESS ANY KEY TO CONTINUE");
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(1), "HOW TO RUN PROGRAMS");
+  EXPECT_EQ(tmux.Row(23), kMenuPrompt);
+  // One row less is too small; the screen comes back whole at 24 rows.
+  tmux.Tmux("resize-window -x 80 -y 23");
+  ASSERT_TRUE(tmux.WaitForText("this one has 80 columns and 23 rows.")) << tmux.Screen();
+  tmux.Tmux("resize-window -x 80 -y 24");
+  ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(1), "HOW TO RUN PROGRAMS");
+  EXPECT_EQ(tmux.Format("#{cursor_y}"), "22");  // the answer is typed on row 23
+  tmux.Keys("0 Enter");
+  ASSERT_TRUE(Ended()) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("EXIT=0"), std::string::npos) << tmux.Screen();
+}
+
+// Which rows a short terminal shows, from the screen model alone.
+TEST(FirstRowShown, Row25IsShownOnlyWhenItIsUsed) {
+  struct Case {
+    const char* name;
+    int terminal_rows;
+    std::function<void(Screen&)> draw;
+    int first_row;
+  };
+  const Case cases[] = {
+      {"24 rows, row 25 blank", 24, [](Screen& s) { s.Locate(24, 1); s.Write("LAST"); }, 1},
+      {"24 rows, text on row 25", 24, [](Screen& s) { s.Locate(25, 80); s.Write("X"); }, 2},
+      {"24 rows, the cursor waits on row 25", 24, [](Screen& s) { s.Locate(25, 1); }, 2},
+      {"24 rows, a hidden cursor on row 25", 24,
+       [](Screen& s) { s.Locate(25, 1); s.SetCursorVisible(false); }, 1},
+      {"24 rows, blanks of another colour on row 25", 24,
+       [](Screen& s) { s.SetColours(kBlack, kWhite); s.Clear(); }, 1},
+      {"25 rows, text on row 25", 25, [](Screen& s) { s.Locate(25, 1); s.Write("X"); }, 1},
+      {"30 rows", 30, [](Screen& s) { s.Locate(25, 1); }, 1},
+  };
+  for (const Case& c : cases) {
+    Display display;
+    Screen screen(display);
+    c.draw(screen);
+    EXPECT_EQ(FirstRowShown(screen, c.terminal_rows), c.first_row) << c.name;
+  }
 }
 
 TEST_F(TerminalTest, TheSizeIsTheTerminalsOwnWhateverTheEnvironmentSays) {

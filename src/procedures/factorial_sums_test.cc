@@ -1,4 +1,5 @@
 #include "procedures/factorial_sums.h"
+#include "testing/wide_near.h"
 
 #include <gtest/gtest.h>
 
@@ -116,9 +117,9 @@ Wide CellsSum(const Design& d) {
 
 void ExpectSameSums(const AdjustedSums& got, const AdjustedSums& want, Wide scale) {
   const Wide tolerance = 1e-13L * scale;
-  EXPECT_NEAR(got.factor_a, want.factor_a, tolerance);
-  EXPECT_NEAR(got.factor_b, want.factor_b, tolerance);
-  EXPECT_NEAR(got.interaction, want.interaction, tolerance);
+  EXPECT_WIDE_NEAR(got.factor_a, want.factor_a, tolerance);
+  EXPECT_WIDE_NEAR(got.factor_b, want.factor_b, tolerance);
+  EXPECT_WIDE_NEAR(got.interaction, want.interaction, tolerance);
 }
 
 // The 2 x 3 design of sizes 3, 4, 5 / 4, 3, 4 whose level totals gave a
@@ -129,9 +130,9 @@ TEST(TypeThreeSums, UnequalTwoByThreeGivesTheFiguresOfOtherPackages) {
                          {10, 9, 12, 11}, {13, 13, 13}, {14, 16, 15, 13}},
                         2, 3);
   AdjustedSums sums = Kernel(d);
-  EXPECT_NEAR(sums.factor_a, 59.811L, 5e-4L);
-  EXPECT_NEAR(sums.factor_b, 132.730L, 5e-4L);
-  EXPECT_NEAR(sums.interaction, 15.362L, 5e-4L);
+  EXPECT_WIDE_NEAR(sums.factor_a, 59.811L, 5e-4L);
+  EXPECT_WIDE_NEAR(sums.factor_b, 132.730L, 5e-4L);
+  EXPECT_WIDE_NEAR(sums.interaction, 15.362L, 5e-4L);
   ExpectSameSums(sums, ModelComparison(d), CellsSum(d));
 }
 
@@ -215,7 +216,7 @@ TEST(TypeThreeSums, FactorOfOneLevelHasNoEffect) {
   AdjustedSums sums = Kernel(d);
   EXPECT_EQ(sums.factor_a, 0);
   EXPECT_EQ(sums.interaction, 0);
-  EXPECT_NEAR(sums.factor_b, CellsSum(d), 1e-15L * CellsSum(d));
+  EXPECT_WIDE_NEAR(sums.factor_b, CellsSum(d), 1e-15L * CellsSum(d));
 }
 
 TEST(TypeThreeSums, CellsItCannotUseRaiseTheirErrors) {

@@ -142,6 +142,7 @@ TEST(ConsoleAnswers, BackspaceFollowsAnEchoThatWrappedFromRow25) {
   // Row 25 stays when the echo passes its column 80 and rows 1..24 scroll:
   // the characters left on row 25 are still wiped where they stand.
   TestSystem t("ABCDEFGH\b\b\bX\n");
+  t.keyboard.AllowTextOnRow25();
   t.sys.con.PrintText("TOP");
   t.sys.con.Locate(25, 75);
   std::string line;

@@ -140,7 +140,16 @@ std::optional<Single> AskDocumentNumber(System& sys, std::span<const std::string
 }  // namespace
 
 std::vector<std::string> DocumentationPlaces() {
-  return {kFileName, std::string(KORVALE_DATA_DIR) + "/" + kFileName};
+  std::vector<std::string> places = {kFileName};
+  // The build puts the file beside the program it builds, so korvale run
+  // from its build folder (or from anywhere, by its path) has its own.
+  std::error_code ec;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && program.has_parent_path()) {
+    places.push_back((program.parent_path() / kFileName).string());
+  }
+  places.push_back(std::string(KORVALE_DATA_DIR) + "/" + kFileName);
+  return places;
 }
 
 void ShowDocumentation(System& sys) {

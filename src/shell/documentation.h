@@ -11,7 +11,8 @@
 namespace korvale {
 
 /// The places the documentation file is looked for, in order: the current
-/// folder, then the data folder korvale was installed with.
+/// folder, the folder of the running program, then the data folder korvale
+/// was installed with.
 std::vector<std::string> DocumentationPlaces();
 
 /// Menu entry 1: shows the index of "MANTXT.DOC" and the documents chosen

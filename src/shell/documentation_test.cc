@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -136,11 +137,14 @@ TEST(ShowDocumentation, MissingFileNamesWhereItWasLookedForAndReturns) {
   EXPECT_EQ(screens[0][4], "  " + places[1]);
 }
 
-TEST(ShowDocumentation, TheCurrentFolderComesBeforeTheInstalledOne) {
+TEST(ShowDocumentation, TheCurrentFolderThenBesideTheProgramThenTheInstalledOne) {
   std::vector<std::string> places = DocumentationPlaces();
-  ASSERT_EQ(places.size(), 2u);
+  ASSERT_EQ(places.size(), 3u);
   EXPECT_EQ(places[0], "MANTXT.DOC");
-  EXPECT_TRUE(places[1].ends_with("/share/korvale/MANTXT.DOC")) << places[1];
+  // The test program is built beside korvale.
+  std::filesystem::path build = std::filesystem::path(KORVALE_BINARY).parent_path();
+  EXPECT_EQ(places[1], (build / "MANTXT.DOC").string());
+  EXPECT_TRUE(places[2].ends_with("/share/korvale/MANTXT.DOC")) << places[2];
 }
 
 // The shipped documentation file keeps the layout the viewer relies on:

@@ -56,6 +56,7 @@ TEST(WaitSpaceBar, WrongKeyBeepsAndDrawsThePromptAgain) {
 
 TEST(PrintPause, EachWrongKeyBeepsAndScrollsRowsOneTo24) {
   TestSystem t("abc ");
+  t.keyboard.AllowTextOnRow25();
   t.sys.con.PrintText("TOP");
   t.sys.con.Locate(25, 1);
   t.sys.con.PrintText("BOTTOM");

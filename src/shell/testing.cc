@@ -17,8 +17,26 @@ std::vector<std::string> ScreenRows(const Screen& screen) {
   return rows;
 }
 
+namespace {
+
+// Process-wide on purpose: the check runs after each test, whatever systems
+// and keyboards the test made.
+std::string& FirstTextOnRow25() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
+std::string TextFoundOnRow25() { return FirstTextOnRow25(); }
+void ForgetTextFoundOnRow25() { FirstTextOnRow25().clear(); }
+
 Key ScriptKeyboard::WaitKey(const Screen& screen) {
   snapshots_.push_back(ScreenRows(screen));
+  const std::string& bottom = snapshots_.back()[kScreenRows - 1];
+  if (!row25_allowed_ && !bottom.empty() && FirstTextOnRow25().empty()) {
+    FirstTextOnRow25() = bottom;
+  }
   return StreamKeyboard::WaitKey(screen);
 }
 

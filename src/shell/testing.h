@@ -28,6 +28,12 @@ class ScriptKeyboard : public StreamKeyboard {
   /// The pages the print-screen key produced.
   const std::string& printed() const { return printed_; }
   bool exhausted() const { return pos_ >= bytes_.size(); }
+  /// No program writes row 25, so that a terminal of 24 rows shows the
+  /// whole screen, and every scripted run is held to it: a key wait that
+  /// finds text there is kept for the check each test ends with (see
+  /// TextFoundOnRow25). A test of the screen itself that writes row 25 on
+  /// purpose says so first.
+  void AllowTextOnRow25() { row25_allowed_ = true; }
 
  protected:
   int NextByte() override;
@@ -38,7 +44,14 @@ class ScriptKeyboard : public StreamKeyboard {
   size_t pos_ = 0;
   std::vector<std::vector<std::string>> snapshots_;
   std::string printed_;
+  bool row25_allowed_ = false;
 };
+
+/// Row 25 as the first key wait of a scripted run found it holding text
+/// where the test did not allow it, since the last ForgetTextFoundOnRow25;
+/// empty when no key wait did.
+std::string TextFoundOnRow25();
+void ForgetTextFoundOnRow25();
 
 /// The rows 1..25 of a screen, trailing blanks removed.
 std::vector<std::string> ScreenRows(const Screen& screen);
