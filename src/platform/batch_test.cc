@@ -340,6 +340,8 @@ TEST_F(BatchTest, Arguments) {
       {{"--version"}, 0, "korvale 1.0.0\n", ""},
       {{"-x"}, 2, "", "korvale: unknown argument '-x' (try korvale --help)\n"},
       {{"--help", "more"}, 2, "", "korvale: unknown argument 'more' (try korvale --help)\n"},
+      {{"--p-values", "-x"}, 2, "", "korvale: unknown argument '-x' (try korvale --help)\n"},
+      {{"--p-values", "--help"}, 2, "", "korvale: --help takes no other argument (try korvale --help)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

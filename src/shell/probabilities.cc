@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
@@ -67,8 +68,10 @@ std::optional<Wide> ChiSquareProbability(Wide x, Wide df) {
 }
 
 std::optional<Wide> CorrelationProbability(Wide r, Wide n) {
-  if (!std::isfinite(r) || std::fabs(r) > 1 || !(n > 2)) return std::nullopt;
-  if (std::fabs(r) == 1) return 0;
+  // An r of a perfect line may come a rounding residue beyond 1.
+  constexpr Wide kResidue = 64 * std::numeric_limits<Wide>::epsilon();
+  if (!std::isfinite(r) || std::fabs(r) > 1 + kResidue || !(n > 2)) return std::nullopt;
+  if (std::fabs(r) >= 1) return 0;
   Wide df = n - 2;
   return TwoSidedTProbability(r * std::sqrt(df / (1 - r * r)), df);
 }
@@ -130,7 +133,7 @@ std::string ProbabilityLine(std::string_view lead, std::optional<Wide> p,
   std::string line(lead);
   auto add = [&line](const std::string& part) {
     if (part.empty()) return;
-    if (!line.empty() && line.back() != ' ') line += "   ";
+    if (!line.empty()) line += "   ";
     line += part;
   };
   add(ProbabilityText(*p));

@@ -29,7 +29,8 @@ std::optional<Wide> ChiSquareProbability(Wide x, Wide df);
 
 /// The two-sided probability of a correlation r of n cases against 0, by
 /// t = r sqrt((n - 2) / (1 - r^2)) with n - 2 degrees of freedom; 0 for r
-/// of 1 or -1. Nothing for r outside -1..1 or fewer than three cases.
+/// of 1 or -1 (or a rounding residue beyond). Nothing for r outside -1..1
+/// or fewer than three cases.
 std::optional<Wide> CorrelationProbability(Wide r, Wide n);
 
 /// The F that the upper tail `alpha` lies beyond (the critical F of a
@@ -56,7 +57,8 @@ std::string EffectText(std::string_view name, std::optional<Wide> value);
 std::string DegreesText(Wide df);
 
 /// The added line of one statistic: the lead (which effect or pair it
-/// belongs to), the probability and any further parts, three blanks apart.
+/// belongs to; blanks at its end align the parts of several lines), the
+/// probability and any further parts, three blanks apart.
 /// Empty when the probability is nothing: an undefined statistic gets no
 /// line. Never longer than kProbabilityLineWidth.
 std::string ProbabilityLine(std::string_view lead, std::optional<Wide> p,

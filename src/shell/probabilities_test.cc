@@ -106,7 +106,7 @@ TEST(Probabilities, LinesAsPrinted) {
        "  BETWEEN GROUPS   P = 0.0288   ETA SQUARED = 0.3412"},
       {ProbabilityLine("D.F. = 3", 0.5L, {EffectText("CRAMER'S V", std::nullopt)}),
        "D.F. = 3   P = 0.5000"},
-      {ProbabilityLine("  TREATMENTS  ", 0.5L), "  TREATMENTS  P = 0.5000"},
+      {ProbabilityLine("  SUBJECTS  ", 0.5L), "  SUBJECTS     P = 0.5000"},
       {ProbabilityLine("ANY", std::nullopt, {"ETA SQUARED = 0.1"}), ""},
       {ProbabilityLine(std::string(90, 'X'), 0.5L).substr(70), std::string(9, 'X')},
   };
