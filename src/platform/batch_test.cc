@@ -356,6 +356,22 @@ TEST_F(BatchTest, Arguments) {
   }
 }
 
+// The option reaches the programs from the command line: the batch pages
+// of ANOVA1 gain its line, and only with the option.
+TEST_F(BatchTest, PValuesOptionAddsTheReportLines) {
+  const std::string keys = "x11\n\nN\n2\nY\n3\n1\n2\n3\n4\n5\n6\nN\nN\n  N\n0\n";
+  const std::string line = "  BETWEEN GROUPS   P = 0.0213   ETA SQUARED = 0.7714\n";
+  for (bool p_values : {false, true}) {
+    Child child(dir.path(), p_values ? std::vector<std::string>{"--p-values"}
+                                     : std::vector<std::string>{});
+    child.Type(keys);
+    child.EndInput();
+    EXPECT_EQ(child.Wait(), 0) << child.err;
+    EXPECT_EQ(child.out.find(line) != std::string::npos, p_values) << child.out;
+    EXPECT_NE(child.out.find("  ANOVA SUMMARY"), std::string::npos);
+  }
+}
+
 TEST_F(BatchTest, AnOutputThatCannotBeWrittenIsAFailureNotASuccess) {
   // A batch run's pages, and the usage and version texts alike.
   for (const char* args : {"", " --help", " --version"}) {

@@ -204,8 +204,10 @@ void PrintReport(System& sys, const ContingencyTable& table,
   PrintObserved(con, table, test);
   PauseBeyondRow(sys, 17 - table.rows);
   PrintExpected(con, table, test);
-  // The added lines stand below the totals, on the contributions' page.
-  PauseBeyondRow(sys, 16 - table.rows - added_rows);
+  // The contributions' page holds two rows below the total chi square by
+  // row 23; added lines beyond those start it on a fresh page sooner.
+  const int below_total = (test.has_yates ? 1 : 0) + added_rows;
+  PauseBeyondRow(sys, 16 - table.rows - std::max(0, below_total - 2));
   PrintContributions(con, table, test);
   con.PrintTemplate("TOTAL CHI SQUARE =  ####.##", {Keep(test.chi_square)});
   con.LineEnd();
