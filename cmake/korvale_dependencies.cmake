@@ -22,5 +22,9 @@ find_package(Eigen3 3.3 REQUIRED NO_MODULE)
 find_path(CSV_INCLUDE_DIR csv.h REQUIRED)
 find_library(CSV_LIBRARY csv REQUIRED)
 
+# Boost.Math's distributions (headers only: libboost-dev) give the
+# probabilities of the --p-values option.
+find_package(Boost 1.74 REQUIRED)
+
 set(KORVALE_DEPENDENCY_INCLUDES ${CURSES_INCLUDE_DIRS} ${CSV_INCLUDE_DIR})
-set(KORVALE_DEPENDENCY_LIBRARIES ${CURSES_LIBRARIES} Eigen3::Eigen ${CSV_LIBRARY})
+set(KORVALE_DEPENDENCY_LIBRARIES ${CURSES_LIBRARIES} Eigen3::Eigen Boost::headers ${CSV_LIBRARY})

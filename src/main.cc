@@ -5,6 +5,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "platform/batch.h"
@@ -22,8 +23,15 @@ constexpr int kStatusFailed = 3;
 
 constexpr std::string_view kUsage =
     "Usage: korvale [--help | --version]\n"
+    "       korvale --p-values\n"
     "\n"
     "korvale is a guided statistics package for an 80 by 25 text screen.\n"
+    "\n"
+    "--p-values adds lines to the reports: the probability of each F, t, r,\n"
+    "rho and chi square (\"P = 0.0123\", two-sided for t and r), and the\n"
+    "effect sizes eta squared, partial eta squared, Cohen's d and Cramer's V.\n"
+    "CONFIN then computes the critical F at the 0.05 level when it is\n"
+    "answered 0. Without it every screen is as the programs always show it.\n"
     "\n"
     "Run from a terminal it takes the terminal over. When standard input or\n"
     "standard output is not a terminal it runs in batch mode: every byte of\n"
@@ -49,26 +57,44 @@ int Answered() {
   return 0;
 }
 
-int AnswerArguments(int argc, char** argv) {
-  std::string_view arg = argv[1];
-  if (argc == 2 && arg == "--help") {
+bool StandsAlone(std::string_view arg) { return arg == "--help" || arg == "--version"; }
+
+/// The run settings the arguments ask for, or the exit status of a run
+/// they answer by themselves (the usage, the version, a bad argument).
+std::optional<int> ReadArguments(int argc, char** argv, RunSettings& settings) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::cout << kUsage;
     return Answered();
   }
-  if (argc == 2 && arg == "--version") {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
     std::cout << "korvale " << KORVALE_VERSION << '\n';
     return Answered();
   }
-  if (argc > 2 && (arg == "--help" || arg == "--version")) arg = argv[2];
-  std::cerr << "korvale: unknown argument '" << arg << "' (try korvale --help)\n";
-  return kStatusBadArgument;
+  std::optional<std::string_view> misplaced;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--p-values") {
+      settings.p_values = true;
+    } else if (StandsAlone(arg)) {
+      if (!misplaced) misplaced = arg;
+    } else {
+      std::cerr << "korvale: unknown argument '" << arg << "' (try korvale --help)\n";
+      return kStatusBadArgument;
+    }
+  }
+  if (misplaced) {
+    std::cerr << "korvale: " << *misplaced << " takes no other argument (try korvale --help)\n";
+    return kStatusBadArgument;
+  }
+  return std::nullopt;
 }
 
 /// Runs the system on one front end: the title screen, the main menu and the
 /// programs, until the user ends it or the input ends.
 template <typename FrontEnd>
-int RunSystem(FrontEnd& front) {
+int RunSystem(FrontEnd& front, const RunSettings& settings) {
   System sys(front.display(), front.keyboard());
+  sys.settings = settings;
   int status = 0;
   try {
     StartUp(sys, Programs());
@@ -89,17 +115,17 @@ int RunSystem(FrontEnd& front) {
   return status;
 }
 
-int Run() {
+int Run(const RunSettings& settings) {
   // A closed output is told by the writes that fail (status 3), not by a
   // signal that would end the system without a word.
   std::signal(SIGPIPE, SIG_IGN);
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     TerminalFrontEnd terminal;
-    return RunSystem(terminal);
+    return RunSystem(terminal, settings);
   }
   std::ios::sync_with_stdio(false);
   BatchFrontEnd batch(STDIN_FILENO, std::cout);
-  int status = RunSystem(batch);
+  int status = RunSystem(batch, settings);
   // The pages are the product of a batch run: losing them is no success.
   if (!std::cout.flush()) {
     std::cerr << "korvale: standard output could not be written\n";
@@ -112,9 +138,12 @@ int Run() {
 }  // namespace korvale
 
 int main(int argc, char** argv) {
-  if (argc > 1) return korvale::AnswerArguments(argc, argv);
+  korvale::RunSettings settings;
+  if (std::optional<int> answered = korvale::ReadArguments(argc, argv, settings)) {
+    return *answered;
+  }
   try {
-    return korvale::Run();
+    return korvale::Run(settings);
   } catch (const std::exception& e) {
     std::cerr << "korvale: " << e.what() << '\n';
     return korvale::kStatusFailed;

@@ -373,6 +373,8 @@ TEST_F(BatchTest, Arguments) {
       {{"--version"}, 0, "korvale 1.0.0\n", ""},
       {{"-x"}, 2, "", "korvale: unknown argument '-x' (try korvale --help)\n"},
       {{"--help", "more"}, 2, "", "korvale: unknown argument 'more' (try korvale --help)\n"},
+      {{"--p-values", "-x"}, 2, "", "korvale: unknown argument '-x' (try korvale --help)\n"},
+      {{"--p-values", "--help"}, 2, "", "korvale: --help takes no other argument (try korvale --help)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -384,6 +386,22 @@ TEST_F(BatchTest, Arguments) {
       EXPECT_EQ(child.out, "");
     }
     EXPECT_EQ(child.err, c.err);
+  }
+}
+
+// The option reaches the programs from the command line: the batch pages
+// of ANOVA1 gain its line, and only with the option.
+TEST_F(BatchTest, PValuesOptionAddsTheReportLines) {
+  const std::string keys = "x11\n\nN\n2\nY\n3\n1\n2\n3\n4\n5\n6\nN\nN\n  N\n0\n";
+  const std::string line = "  BETWEEN GROUPS   P = 0.0213   ETA SQUARED = 0.7714\n";
+  for (bool p_values : {false, true}) {
+    Child child(dir.path(), p_values ? std::vector<std::string>{"--p-values"}
+                                     : std::vector<std::string>{});
+    child.Type(keys);
+    child.EndInput();
+    EXPECT_EQ(child.Wait(), 0) << child.err;
+    EXPECT_EQ(child.out.find(line) != std::string::npos, p_values) << child.out;
+    EXPECT_NE(child.out.find("  ANOVA SUMMARY"), std::string::npos);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -194,6 +195,16 @@ void PrintSource(System& sys, std::string_view row, const FactorialSource& s) {
   sys.con.LineEnd();
 }
 
+// From the figures of the summary rows, whichever sums they hold: the
+// effect's F against the within-cells mean square, and its share of itself
+// and the within-cells sum of squares (partial eta squared).
+void PrintEffectProbability(System& sys, std::string_view lead, const FactorialSource& effect,
+                            const FactorialSource& within) {
+  PrintAddedLine(sys, ProbabilityLine(lead, FProbability(effect.f, effect.df, within.df),
+                                      {EffectText("PARTIAL ETA SQUARED",
+                                                  EtaSquared(effect.ss, effect.ss + within.ss))}));
+}
+
 void PrintSummaryTable(System& sys, const FactorialAnalysis& r) {
   Console& con = sys.con;
   con.LineEnd();
@@ -208,6 +219,11 @@ void PrintSummaryTable(System& sys, const FactorialAnalysis& r) {
   con.LineEnd();
   con.PrintTemplate(kSummaryTotalRow, {Keep(r.total_row.ss), Keep(r.total_row.df)});
   con.LineEnd();
+  if (sys.settings.p_values) {
+    PrintEffectProbability(sys, "FACTOR A", r.factor_a, r.within);
+    PrintEffectProbability(sys, "FACTOR B", r.factor_b, r.within);
+    PrintEffectProbability(sys, "A X B   ", r.interaction, r.within);
+  }
   if (!r.proportional) {
     con.LineEnd();
     con.PrintLine(kUnequalNote);

@@ -6,6 +6,7 @@
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -131,6 +132,19 @@ bool IsAdditive(const CaseScores& scores, size_t treatments, size_t subjects) {
   return true;
 }
 
+// Both F ratios test against the interaction; partial eta squared is the
+// treatments' share of treatments and error together.
+void PrintRatioProbabilities(System& sys, const RepeatedMeasuresSummary& s) {
+  const WideRatio& error = s.wide_interaction;
+  const WideRatio& t = s.wide_treatments;
+  PrintAddedLine(sys, ProbabilityLine("          TREATMENTS", FProbability(t.f, t.df, error.df),
+                                      {EffectText("PARTIAL ETA SQUARED",
+                                                  EtaSquared(t.ss, t.ss + error.ss))}));
+  PrintAddedLine(sys, ProbabilityLine("          SUBJECTS  ",
+                                      FProbability(s.wide_subjects.f, s.wide_subjects.df,
+                                                   error.df)));
+}
+
 SourceRow KeepRow(Wide ss, Wide df, Wide ms, Wide f) {
   return {Keep(ss), Keep(df), Keep(ms), Keep(f)};
 }
@@ -197,6 +211,9 @@ RepeatedMeasuresSummary SummarizeRepeatedMeasures(const RepeatedMeasuresMeans& m
   s.subjects = KeepRow(ss_subjects, df_subjects, ms_subjects, f_subjects);
   s.interaction = KeepRow(ss_interaction, df_interaction, ms_interaction, 0);
   s.total = KeepRow(ss_total, df_total, 0, 0);
+  s.wide_treatments = {ss_treatments, df_treatments, f_treatments};
+  s.wide_subjects = {ss_subjects, df_subjects, f_subjects};
+  s.wide_interaction = {ss_interaction, df_interaction, 0};
   return s;
 }
 
@@ -244,6 +261,7 @@ void PrintRepeatedMeasuresSummary(System& sys, const RepeatedMeasuresSummary& s)
   con.PrintLine(kSeparator);
   con.PrintTemplate(kTotalRow, {s.total.ss, s.total.df});
   con.LineEnd();
+  if (sys.settings.p_values) PrintRatioProbabilities(sys, s);
   PrintPause(sys);
 }
 

@@ -45,11 +45,22 @@ struct SourceRow {
   Single f = 0;   ///< F ratio against the interaction (treatments, subjects)
 };
 
+/// The wide figures of one F ratio of the summary, for its probability
+/// and effect size.
+struct WideRatio {
+  Wide ss = 0;  ///< the source's sum of squares
+  Wide df = 0;
+  Wide f = 0;
+};
+
 struct RepeatedMeasuresSummary {
   SourceRow treatments;
   SourceRow subjects;
   SourceRow interaction;
   SourceRow total;
+  WideRatio wide_treatments;
+  WideRatio wide_subjects;
+  WideRatio wide_interaction;  ///< the error term; its f is 0
 };
 
 /// The summary table from the sums, every step wide: CT = G^2/KN,

@@ -1,9 +1,12 @@
 #include "procedures/chisq1.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -164,21 +167,55 @@ void PauseBeyondRow(System& sys, int last_row) {
   if (sys.con.screen().row() > last_row) PrintPause(sys);
 }
 
+// The degrees of freedom of the test: (rows - 1)(columns - 1), or the
+// cells less one for a table of one row or one column tested against
+// equal frequencies.
+Wide DegreesOfFreedom(const ContingencyTable& table) {
+  if (table.rows < 1 || table.columns < 1) return 0;  // no cell: no test
+  if (table.rows < 2) return table.columns - 1;
+  if (table.columns < 2) return table.rows - 1;
+  return static_cast<Wide>(table.rows - 1) * (table.columns - 1);
+}
+
+// The --p-values lines of the chi square and of the Yates figure, each
+// empty where it has no probability (a table of one cell).
+std::vector<std::string> ProbabilityLines(const ContingencyTable& table,
+                                          const IndependenceTest& test) {
+  Wide df = DegreesOfFreedom(table);
+  std::vector<std::string> lines{ProbabilityLine(
+      "CHI SQUARE: D.F. = " + DegreesText(df), ChiSquareProbability(test.chi_square, df),
+      {EffectText("CRAMER'S V",
+                  CramersV(test.chi_square, test.grand_total, table.rows, table.columns))})};
+  if (test.has_yates) {
+    lines.push_back(ProbabilityLine(" YATES CORRECTED:", ChiSquareProbability(test.yates, df)));
+  }
+  return lines;
+}
+
 void PrintReport(System& sys, const ContingencyTable& table,
                  const IndependenceTest& test) {
   Console& con = sys.con;
+  std::vector<std::string> added;
+  if (sys.settings.p_values) added = ProbabilityLines(table, test);
+  const int added_rows = static_cast<int>(
+      std::count_if(added.begin(), added.end(), [](const std::string& l) { return !l.empty(); }));
   con.ClearScreen();
   con.LineEnd();
   PrintObserved(con, table, test);
   PauseBeyondRow(sys, 17 - table.rows);
   PrintExpected(con, table, test);
-  PauseBeyondRow(sys, 16 - table.rows);
+  // The contributions' page holds two rows below the total chi square by
+  // row 23; added lines beyond those start it on a fresh page sooner.
+  const int below_total = (test.has_yates ? 1 : 0) + added_rows;
+  PauseBeyondRow(sys, 16 - table.rows - std::max(0, below_total - 2));
   PrintContributions(con, table, test);
   con.PrintTemplate("TOTAL CHI SQUARE =  ####.##", {Keep(test.chi_square)});
   con.LineEnd();
+  if (!added.empty()) PrintAddedLine(sys, added[0]);
   if (test.has_yates) {
     con.PrintTemplate(" YATES CORRECTED =  ####.##", {Keep(test.yates)});
     con.LineEnd();
+    if (added.size() > 1) PrintAddedLine(sys, added[1]);
   }
   PrintPause(sys);
 }

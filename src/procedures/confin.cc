@@ -1,9 +1,12 @@
 #include "procedures/confin.h"
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -66,13 +69,14 @@ void PrintInterval(Console& con, const ScheffeInterval& interval) {
 
 // The list is not paged: a long one scrolls. Each pair is worked out as it
 // is printed, so an error on a pair leaves the pairs before it in view.
-void PrintIntervals(System& sys, Single critical_f, Single error_mean_square,
-                    const std::vector<SampleMean>& samples) {
+void PrintIntervals(System& sys, Single critical_f, std::string_view critical_f_line,
+                    Single error_mean_square, const std::vector<SampleMean>& samples) {
   Console& con = sys.con;
   const int k = static_cast<int>(samples.size());
   const Wide factor = ScheffeFactor(critical_f, k);
   con.ClearScreen();
   SkipThreeLines(sys);
+  PrintAddedLine(sys, critical_f_line);
   con.PrintLine("                         CONFIDENCE INTERVAL ");
   con.PrintLine("           MEAN  MEAN       FROM          TO      SIGNIFICANT");
   con.LineEnd();
@@ -82,6 +86,27 @@ void PrintIntervals(System& sys, Single critical_f, Single error_mean_square,
                                       samples[j - 1]));
     }
   }
+}
+
+// With --p-values a critical F answered as 0 is the one at the 0.05 level
+// for K - 1 and N - K degrees of freedom, N the sum of the sizes typed, as
+// kept: the line shows the figure the intervals use. None when those
+// degrees of freedom define no F (fewer than two means, or no more cases
+// than means): the 0 typed stays.
+std::optional<Single> ComputedCriticalF(const std::vector<SampleMean>& samples,
+                                        std::string& line) {
+  Wide cases = 0;
+  for (const SampleMean& s : samples) cases += s.size;
+  const Wide df1 = static_cast<Wide>(samples.size()) - 1;
+  const Wide df2 = cases - static_cast<Wide>(samples.size());
+  std::optional<Wide> f = CriticalF(0.05L, df1, df2);
+  if (!f) return std::nullopt;
+  Single kept = Keep(*f);
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.4f", static_cast<double>(kept));
+  line = "CRITICAL F AT THE 0.05 LEVEL FOR " + DegreesText(df1) + " AND " + DegreesText(df2) +
+         " D.F. = " + figure;
+  return kept;
 }
 
 }  // namespace
@@ -97,7 +122,11 @@ void RunConfin(System& sys) {
   con.PrintLine("ENTER THE SAMPLE SIZE AND MEAN FOR EACH SAMPLE ON A LINE");
   std::vector<SampleMean> samples;
   for (int i = 1; i <= k; ++i) samples.push_back(AskSizeAndMean(con));
-  PrintIntervals(sys, critical_f, error_mean_square, samples);
+  std::string critical_f_line;
+  if (sys.settings.p_values && critical_f == 0) {
+    critical_f = ComputedCriticalF(samples, critical_f_line).value_or(critical_f);
+  }
+  PrintIntervals(sys, critical_f, critical_f_line, error_mean_square, samples);
   SkipThreeLines(sys);
   PrintPause(sys);
 }

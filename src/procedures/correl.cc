@@ -9,6 +9,7 @@
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -203,6 +204,17 @@ void PrintRegressionTable(System& sys, const CorrelationFigures& f) {
   PrintPause(sys);
 }
 
+// Right under the pair's row, naming the pair; the table pages on the row
+// after it.
+void PrintCorrelationProbability(System& sys, const CorrelationFigures& f, size_t j,
+                                 size_t k) {
+  const std::optional<Wide>& r = f.wide_correlations[j][k];
+  if (!r) return;
+  PrintAddedLine(sys, ProbabilityLine("                 " + std::to_string(j + 1) + " VS " +
+                                          std::to_string(k + 1),
+                                      CorrelationProbability(*r, f.cases)));
+}
+
 void PrintCorrelationTable(System& sys, const CorrelationFigures& f) {
   Console& con = sys.con;
   PrintHeading(sys, kCorrelationHeading);
@@ -212,6 +224,7 @@ void PrintCorrelationTable(System& sys, const CorrelationFigures& f) {
       con.PrintTemplate(kCorrelationRow,
                         {AsSingle(j + 1), AsSingle(k + 1), f.correlations[j][k]});
       con.LineEnd();
+      if (sys.settings.p_values) PrintCorrelationProbability(sys, f, j, k);
       if (con.screen().row() > kLastTableRow) {
         PrintPause(sys);
         PrintHeading(sys, kCorrelationHeading);
@@ -258,6 +271,8 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
   f.intercepts.assign(nv, std::vector<Single>(nv, 0));
   f.slopes.assign(nv, std::vector<Single>(nv, 0));
   f.correlations.assign(nv, std::vector<Single>(nv, 0));
+  f.wide_correlations.assign(nv, std::vector<std::optional<Wide>>(nv));
+  f.cases = n;
   for (size_t j = 0; j < nv; ++j) {
     for (size_t k = j + 1; k < nv; ++k) {
       if (square_sums[j] == 0 || square_sums[k] == 0) continue;
@@ -267,9 +282,12 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
       f.slopes[k][j] = Keep(slope_kj);
       f.intercepts[j][k] = Keep(means[j] - means[k] * slope_jk);
       f.intercepts[k][j] = Keep(means[k] - means[j] * slope_kj);
-      Single r = Keep(corrected[j][k] / SquareRoot(square_sums[j] * square_sums[k]));
+      Wide wide_r = corrected[j][k] / SquareRoot(square_sums[j] * square_sums[k]);
+      Single r = Keep(wide_r);
       f.correlations[j][k] = r;
       f.correlations[k][j] = r;
+      f.wide_correlations[j][k] = wide_r;
+      f.wide_correlations[k][j] = wide_r;
     }
   }
   for (size_t j = 0; j < nv; ++j) {

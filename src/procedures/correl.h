@@ -4,6 +4,7 @@
 // deviation and standard error of every variable and, on request, the two
 // simple regressions of every pair (each variable predicted from the other).
 
+#include <optional>
 #include <vector>
 
 #include "procedures/repeated_scores.h"
@@ -22,6 +23,10 @@ struct CorrelationFigures {
   std::vector<std::vector<Single>> slopes;
   /// correlations[j][k], j != k: Pearson's r, as R's cor(x[[j]], x[[k]]).
   std::vector<std::vector<Single>> correlations;
+  /// The same r carried wide, for its probability; none where a variable
+  /// of the pair does not vary (its r shows as 0).
+  std::vector<std::vector<std::optional<Wide>>> wide_correlations;
+  Wide cases = 0;  ///< n
 };
 
 /// The figures of the variables by_variable[j], every one holding the same

@@ -7,6 +7,7 @@
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -100,6 +101,12 @@ void PrintSummary(System& sys, const AnovaSummary& a) {
   con.LineEnd();
   con.PrintTemplate(kSummaryTotalRow, {Keep(a.ss_total), Keep(a.df_total)});
   con.LineEnd();
+  if (sys.settings.p_values) {
+    PrintAddedLine(sys, ProbabilityLine("  BETWEEN GROUPS",
+                                        FProbability(a.f_ratio, a.df_between, a.df_within),
+                                        {EffectText("ETA SQUARED",
+                                                    EtaSquared(a.ss_between, a.ss_total))}));
+  }
   con.LineEnd();
 }
 

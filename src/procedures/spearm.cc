@@ -8,6 +8,7 @@
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
 #include "shell/format.h"
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -122,7 +123,7 @@ SpearmanFigures ComputeSpearman(std::span<const Single> first,
   Wide n = static_cast<Wide>(first.size());
   Wide rho = 1 - Divide(squares.value() * 6, n * n * n - n);
   Wide t = rho * SquareRoot(Divide(n - 2, 1 - rho * rho));
-  return {Keep(rho), Keep(t)};
+  return {Keep(rho), Keep(t), t, n - 2};
 }
 
 void RunSpearm(System& sys) {
@@ -158,6 +159,10 @@ void RunSpearm(System& sys) {
   sys.con.LineEnd();
   sys.con.PrintTemplate(kResultLine, {figures.rho, figures.t});
   sys.con.LineEnd();
+  if (sys.settings.p_values) {
+    PrintAddedLine(sys, ProbabilityLine("     D.F. = " + DegreesText(figures.df),
+                                        TwoSidedTProbability(figures.wide_t, figures.df)));
+  }
   PrintPause(sys);
   OfferSave(sys);
   ReleaseSampleSet(sys);

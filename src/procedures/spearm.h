@@ -15,6 +15,8 @@ namespace korvale {
 struct SpearmanFigures {
   Single rho = 0;
   Single t = 0;
+  Wide wide_t = 0;  ///< t as computed, for its probability
+  Wide df = 0;      ///< N - 2
 };
 
 /// rho = 1 - 6 D / (N^3 - N), D the sum of the squared rank differences of

@@ -1,8 +1,11 @@
 #include "procedures/ttesti.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -24,6 +27,16 @@ void PrintComparisonRow(System& sys, size_t j, size_t l, const PairComparison& p
                         {static_cast<Single>(j), static_cast<Single>(l),
                          Keep(p.difference), Keep(p.t_value), Keep(p.df)});
   sys.con.LineEnd();
+  if (sys.settings.p_values) {
+    // Right under its row, naming its pair: the table pages on the row
+    // after it.
+    char lead[64];
+    std::snprintf(lead, sizeof lead, "            %2zu VS %2zu", j, l);
+    PrintAddedLine(sys, ProbabilityLine(lead, TwoSidedTProbability(p.t_value, p.df),
+                                        {EffectText("COHEN'S D",
+                                                    CohensD(p.difference,
+                                                            std::sqrt(p.pooled_variance)))}));
+  }
 }
 
 }  // namespace
@@ -37,6 +50,7 @@ PairComparison ComparePair(const GroupSummary& a, const GroupSummary& b) {
   Wide spread = pooled * (Divide(1, na) + Divide(1, nb));
   p.t_value = Divide(p.difference, SquareRoot(spread));
   p.df = nb + na - 2;
+  p.pooled_variance = pooled;
   return p;
 }
 

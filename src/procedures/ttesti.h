@@ -15,6 +15,7 @@ struct PairComparison {
   Wide difference = 0;  ///< M_j - M_l
   Wide t_value = 0;
   Wide df = 0;          ///< n_l + n_j - 2
+  Wide pooled_variance = 0;  ///< s^2, for Cohen's d = D / s
 };
 
 /// Student's t for two independent samples with a pooled variance

@@ -8,6 +8,7 @@
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -153,8 +154,12 @@ PairedTTest ComputePairedTTest(std::span<const Single> first,
   result.first = KeepFigures(FiguresOf(sums[0], wide_n));
   result.second = KeepFigures(FiguresOf(sums[1], wide_n));
   result.difference = KeepFigures(difference);
+  result.df = wide_n - 1;
+  result.difference_mean = difference.mean;
+  result.difference_std_dev = difference.std_dev;
   if (difference.std_error != 0) {
-    result.t = Keep(difference.mean / difference.std_error);
+    result.wide_t = difference.mean / difference.std_error;
+    result.t = Keep(*result.wide_t);
   }
   return result;
 }
@@ -176,6 +181,13 @@ void PrintPairedTTestReport(System& sys, const PairedTTest& f) {
   con.LineEnd();
   con.PrintTemplate(kTValueRow, {f.t});
   con.LineEnd();
+  if (sys.settings.p_values && f.wide_t) {
+    PrintAddedLine(
+        sys, ProbabilityLine("          D.F. = " + DegreesText(f.df),
+                             TwoSidedTProbability(*f.wide_t, f.df),
+                             {EffectText("COHEN'S D",
+                                         CohensD(f.difference_mean, f.difference_std_dev))}));
+  }
   SkipThreeLines(sys);
   PrintPause(sys);
 }

@@ -4,6 +4,7 @@
 // deviation and standard error of either time and of the differences, and
 // the t value of the mean difference.
 
+#include <optional>
 #include <span>
 
 #include "shell/system.h"
@@ -23,6 +24,13 @@ struct PairedTTest {
   SeriesFigures second;      ///< time 2
   SeriesFigures difference;  ///< time 2 minus time 1, case by case
   Single t = 0;              ///< 0 when the differences do not vary
+  /// The wide figures the probability and effect size start from: t with
+  /// n - 1 degrees of freedom (none when the differences do not vary), and
+  /// the mean and standard deviation of the differences.
+  std::optional<Wide> wide_t;
+  Wide df = 0;
+  Wide difference_mean = 0;
+  Wide difference_std_dev = 0;
 };
 
 /// The paired t-test of the cases first[i], second[i] (spans of equal

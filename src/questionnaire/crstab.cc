@@ -11,6 +11,7 @@
 
 #include "questionnaire/questionnaire_file.h"
 #include "shell/format.h"
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -122,6 +123,7 @@ class CrstabRun {
   void PrintTable(Single item_position, const ItemTally& tally);
   void PrintCounts(const PooledTable& table, int row);
   Wide PrintFigures(const PooledTable& table, int row);
+  void PrintProbability(const PooledTable& table, Wide chi_square);
 
   System& sys_;
   Console& con_;
@@ -483,6 +485,23 @@ void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
   con_.PrintText("TOTAL CHI SQUARE     = ");
   con_.PrintNumber(Keep(chi_square));
   con_.LineEnd();
+  if (sys_.settings.p_values) PrintProbability(table, chi_square);
+}
+
+// A row or group without cases adds nothing to the chi square and takes no
+// degree of freedom: the test is that of the table without it.
+void CrstabRun::PrintProbability(const PooledTable& table, Wide chi_square) {
+  int rows = 0;
+  int groups = 0;
+  for (int i = 1; i <= rows_; ++i) rows += table.row_total[i] > 0;
+  for (int g = 1; g <= groups_; ++g) groups += table.group_total[g] > 0;
+  const Wide df = static_cast<Wide>(rows - 1) * (groups - 1);
+  if (rows < 2 || groups < 2) return;
+  PrintAddedLine(sys_, ProbabilityLine(
+                           "D.F. = " + DegreesText(df), ChiSquareProbability(chi_square, df),
+                           {EffectText("CRAMER'S V",
+                                       CramersV(chi_square, static_cast<Wide>(table.included),
+                                                rows, groups))}));
 }
 
 // The report begins at the cursor: a table that stops at its first

@@ -71,6 +71,10 @@ Key ReadKeyEchoClear(System& sys) {
   return key;
 }
 
+void PrintAddedLine(System& sys, std::string_view line) {
+  if (!line.empty()) sys.con.PrintLine(line);
+}
+
 void SkipThreeLines(System& sys) {
   for (int i = 0; i < 3; ++i) sys.con.LineEnd();
 }

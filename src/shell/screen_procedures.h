@@ -28,6 +28,11 @@ void SkipThreeLines(System& sys);
 /// "PLEASE ANSWER Y OR N "). Stores and returns YesNoAnswer.
 int CheckYesNo(System& sys, std::string_view answer);
 
+/// A line the --p-values option adds to a report, at the cursor with a
+/// line end; nothing for an empty line (a statistic without a probability).
+/// The caller asks for it only when the option is on.
+void PrintAddedLine(System& sys, std::string_view line);
+
 /// Opening of every program: the title screen, the banner lines in reverse
 /// video on rows 10, 11, 12 (one per line given), and the key wait.
 void ShowBanner(System& sys, std::initializer_list<std::string_view> lines);

@@ -40,6 +40,14 @@ struct DiskSeam {
   std::optional<size_t> full_after_bytes;
 };
 
+/// How the user started this run: settings fixed for the whole of it.
+struct RunSettings {
+  /// korvale --p-values: the reports add the probability of every test
+  /// statistic and its effect size on lines of their own, and CONFIN
+  /// computes a critical F answered as 0. Off, every screen is as always.
+  bool p_values = false;
+};
+
 struct System {
   System(Display& display, Keyboard& keyboard) : con(display, keyboard) {}
 
@@ -53,6 +61,7 @@ struct System {
   /// input there is a normal end.
   bool at_menu_prompt = false;
   DiskSeam disk;
+  RunSettings settings;
 };
 
 }  // namespace korvale

@@ -1,0 +1,260 @@
+// The --p-values option across the reports: each added line stands right
+// under its statistic, and the run with the option is the run without it
+// plus those lines, page by page and pause screen by pause screen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "procedures/anova1.h"
+#include "procedures/anova2.h"
+#include "procedures/anovar.h"
+#include "procedures/chisq1.h"
+#include "procedures/confin.h"
+#include "procedures/correl.h"
+#include "procedures/procedure_testing.h"
+#include "procedures/spearm.h"
+#include "procedures/ttesti.h"
+#include "procedures/ttestr.h"
+#include "questionnaire/crstab.h"
+
+namespace korvale {
+namespace {
+
+using testing::PauseScreens;
+using testing::Rows;
+
+struct Added {
+  std::string below;  // the row the added line stands right under
+  std::string line;
+};
+
+struct Report {
+  const char* name;
+  std::function<void(System&)> program;
+  std::string keys;
+  std::vector<Added> added;
+};
+
+struct Outcome {
+  std::string transcript;
+  std::vector<Rows> pauses;
+};
+
+Outcome RunReport(const Report& r, bool p_values) {
+  TestSystem t(r.keys);
+  t.sys.settings.p_values = p_values;
+  EXPECT_TRUE(t.Run(r.program)) << r.name;
+  EXPECT_TRUE(t.keyboard.exhausted()) << r.name;
+  return {t.Transcript(), PauseScreens(t)};
+}
+
+bool IsAdded(const Report& r, const std::string& row) {
+  return std::any_of(r.added.begin(), r.added.end(),
+                     [&row](const Added& a) { return a.line == row; });
+}
+
+// The pages of a run with the option, each without its added lines; a
+// page that ends at the pause prompt keeps the prompt on its row (blank
+// rows take the added ones' place above it).
+std::vector<Rows> PagesWithoutAdded(const Report& r, const std::string& transcript) {
+  std::vector<Rows> pages;
+  for (const Rows& page : testing::Pages(transcript)) {
+    Rows kept;
+    for (const std::string& row : page) {
+      if (!IsAdded(r, row)) kept.push_back(row);
+    }
+    if (!page.empty() && page.back() == testing::kPause) {
+      kept.insert(kept.end() - 1, page.size() - kept.size(), "");
+    }
+    pages.push_back(kept);
+  }
+  return pages;
+}
+
+// Rows 1 to 23 (above the pause prompt) without the added lines, filled up
+// with empty rows again.
+Rows BodyWithoutAdded(const Report& r, const Rows& screen) {
+  Rows body;
+  for (int i = 0; i < 23; ++i) {
+    if (!IsAdded(r, screen[i])) body.push_back(screen[i]);
+  }
+  body.resize(23);
+  return body;
+}
+
+// Two samples 1 2 3 and 4 5 6 typed: F = 13.5 on 1 and 4 D.F., SS between
+// 13.5 of 17.5; t = -3 / sqrt(2/3) on 4 D.F., pooled SD 1.
+const std::string kTwoSamples = "\nN\n2\nY\n3\n1\n2\n3\n4\n5\n6\nN\nN\n";
+
+// A questionnaire file of groups in position 1 and an item in position 2:
+// item codes 1 and 2 of groups 1 to 3 as the table {12 5 9, 7 15 4}.
+std::string SurveyRecords() {
+  const int counts[2][3] = {{12, 5, 9}, {7, 15, 4}};
+  std::string records;
+  for (int item = 1; item <= 2; ++item) {
+    for (int group = 1; group <= 3; ++group) {
+      for (int n = 0; n < counts[item - 1][group - 1]; ++n) {
+        records += std::to_string(group) + std::to_string(item) + "\r\n";
+      }
+    }
+  }
+  return records;
+}
+
+// Probabilities from mpmath 1.3.0 (regularized betainc for F and t,
+// gammainc for chi square) on the exact statistics of each data set.
+std::vector<Report> Reports() {
+  return {
+      {"ANOVA1", RunAnova1, kTwoSamples + "  N\n",
+       {{"  TOTAL                     17.50       5",  // p 0.021311641
+         "  BETWEEN GROUPS   P = 0.0213   ETA SQUARED = 0.7714"}}},
+      {"TTESTI", RunTtesti, kTwoSamples + " N\n",
+       {{"              1         2       -3.0000       -3.6742          4",
+         "             1 VS  2   P = 0.0213   COHEN'S D = -3.0000"}}},  // p 0.021311641
+      {"TTESTR", RunTtestr, " 3\nN\n1\n2\n2\n4\n3\n6\nN\n N\n",
+       {{"          T VALUE                                    3.46410",
+         "          D.F. = 2   P = 0.0742   COHEN'S D = 2.0000"}}},  // p 0.074179900
+      {"ANOVAR", RunAnovar, " 2\n3\nN\n1\n2\n2\n4\n3\n6\nN\nN\n   N\n",
+       {{"          TOTAL             16.00    5",  // p 0.074179900 and 0.1
+         "          TREATMENTS   P = 0.0742   PARTIAL ETA SQUARED = 0.8571"},
+        {"          TREATMENTS   P = 0.0742   PARTIAL ETA SQUARED = 0.8571",
+         "          SUBJECTS     P = 0.1000"}}},
+      {"ANOVA2", RunAnova2, " N\n2\n2\nY\n2\n1\n3\n2\n4\n5\n7\n8\n10\nN\nN\n   N\n",
+       {{"TOTAL            68.0000       7",  // p 0.007490434, 0.116116524, 0.373900966
+         "FACTOR A   P = 0.0075   PARTIAL ETA SQUARED = 0.8621"},
+        {"FACTOR A   P = 0.0075   PARTIAL ETA SQUARED = 0.8621",
+         "FACTOR B   P = 0.1161   PARTIAL ETA SQUARED = 0.5000"},
+        {"FACTOR B   P = 0.1161   PARTIAL ETA SQUARED = 0.5000",
+         "A X B      P = 0.3739   PARTIAL ETA SQUARED = 0.2000"}}},
+      // r 0.96476 (p 0.035236), -0.83152 (p 0.168478), -0.92819 (p 0.071809).
+      {"CORREL", RunCorrel, " 3\n4\nN\n1\n2\n5\n2\n4\n3\n3\n5\n4\n4\n9\n1\nN\nN\n  N\n",
+       {{"                  1  2   0.9648", "                 1 VS 2   P = 0.0352"},
+        {"                  1  3  -0.8315", "                 1 VS 3   P = 0.1685"},
+        {"                  2  3  -0.9282", "                 2 VS 3   P = 0.0718"}}},
+      {"SPEARM", RunSpearm, " 4\nN\n1 2\n2,1\n3 3\n4 4\nN\n N\n",
+       {{"     SPEARMAN RHO =    0.8000        T VALUE =    1.8856",
+         "     D.F. = 2   P = 0.2000"}}},  // p 0.2 exactly
+      // chi square 0.79365 (p 0.372998), V 0.089087; Yates 0.44643 (p 0.504036).
+      {"CHISQ1 2 x 2", RunChisq1, "k2,2\n10\n20\n30\n40\n  ",
+       {{"TOTAL CHI SQUARE =     0.79",
+         "CHI SQUARE: D.F. = 1   P = 0.3730   CRAMER'S V = 0.0891"},
+        {" YATES CORRECTED =     0.45", " YATES CORRECTED:   P = 0.5040"}}},
+      // chi square 8.23887 (p 0.016254), V 0.398045.
+      {"CHISQ1 2 x 3", RunChisq1, "k2,3\n12\n5\n9\n7\n15\n4\n  ",
+       {{"TOTAL CHI SQUARE =     8.24",
+         "CHI SQUARE: D.F. = 2   P = 0.0163   CRAMER'S V = 0.3980"}}},
+      // Goodness of fit of 10 20 30: chi square 10 on 2 D.F. (p exp(-5)); no V.
+      {"CHISQ1 1 x 3", RunChisq1, "k1,3\n10\n20\n30\n ",
+       {{"TOTAL CHI SQUARE =    10.00", "CHI SQUARE: D.F. = 2   P = 0.0067"}}},
+      // Row 3 asked for holds no case and takes no degree of freedom.
+      {"CRSTAB", RunCrstab, " B:SURVEY.DAT\n100\n1\n3\nN\nN\n1\n2\n3\nY\n ",
+       {{"TOTAL CHI SQUARE     =  8.238866806030273",
+         "D.F. = 2   P = 0.0163   CRAMER'S V = 0.3980"}}},
+  };
+}
+
+TEST(PValues, EachAddedLineStandsUnderItsStatisticAndNothingElseChanges) {
+  ScopedTempDir dir;
+  WriteFile("SURVEY.DAT", SurveyRecords());
+  for (const Report& r : Reports()) {
+    SCOPED_TRACE(r.name);
+    Outcome plain = RunReport(r, false);
+    Outcome with = RunReport(r, true);
+    for (const Added& a : r.added) {
+      EXPECT_EQ(testing::RowsFrom(with.transcript, a.below, 2), (Rows{a.below, a.line}));
+      EXPECT_LE(a.line.size(), 79u);
+      EXPECT_TRUE(std::none_of(a.line.begin(), a.line.end(), ::islower)) << a.line;
+      // Seen at a pause: no added line scrolls away.
+      EXPECT_TRUE(std::any_of(with.pauses.begin(), with.pauses.end(), [&a](const Rows& s) {
+        return std::find(s.begin(), s.end(), a.line) != s.end();
+      })) << a.line;
+    }
+    EXPECT_EQ(PagesWithoutAdded(r, with.transcript), testing::Pages(plain.transcript));
+    EXPECT_EQ(CountOccurrences(plain.transcript, "P = "), 0);
+    // The same pauses, each showing what it shows without the option.
+    ASSERT_EQ(with.pauses.size(), plain.pauses.size());
+    for (size_t i = 0; i < with.pauses.size(); ++i) {
+      EXPECT_EQ(BodyWithoutAdded(r, with.pauses[i]), testing::Top(plain.pauses[i], 23))
+          << "pause " << i;
+    }
+  }
+}
+
+TEST(PValues, UndefinedStatisticsGetNoLine) {
+  const Report reports[] = {
+      // Two cases leave r no degree of freedom; a 1 x 1 table none either.
+      {"CORREL of two cases", RunCorrel, " 2\n2\nN\n1\n2\n2\n5\nN\nN\n  N\n", {}},
+      {"CHISQ1 1 x 1", RunChisq1, "k1,1\n10\n ", {}},
+      // Differences that do not vary: t is not formed.
+      {"TTESTR", RunTtestr, " 3\nN\n1\n2\n2\n3\n3\n4\nN\n N\n", {}},
+  };
+  for (const Report& r : reports) {
+    Outcome with = RunReport(r, true);
+    EXPECT_EQ(with.transcript, RunReport(r, false).transcript) << r.name;
+  }
+}
+
+// Pairs paged with their lines: a row and its line stay on one screen,
+// every screen starts with the table's header and ends above the prompt.
+TEST(PValues, TtestiPagesPairsWithTheirLines) {
+  std::string keys = "\nN\n7\nY\n2\n";
+  for (int s = 1; s <= 7; ++s) keys += std::to_string(s) + "\n" + std::to_string(2 * s + 1) + "\n";
+  TestSystem t(keys + "N\nN\n" + "    N\n");
+  t.sys.settings.p_values = true;
+  ASSERT_TRUE(t.Run(RunTtesti));
+  int lines = 0;
+  for (const Rows& screen : PauseScreens(t)) {
+    bool header = std::any_of(screen.begin(), screen.end(), [](const std::string& row) {
+      return row.find("SAMPLE VS SAMPLE") != std::string::npos;
+    });
+    for (int i = 0; i < 23; ++i) {
+      if (screen[i].find(" VS ") == std::string::npos || screen[i].find("P = ") == std::string::npos) {
+        continue;
+      }
+      ++lines;
+      EXPECT_TRUE(header) << screen[i];
+      // The pair's row right above names the same pair.
+      std::istringstream pair(screen[i]);
+      std::string j, vs, l;
+      pair >> j >> vs >> l;
+      std::istringstream row(screen[i - 1]);
+      std::string rj, rl;
+      row >> rj >> rl;
+      EXPECT_EQ(j + " " + l, rj + " " + rl) << screen[i];
+    }
+    EXPECT_EQ(screen[22], "");
+  }
+  EXPECT_EQ(lines, 21);  // 7 samples: 21 pairs, none lost
+}
+
+TEST(PValues, ConfinComputesACriticalFAnsweredZero) {
+  // Three means of 18 cases: F(0.05; 2, 15) = 3.682320 (mpmath, betainc).
+  const std::string samples = "3\n5 10\n6 12\n7 15\n ";
+  TestSystem computed("k0\n2\n" + samples);
+  computed.sys.settings.p_values = true;
+  ASSERT_TRUE(computed.Run(RunConfin));
+  TestSystem typed("k3.6823203\n2\n" + samples);
+  ASSERT_TRUE(typed.Run(RunConfin));
+  Rows with = PauseScreens(computed).at(0), without = PauseScreens(typed).at(0);
+  EXPECT_EQ(with[3], "CRITICAL F AT THE 0.05 LEVEL FOR 2 AND 15 D.F. = 3.6823");
+  with.erase(with.begin() + 3);
+  EXPECT_EQ(testing::Top(with, 22), testing::Top(without, 22));  // the same intervals
+  // Without the option a 0 is used as typed; so is one given other figures.
+  TestSystem plain("k0\n2\n" + samples);
+  ASSERT_TRUE(plain.Run(RunConfin));
+  EXPECT_EQ(PauseScreens(plain).at(0)[3], "                         CONFIDENCE INTERVAL");
+  TestSystem asked("k2.5\n2\n" + samples);
+  asked.sys.settings.p_values = true;
+  ASSERT_TRUE(asked.Run(RunConfin));
+  EXPECT_EQ(CountOccurrences(asked.Transcript(), "CRITICAL F"), 0);
+}
+
+}  // namespace
+}  // namespace korvale
