@@ -122,7 +122,9 @@ TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
 
 TEST(SampleTable, AMissingFileRaisesTheFileError) {
   ScopedTempDir dir;
-  TableShape shape{2, 2};
+  TableShape shape;
+  shape.max_columns = 2;
+  shape.max_rows = 2;
   try {
     ReadTable("NONE.CSV", "NONE.CSV", shape);
     ADD_FAILURE() << "read a missing file";
@@ -148,7 +150,9 @@ TEST(SampleTable, WritesAHeaderRowAndShortestNumbersThatReadBack) {
   EXPECT_TRUE(text.starts_with("SAMPLE 1,\"A \"\"B\"\", C\",SAMPLE 3\r\n3.68,,16777216\r\n0.1,,0\r\n"))
       << text;
   EXPECT_TRUE(text.ends_with("\r\n,,-123456.79\r\n")) << text;
-  TableShape shape{3, 10};
+  TableShape shape;
+  shape.max_columns = 3;
+  shape.max_rows = 10;
   TableColumns back = ReadTable("OUT.CSV", "OUT.CSV", shape);
   ASSERT_EQ(back.size(), 3u);
   for (size_t c = 0; c < 3; ++c) {
