@@ -4,8 +4,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,7 +126,7 @@ class CrstabRun {
   void PrintTable(Single item_position, const ItemTally& tally);
   void StartTablePage(Single item_position);
   void PrintHeading(Single item_position);
-  void PrintOnPage(Single item_position, const std::function<void(Console&)>& block);
+  void MakeRoomFor(Single item_position, const std::function<void(Console&)>& block);
   void PrintCounts(Console& con, const PooledTable& table, int row) const;
   Wide PrintFigures(Console& con, const PooledTable& table, int row) const;
   void PrintTotals(Console& con, const PooledTable& table, uint64_t left_out,
@@ -457,7 +457,7 @@ void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
   StartTablePage(item_position);
   Wide chi_square = 0;
   for (int i = 1; i <= rows_; ++i) {
-    PrintOnPage(item_position, [&](Console& con) {
+    MakeRoomFor(item_position, [&](Console& con) {
       PrintCounts(con, table, i);
       PrintFigures(con, table, i);
     });
@@ -467,7 +467,7 @@ void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
   const auto totals = [&](Console& con) {
     PrintTotals(con, table, tally.left_out, chi_square);
   };
-  PrintOnPage(item_position, totals);
+  MakeRoomFor(item_position, totals);
   totals(con_);
 }
 
@@ -507,13 +507,14 @@ void CrstabRun::PrintHeading(Single item_position) {
   con_.LineEnd();
 }
 
-// A block of the table (a code's rows, or the totals) is printed below what
-// is on the page as long as the title stays on the screen: the blank rows
-// above the title may scroll away, the title may not. A block that would
-// take the title off goes on a fresh page after the print pause, under the
-// heading again, so that every page says which item it shows. A block too
-// tall for any page is printed below the heading all the same.
-void CrstabRun::PrintOnPage(Single item_position,
+// Before a block of the table (a code's rows, or the totals) is printed:
+// it goes below what is on the page as long as the title stays on the
+// screen (the blank rows above the title may scroll away, the title may
+// not). A block that would take the title off goes on a fresh page after
+// the print pause, under the heading again, so that every page says which
+// item it shows. A block too tall for any page goes below the heading all
+// the same.
+void CrstabRun::MakeRoomFor(Single item_position,
                             const std::function<void(Console&)>& block) {
   int rows = 0;
   try {
