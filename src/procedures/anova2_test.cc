@@ -27,7 +27,9 @@ using testing::Top;
 using Cells = std::vector<std::vector<Single>>;
 
 using testing::kPause;
+using testing::AboveSpaceBar;
 using testing::kSaveQuestion;
+using testing::kSpaceBar;
 const std::string kCellHeader = "           CELL      CASES        MEAN           S.D.";
 const std::string kSummaryHeader =
     "SOURCE    SUM OF SQUARES    D.F.   MEAN SQUARE      F-RATIO";
@@ -146,10 +148,10 @@ TEST(Anova2, CellsAreTheSamplesRowByRow) {
 }
 
 TEST(Anova2, EntryThirteenAfterANeitherAnswerStartsNormally) {
-  TestSystem t("13\n X\n13\n" + TypedRun("2", "2", kWorked) + "   N\n0\n");
+  TestSystem t("13\n X\n 13\n" + TypedRun("2", "2", kWorked) + "   N\n0\n");
   ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
   // Entry 13 shows the banner; the neither answer ends the run at the disk
-  // question and the menu comes next.
+  // question, its message waits for the space bar, and the menu comes next.
   const auto& shots = t.keyboard.snapshots();
   auto banner = std::find_if(shots.begin(), shots.end(), [](const Rows& rows) {
     return rows[9] == std::string(23, ' ') + "FACTORIAL ANALYSIS OF VARIANCE";
@@ -160,8 +162,8 @@ TEST(Anova2, EntryThirteenAfterANeitherAnswerStartsNormally) {
     return p.size() > 2 && p[2] == "PLEASE ANSWER Y OR N";
   });
   ASSERT_NE(neither, pages.end());
-  EXPECT_EQ(*neither, (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? X",
-                            "PLEASE ANSWER Y OR N"}));
+  EXPECT_EQ(*neither, AboveSpaceBar({"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? X",
+                                     "PLEASE ANSWER Y OR N"}));
   ASSERT_NE(neither + 1, pages.end());
   EXPECT_EQ((*(neither + 1))[0], "HOW TO RUN PROGRAMS");
   std::vector<Rows> screens = PauseScreens(t);
@@ -244,7 +246,7 @@ TEST(Anova2, FileWithACellOfMoreThanAHundredScoresIsRefusedAtTheLoad) {
   std::string big = folder.WriteSampleFile(
       "BIG.DAT", "BIG", {{1, 3}, {2, 4}, {5, 7}, std::vector<Single>(101, 8)});
   // An empty name goes back to the disk question; the neither answer ends.
-  TestSystem t(" Y\n2\n2\n" + big + "\n\nX\n");
+  TestSystem t(" Y\n2\n2\n" + big + "\n\nX\n ");
   ASSERT_TRUE(t.Run(RunAnova2));
   std::vector<Rows> pages = Pages(t.Transcript());
   ASSERT_EQ(pages.size(), 2u);
@@ -254,7 +256,8 @@ TEST(Anova2, FileWithACellOfMoreThanAHundredScoresIsRefusedAtTheLoad) {
                   "100 IS THE MOST YOU CAN HAVE.",
                   "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.",
                   "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME", "?", "",
-                  "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? X", "PLEASE ANSWER Y OR N"}));
+                  "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? X", "PLEASE ANSWER Y OR N",
+                  "", "", "", "", "", "", "", kSpaceBar}));
   EXPECT_TRUE(t.sys.samples.scores.empty());
 }
 

@@ -21,7 +21,9 @@ using testing::ScratchFolder;
 using testing::Top;
 
 using testing::kPause;
+using testing::AboveSpaceBar;
 using testing::kSaveQuestion;
+using testing::kSpaceBar;
 
 // Rows 1 to 13 of the summary screen of the pairs (1, 2), (2, 4), (3, 6).
 const Rows kDoublingSummary = {
@@ -168,9 +170,10 @@ TEST(Anovar, TypedRunScreenByScreen) {
 }
 
 TEST(Anovar, CountsOutsideTheirLimitsAreAskedAgain) {
-  TestSystem t(" 1\n11\n3\n1\n201\n2\nX\n");
+  TestSystem t(" 1\n11\n3\n1\n201\n2\nX\n ");
   ASSERT_TRUE(t.Run(RunAnovar));  // neither yes nor no ends the run
-  EXPECT_EQ(Top(ScreenRows(t.sys.con.screen()), 21),
+  // The message stays until the space bar.
+  EXPECT_EQ(t.keyboard.snapshots().back(),
             (Rows{"HOW MANY TREATMENTS?", "? 1",
                   "TOO FEW.  YOU MUST HAVE AT LEAST TWO TREATMENTS.", "HOW MANY TREATMENTS?",
                   "? 11", " TOO MANY TREATMENTS.  10 IS THE MOST YOU CAN HAVE.",
@@ -179,7 +182,7 @@ TEST(Anovar, CountsOutsideTheirLimitsAreAskedAgain) {
                   "? 201", "TOO MANY CASES.  200 IS THE MOST YOU CAN HAVE.",
                   "ENTER YOUR SAMPLE SIZE", "? 2", "", "",
                   "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? X",
-                  "PLEASE ANSWER Y OR N"}));
+                  "PLEASE ANSWER Y OR N", "", "", kSpaceBar, ""}));
   EXPECT_TRUE(t.sys.samples.scores.empty());
 }
 

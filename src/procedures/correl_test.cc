@@ -26,7 +26,9 @@ using testing::ScratchFolder;
 using testing::Top;
 
 using testing::kPause;
+using testing::AboveSpaceBar;
 using testing::kSaveQuestion;
+using testing::kSpaceBar;
 using testing::kDiskQuestion;
 const std::string kRegressionQuestion =
     "DO YOU WANT REGRESSION COEFFICIENTS AS PART OF THE OUTPUT?  ";
@@ -249,7 +251,7 @@ TEST(Correl, NoRegressionsGoFromTheMeansStraightToTheCorrelations) {
 
 TEST(Correl, CountsOutsideTheirRangesAreAskedAgain) {
   // 1.5 variables or cases would hold only one.
-  TestSystem t(" 1\n11\n1.5\n10\n1\n251\n1.5\n250\nX\n");
+  TestSystem t(" 1\n11\n1.5\n10\n1\n251\n1.5\n250\nX\n ");
   ASSERT_TRUE(t.Run(RunCorrel));  // neither yes nor no ends the run
   const std::string few_variables = "TOO FEW. YOU HAVE TO HAVE AT LEAST TWO FOR A CORRELATION.";
   const std::string few_cases = "TOO FEW.  CORRELATION REQUIRES AT LEAST TWO SCORES PER CASE.";
@@ -262,7 +264,7 @@ TEST(Correl, CountsOutsideTheirRangesAreAskedAgain) {
                   "? 10", "HOW MANY CASES?", "? 1", few_cases, "HOW MANY CASES?", "? 251",
                   "TOO MANY CASES.  250 IS THE MOST WE CAN HANDLE.", "HOW MANY CASES?",
                   "? 1.5", few_cases, "HOW MANY CASES?", "? 250", "", kDiskQuestion + "X",
-                  "PLEASE ANSWER Y OR N"}));
+                  "PLEASE ANSWER Y OR N", kSpaceBar}));  // the message stays until the space bar
   EXPECT_TRUE(t.sys.samples.scores.empty());
 }
 
@@ -470,9 +472,10 @@ TEST(Correl, FileWithMoreThanTenVariablesIsRefusedByTheLoad) {
   ScratchFolder folder;
   std::string path = folder.WriteSampleFile(
       "ELEVEN.DAT", "ELEVEN", std::vector<std::vector<Single>>(11, {1, 2, 3}));
-  TestSystem t(" 2\n3\nY\n" + path + "\n\nX\n");
+  TestSystem t(" 2\n3\nY\n" + path + "\n\nX\n ");
   ASSERT_TRUE(t.Run(RunCorrel));
-  Rows rows = ScreenRows(t.sys.con.screen());
+  Rows rows = t.keyboard.snapshots().back();
+  EXPECT_EQ(rows[23], kSpaceBar);
   EXPECT_NE(std::find(rows.begin(), rows.end(), "THE FILE " + path + " HOLDS 11 SAMPLES."),
             rows.end());
   EXPECT_NE(std::find(rows.begin(), rows.end(), "10 IS THE MOST YOU CAN HAVE."), rows.end());

@@ -24,7 +24,9 @@ using testing::ScratchFolder;
 using testing::Top;
 
 using testing::kPause;
+using testing::AboveSpaceBar;
 using testing::kSaveQuestion;
+using testing::kSpaceBar;
 using testing::kDiskQuestion;
 const Rows kHeading = {"                           CUMULATIVE  PERCENTILE",
                        "         SCORE  FREQUENCY  FREQUENCY      RANK     T-SCORE", ""};
@@ -265,10 +267,12 @@ TEST(Dscrpt, RefusalsAskTheQuestionAgain) {
 }
 
 TEST(Dscrpt, NeitherYesNorNoEndsWithoutAReport) {
-  TestSystem t(" X\n");
+  // The message stays until the space bar: the program does not seem to
+  // vanish.
+  TestSystem t(" X\n ");
   ASSERT_TRUE(t.Run(RunDscrpt));
-  EXPECT_EQ(Top(ScreenRows(t.sys.con.screen()), 5),
-            (Rows{"", "", "", kDiskQuestion + "X", "PLEASE ANSWER Y OR N"}));
+  EXPECT_EQ(Top(t.keyboard.snapshots().back(), 24),
+            AboveSpaceBar({"", "", "", kDiskQuestion + "X", "PLEASE ANSWER Y OR N"}));
   EXPECT_TRUE(PauseScreens(t).empty());
   EXPECT_TRUE(t.sys.samples.scores.empty());
 }

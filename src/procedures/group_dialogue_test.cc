@@ -13,6 +13,7 @@
 #include "procedures/anova1.h"
 #include "procedures/group_test_support.h"
 #include "procedures/meansd.h"
+#include "procedures/procedure_testing.h"
 #include "procedures/ttesti.h"
 #include "registry.h"
 #include "shell/main_menu.h"
@@ -25,6 +26,7 @@ using namespace group_test;
 
 const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?";
 const std::string kDiskQuestion = "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ?";
+using testing::kSpaceBar;
 
 /// Runs a test in a fresh folder of its own, so that the files the
 /// dialogue writes and reads are the test's.
@@ -128,11 +130,14 @@ TEST_F(GroupDialogue, LoadedFileAsksNoSaveUnlessTheReviewChangedIt) {
 
 TEST_F(GroupDialogue, NeitherAnswerToTheDiskQuestionEndsTheRun) {
   // An empty file name at the load goes back to the disk question first.
-  TestSystem t("\nY\n\nMAYBE\n");
+  TestSystem t("\nY\n\nMAYBE\n ");
   ASSERT_TRUE(t.Run(RunTtesti));
   std::string all = t.Transcript();
   EXPECT_EQ(Count(all, kDiskQuestion), 2u);
-  EXPECT_NE(all.find("PLEASE ANSWER Y OR N"), std::string::npos);
+  // The message stays until the space bar.
+  const auto& at_wait = t.keyboard.snapshots().back();
+  EXPECT_EQ(at_wait[23], kSpaceBar);
+  EXPECT_NE(std::find(at_wait.begin(), at_wait.end(), "PLEASE ANSWER Y OR N"), at_wait.end());
   EXPECT_EQ(Count(all, kSaveQuestion), 0u);
   EXPECT_TRUE(t.sys.samples.scores.empty());
 }

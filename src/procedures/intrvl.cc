@@ -148,6 +148,9 @@ std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
     SortIntervals(lines);
     con.PrintLine(PrintableTitle(sys.data_title));
     PrintIntervalCount(con, IntervalLineCount(lines) - 1, " INTERVALS  ");
+    // The review question clears the screen: the title and the count stay
+    // until the user has seen them, as the other load messages do.
+    WaitSpaceBar(sys);
     return lines;
   }
 }
@@ -155,7 +158,7 @@ std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
 // The disk question until the lines are in memory.
 std::vector<IntervalLine> ObtainIntervals(System& sys) {
   for (;;) {
-    int answer = AskDataOnDisk(sys);
+    int answer = AskDataOnDisk(sys, AfterNeither::kAskAgain);
     if (answer == 2) return TypeIntervals(sys);
     if (answer == 1) {
       if (std::optional<std::vector<IntervalLine>> lines = LoadIntervals(sys)) {

@@ -16,6 +16,7 @@
 namespace korvale {
 namespace {
 
+using testing::AboveSpaceBar;
 using testing::CountLines;
 using testing::Pages;
 using testing::PauseScreens;
@@ -363,13 +364,14 @@ TEST(Intrvl, RoundTripThroughTheFileGivesTheSameReport) {
   TestSystem typed(TypedAndSaved());
   ASSERT_TRUE(typed.Run(RunIntrvl));
   // Loaded: no save offer before or after the report.
-  TestSystem loaded(" Y\nG.DAT\nN\n" + std::string(" "));
+  TestSystem loaded(" Y\nG.DAT\n N\n" + std::string(" "));
   ASSERT_TRUE(loaded.Run(RunIntrvl));
   EXPECT_TRUE(loaded.keyboard.exhausted());
+  // The title and the count stay until the space bar.
   EXPECT_EQ(
       Pages(loaded.Transcript())[1],
-      (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", kLoadName, "? G.DAT",
-            "GROUPED TEST", "GROUPED TEST", "               3  INTERVALS"}));
+      AboveSpaceBar({"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", kLoadName,
+                     "? G.DAT", "GROUPED TEST", "GROUPED TEST", "               3  INTERVALS"}));
   EXPECT_EQ(CountLines(loaded.Transcript(), kSaveQuestion + "N"), 0);
   ASSERT_EQ(PauseScreens(typed).size(), 2u);  // after the save, after the report
   ASSERT_EQ(PauseScreens(loaded).size(), 1u);
@@ -382,11 +384,12 @@ TEST(Intrvl, LoadedTitleShowsTheSameBothTimes) {
   // reaches the screen, the second time as the first.
   ScopedTempDir dir;
   WriteFile("T.DAT", "TAB\tAND\aBELL\r\n 30 \r\n 5 \r\n-9900000 \r\n 0 \r\n");
-  TestSystem t(" Y\nT.DAT\nN\n" + std::string(" "));
+  TestSystem t(" Y\nT.DAT\n N\n" + std::string(" "));
   ASSERT_TRUE(t.Run(RunIntrvl));
   EXPECT_EQ(Pages(t.Transcript())[1],
-            (Rows{"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", kLoadName,
-                  "? T.DAT", "TAB AND BELL", "TAB AND BELL", "               1  INTERVALS"}));
+            AboveSpaceBar({"", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Y", kLoadName,
+                           "? T.DAT", "TAB AND BELL", "TAB AND BELL",
+                           "               1  INTERVALS"}));
   EXPECT_EQ(t.sys.data_title, "TAB\tAND\aBELL");  // kept as read
 }
 
@@ -396,7 +399,7 @@ TEST(Intrvl, FileThatCannotBeUsedIsReportedAndTheNameAskedAgain) {
   WriteFile("G.DAT", kExampleFile);
   // A file cut short, then a good one; then a wrong name and none at all
   // go back to the disk question, and the lines are typed.
-  TestSystem t(" Y\nCUT.DAT\nG.DAT\nN\n" + std::string(" "));
+  TestSystem t(" Y\nCUT.DAT\nG.DAT\n N\n" + std::string(" "));
   ASSERT_TRUE(t.Run(RunIntrvl));
   EXPECT_EQ(Slice(Pages(t.Transcript())[1], 2, 8),
             (Rows{kLoadName, "? CUT.DAT", "CUT SHORT",

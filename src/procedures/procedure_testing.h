@@ -24,6 +24,16 @@ inline const std::string kPause =
     "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
 inline const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
 inline const std::string kDiskQuestion = "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? ";
+/// The space-bar wait's row 24.
+inline const std::string kSpaceBar = std::string(23, ' ') + "<<<PRESS SPACE-BAR TO CONTINUE>>>";
+
+/// A whole page: the rows given, blank rows, and the space-bar prompt on row
+/// 24, as a message waits to be seen.
+inline std::vector<std::string> AboveSpaceBar(std::vector<std::string> rows) {
+  rows.resize(23, "");
+  rows.push_back(kSpaceBar);
+  return rows;
+}
 
 /// The pages of a transcript, each without its form-feed line.
 inline std::vector<Rows> Pages(const std::string& transcript) { return SplitPages(transcript); }

@@ -24,7 +24,9 @@ using testing::ScratchFolder;
 using testing::Top;
 
 using testing::kPause;
+using testing::AboveSpaceBar;
 using testing::kSaveQuestion;
+using testing::kSpaceBar;
 using testing::kDiskQuestion;
 const std::string kEntryLine =
     "ENTER TWO RANKS FOR EACH CASE ON A LINE (SEPARATED BY A SPACE).";
@@ -127,17 +129,18 @@ TEST(Spearm, TheRankingsAreMarkedAsOneSetOfCases) {
 }
 
 TEST(Spearm, NumbersOfRanksOutsideTwoTo100AreAskedAgain) {
-  TestSystem t(" 1\n101\n1.9\n100\nX\n");
+  TestSystem t(" 1\n101\n1.9\n100\nX\n ");
   ASSERT_TRUE(t.Run(RunSpearm));  // neither yes nor no ends the run
-  EXPECT_EQ(Top(ScreenRows(t.sys.con.screen()), 16),
-            (Rows{"", " HOW MANY RANKS DO YOU HAVE?", "? 1",
+  // The message stays until the space bar.
+  EXPECT_EQ(Top(t.keyboard.snapshots().back(), 24),
+            AboveSpaceBar({"", " HOW MANY RANKS DO YOU HAVE?", "? 1",
                   "TOO FEW.  YOU MUST HAVE AT LEAST TWO RANKS.",
                   " HOW MANY RANKS DO YOU HAVE?", "? 101",
                   "TOO MANY RANKS.  100 IS THE MOST YOU CAN HAVE.",
                   " HOW MANY RANKS DO YOU HAVE?", "? 1.9",
                   "TOO FEW.  YOU MUST HAVE AT LEAST TWO RANKS.",
                   " HOW MANY RANKS DO YOU HAVE?", "? 100", "", kDiskQuestion + "X",
-                  "PLEASE ANSWER Y OR N", ""}));
+                  "PLEASE ANSWER Y OR N"}));
   EXPECT_TRUE(PauseScreens(t).empty());
   EXPECT_TRUE(t.sys.samples.scores.empty());
 }

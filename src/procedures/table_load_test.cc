@@ -88,8 +88,8 @@ TEST(TableLoad, IntrvlTakesMidpointAndFrequencyColumns) {
   ScopedTempDir dir;
   WriteFile("G.TSV", "MIDPOINT\tFREQUENCY\r\n10\t2\r\n30\t5\r\n20\t3\r\n");
   WriteFile("G.DAT", "G.TSV\r\n 30 \r\n 5 \r\n 20 \r\n 3 \r\n 10 \r\n 2 \r\n-9900000 \r\n 0 \r\n");
-  TestSystem table(" Y\nG.TSV\nN\n ");
-  TestSystem own(" Y\nG.DAT\nN\n ");
+  TestSystem table(" Y\nG.TSV\n N\n ");
+  TestSystem own(" Y\nG.DAT\n N\n ");
   ASSERT_TRUE(table.Run(RunIntrvl));
   ASSERT_TRUE(own.Run(RunIntrvl));
   EXPECT_EQ(table.Transcript(), Replaced(own.Transcript(), "? G.DAT\n", "? G.TSV\n"));
@@ -192,7 +192,7 @@ TEST(TableLoad, IntrvlSavesATableThatGivesTheSameReportLoaded) {
   TestSystem typed(" N\n10,2\n20,3\n30,5\n0,0\nN\nY\ng.csv\n  ");
   ASSERT_TRUE(typed.Run(RunIntrvl));
   EXPECT_EQ(ReadFile("g.csv"), "INTERVAL,FREQUENCY\r\n30,5\r\n20,3\r\n10,2\r\n");
-  TestSystem loaded(" Y\nG.CSV\nN\n ");
+  TestSystem loaded(" Y\nG.CSV\n N\n ");
   ASSERT_TRUE(loaded.Run(RunIntrvl));
   ASSERT_EQ(testing::PauseScreens(typed).size(), 2u);  // after the save, after the report
   ASSERT_EQ(testing::PauseScreens(loaded).size(), 1u);

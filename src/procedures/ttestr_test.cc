@@ -22,7 +22,9 @@ using testing::ScratchFolder;
 using testing::Top;
 
 using testing::kPause;
+using testing::AboveSpaceBar;
 using testing::kSaveQuestion;
+using testing::kSpaceBar;
 const std::string kHeader = "                            TIME 1       TIME 2   DIFFERENCE";
 
 // The report rows 5 to 10 of the doubling pairs (1, 2), (2, 4), (3, 6).
@@ -168,10 +170,11 @@ TEST(Ttestr, EqualAndNegativeDifferencesInTheReport) {
 }
 
 TEST(Ttestr, SizeOutsideTwoToTheStorageIsAskedAgain) {
-  TestSystem t(" 1\n251\n1.9\n250\nX\n");
+  TestSystem t(" 1\n251\n1.9\n250\nX\n ");
   ASSERT_TRUE(t.Run(RunTtestr));  // neither yes nor no ends the run
-  EXPECT_EQ(Top(ScreenRows(t.sys.con.screen()), 16),
-            (Rows{"", "", "ENTER YOUR SAMPLE SIZE", "? 1",
+  // The message stays until the space bar.
+  EXPECT_EQ(Top(t.keyboard.snapshots().back(), 24),
+            AboveSpaceBar({"", "", "ENTER YOUR SAMPLE SIZE", "? 1",
                   "TOO FEW.  YOU MUST HAVE AT LEAST TWO PAIRS.", "ENTER YOUR SAMPLE SIZE",
                   "? 251", "TOO MANY PAIRS.  250 IS THE MOST YOU CAN HAVE.",
                   "ENTER YOUR SAMPLE SIZE", "? 1.9",

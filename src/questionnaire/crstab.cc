@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,8 +91,10 @@ int64_t PositionOf(Wide typed) {
 /// below 1 (so that no answer, however far below, can overflow).
 int CountOf(Single typed) { return typed < 1 ? 0 : LoopCount(typed); }
 
-bool BeginsWith(const std::string& answer, char c) {
-  return !answer.empty() && answer.front() == c;
+/// Whether a text answer begins with the capital letter or its lower case,
+/// as every yes/no answer of the system is taken.
+bool BeginsWith(const std::string& answer, char letter) {
+  return !answer.empty() && std::toupper(static_cast<unsigned char>(answer.front())) == letter;
 }
 
 /// One run of the program: its answers, then its tables.
@@ -121,13 +125,29 @@ class CrstabRun {
                                size_t& usable);
   PooledTable Pool(const ItemTally& tally) const;
   void PrintTable(Single item_position, const ItemTally& tally);
-  void PrintCounts(const PooledTable& table, int row);
-  Wide PrintFigures(const PooledTable& table, int row);
-  void PrintProbability(const PooledTable& table, Wide chi_square);
+  void StartTablePage(Single item_position);
+  void PrintHeading(Single item_position);
+  void MakeRoomFor(Single item_position, const std::function<void(Console&)>& block);
+  void PrintCounts(Console& con, const PooledTable& table, int row) const;
+  Wide PrintFigures(Console& con, const PooledTable& table, int row) const;
+  void PrintTotals(Console& con, const PooledTable& table, uint64_t left_out,
+                   Wide chi_square) const;
+  void PrintProbability(Console& con, const PooledTable& table, Wide chi_square) const;
+  std::string WhatHappened(const RunTimeError& error) const;
 
   System& sys_;
   Console& con_;
   int step_ = kCrstabOpenData;
+  uint64_t records_read_ = 0;  // in the last pass over the data file
+
+  /// The page of the table being printed: the row its title was printed on,
+  /// the scrolls of the screen by then, and whether a block of its rows
+  /// stands below the heading yet.
+  struct TablePage {
+    int title_row = 1;
+    uint64_t scrolls = 0;
+    bool holds_rows = false;
+  } page_;
 
   std::string data_name_;
   Single records_wanted_ = 0;
@@ -352,6 +372,7 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
     tally_record(data.Kept(0), data.Kept(1));
   }
   for (size_t k = 0; k < usable; ++k) tally[k].left_out += ungrouped;
+  records_read_ = read;
   if (!bad) return std::nullopt;
   if (read == 0) {
     usable = n;  // nothing was read, so nothing failed: empty tables
@@ -381,26 +402,26 @@ PooledTable CrstabRun::Pool(const ItemTally& tally) const {
   return t;
 }
 
-void CrstabRun::PrintCounts(const PooledTable& table, int row) {
-  con_.PrintText("CODE ");
-  con_.PrintNumber(static_cast<Single>(row));
+void CrstabRun::PrintCounts(Console& con, const PooledTable& table, int row) const {
+  con.PrintText("CODE ");
+  con.PrintNumber(static_cast<Single>(row));
   if (counts_shown_) {
-    con_.NextZone();
+    con.NextZone();
     for (int g = 1; g <= groups_; ++g) {
-      con_.PrintText(CountFree(table.cells[row][g]));
-      con_.NextZone();
+      con.PrintText(CountFree(table.cells[row][g]));
+      con.NextZone();
     }
   }
-  con_.LineEnd();
+  con.LineEnd();
 }
 
 // The percentage and chi-square lines of a row. The expected frequency is
 // group total x row total / N, kept in single precision; the contribution
 // (count - E)^2 / E is carried wide into the total. Both lines show whole
 // parts, rounded down. The sum of the row's contributions.
-Wide CrstabRun::PrintFigures(const PooledTable& table, int row) {
-  con_.PrintText("  PERCENT");
-  con_.NextZone();
+Wide CrstabRun::PrintFigures(Console& con, const PooledTable& table, int row) const {
+  con.PrintText("  PERCENT");
+  con.NextZone();
   std::array<Wide, kCrstabMost + 1> contribution{};
   std::array<uint64_t, kCrstabMost + 1> percent{};
   Wide sum = 0;
@@ -418,25 +439,49 @@ Wide CrstabRun::PrintFigures(const PooledTable& table, int row) {
     percent[g] = group_total == 0 ? 0 : 100 * count / group_total;  // exact whole part
   }
   for (int g = 1; g <= groups_; ++g) {
-    con_.PrintText(CountFree(percent[g]));
-    con_.NextZone();
+    con.PrintText(CountFree(percent[g]));
+    con.NextZone();
   }
-  con_.LineEnd();
-  con_.PrintText("  CHI SQ.");
-  con_.NextZone();
+  con.LineEnd();
+  con.PrintText("  CHI SQ.");
+  con.NextZone();
   for (int g = 1; g <= groups_; ++g) {
-    con_.PrintNumber(std::floor(Keep(contribution[g])));
-    con_.NextZone();
+    con.PrintNumber(std::floor(Keep(contribution[g])));
+    con.NextZone();
   }
-  con_.LineEnd();
+  con.LineEnd();
   return sum;
 }
 
 void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
   step_ = kCrstabPrintTable;
   const PooledTable table = Pool(tally);
+  StartTablePage(item_position);
+  Wide chi_square = 0;
+  for (int i = 1; i <= rows_; ++i) {
+    MakeRoomFor(item_position, [&](Console& con) {
+      PrintCounts(con, table, i);
+      PrintFigures(con, table, i);
+    });
+    PrintCounts(con_, table, i);
+    chi_square += PrintFigures(con_, table, i);
+  }
+  const auto totals = [&](Console& con) {
+    PrintTotals(con, table, tally.left_out, chi_square);
+  };
+  MakeRoomFor(item_position, totals);
+  totals(con_);
+}
+
+void CrstabRun::StartTablePage(Single item_position) {
   con_.ClearScreen();
   SkipThreeLines(sys_);
+  page_ = {con_.screen().row(), con_.screen().scroll_count(), false};
+  PrintHeading(item_position);
+}
+
+// The title, GROUPS and LABELS lines, which every page of a table shows.
+void CrstabRun::PrintHeading(Single item_position) {
   // The hyphen of the title is plain text: in a print template it would be
   // a field of its own.
   con_.PrintText("CROSS-TABULATION OF ITEM IN POSITION ");
@@ -462,54 +507,109 @@ void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
     }
   }
   con_.LineEnd();
+}
 
-  Wide chi_square = 0;
-  for (int i = 1; i <= rows_; ++i) {
-    PrintCounts(table, i);
-    chi_square += PrintFigures(table, i);
+// Before a block of the table (a code's rows, or the totals) is printed:
+// it goes below what is on the page as long as the title stays on the
+// screen (the blank rows above the title may scroll away, the title may
+// not). A block that would take the title off goes on a fresh page after
+// the print pause, under the heading again, so that every page says which
+// item it shows. A block too tall for any page goes below the heading all
+// the same.
+void CrstabRun::MakeRoomFor(Single item_position,
+                            const std::function<void(Console&)>& block) {
+  int rows = 0;
+  try {
+    rows = RowsTaken(block);
+  } catch (const RunTimeError&) {
+    rows = 0;  // printed, it stops where its error is, and the report follows
   }
+  const Screen& screen = con_.screen();
+  const int title_row =
+      page_.title_row - static_cast<int>(screen.scroll_count() - page_.scrolls);
+  const int scrolls = std::max(0, screen.row() + rows - kScrollRows);
+  if (page_.holds_rows && title_row - scrolls < 1) {
+    PrintPause(sys_);
+    StartTablePage(item_position);
+  }
+  page_.holds_rows = true;
+}
 
-  con_.PrintText("TOTALS");
-  con_.NextZone();
+void CrstabRun::PrintTotals(Console& con, const PooledTable& table, uint64_t left_out,
+                            Wide chi_square) const {
+  con.PrintText("TOTALS");
+  con.NextZone();
   for (int g = 1; g <= groups_; ++g) {
-    con_.PrintText(CountFree(table.group_total[g]));
-    con_.NextZone();
+    con.PrintText(CountFree(table.group_total[g]));
+    con.NextZone();
   }
-  con_.LineEnd();
-  con_.LineEnd();
-  con_.PrintText("TOTAL CASES INCLUDED = ");
-  con_.PrintLine(CountFree(table.included));
-  con_.PrintText("TOTAL CASES DELETED  = ");
-  con_.PrintLine(CountFree(tally.left_out));
-  con_.LineEnd();
-  con_.PrintText("TOTAL CHI SQUARE     = ");
-  con_.PrintNumber(Keep(chi_square));
-  con_.LineEnd();
-  if (sys_.settings.p_values) PrintProbability(table, chi_square);
+  con.LineEnd();
+  con.LineEnd();
+  con.PrintText("TOTAL CASES INCLUDED = ");
+  con.PrintLine(CountFree(table.included));
+  con.PrintText("TOTAL CASES DELETED  = ");
+  con.PrintLine(CountFree(left_out));
+  con.LineEnd();
+  con.PrintText("TOTAL CHI SQUARE     = ");
+  con.PrintNumber(Keep(chi_square));
+  con.LineEnd();
+  if (sys_.settings.p_values) PrintProbability(con, table, chi_square);
 }
 
 // A row or group without cases adds nothing to the chi square and takes no
 // degree of freedom: the test is that of the table without it.
-void CrstabRun::PrintProbability(const PooledTable& table, Wide chi_square) {
+void CrstabRun::PrintProbability(Console& con, const PooledTable& table,
+                                 Wide chi_square) const {
   int rows = 0;
   int groups = 0;
   for (int i = 1; i <= rows_; ++i) rows += table.row_total[i] > 0;
   for (int g = 1; g <= groups_; ++g) groups += table.group_total[g] > 0;
   const Wide df = static_cast<Wide>(rows - 1) * (groups - 1);
   if (rows < 2 || groups < 2) return;
-  PrintAddedLine(sys_, ProbabilityLine(
-                           "D.F. = " + DegreesText(df), ChiSquareProbability(chi_square, df),
-                           {EffectText("CRAMER'S V",
-                                       CramersV(chi_square, static_cast<Wide>(table.included),
-                                                rows, groups))}));
+  const std::string line = ProbabilityLine(
+      "D.F. = " + DegreesText(df), ChiSquareProbability(chi_square, df),
+      {EffectText("CRAMER'S V",
+                  CramersV(chi_square, static_cast<Wide>(table.included), rows, groups))});
+  if (!line.empty()) con.PrintLine(line);
 }
 
-// The report begins at the cursor: a table that stops at its first
-// expected frequency has it after the zone of "  PERCENT".
+// What stopped the run, in words. The table divides by the number of cases
+// included only when there are none, and the usual cause is an answer:
+// "ALL" for the number of records reads as 0.
+std::string CrstabRun::WhatHappened(const RunTimeError& error) const {
+  switch (error.code()) {
+    case kDivisionByZero:
+      if (records_read_ > 0) {
+        return "NO CASE INCLUDED: NO RECORD READ HAS CODES OF THE TABLE AT BOTH POSITIONS.";
+      }
+      if (records_wanted_ == 0) {
+        return "NO RECORD WAS READ: THE NUMBER OF RECORDS TO TABULATE IS 0.";
+      }
+      return "NO RECORD WAS READ: THE DATA FILE HOLDS NO RECORD.";
+    case kInvalidArgument:
+      if (step_ == kCrstabReadRecords) return "A POSITION ON THE RECORD MUST BE 1 OR MORE.";
+      break;
+    case kOverflow:
+      if (step_ == kCrstabReadRecords) return "A POSITION ON THE RECORD IS TOO LARGE.";
+      break;
+    case kBadFileMode:
+      if (step_ == kCrstabOpenData) return "NO NAME WAS GIVEN FOR THE DATA FILE.";
+      break;
+    case kFileNotFound:
+      return "THE DATA FILE WAS NOT FOUND.";
+    default:
+      break;
+  }
+  return ErrorReason(error.code());
+}
+
+// The report starts on a line of its own, wherever the table stopped.
 void CrstabRun::ReportError(const RunTimeError& error) {
+  if (con_.screen().col() != 1) con_.LineEnd();
   con_.PrintText("ERROR NUMBER");
   con_.PrintNumber(static_cast<Single>(error.code()));
   con_.LineEnd();
+  con_.PrintLine(WhatHappened(error));
   con_.PrintText("AT LINE NUMBER ");
   con_.PrintNumber(static_cast<Single>(step_));
   con_.PrintLine("PROCESSING TERMINATED");

@@ -28,10 +28,12 @@ enum CrstabStep : int {
 };
 
 /// Main-menu entry 4. Every run-time error from the opening of the data
-/// file on is reported in the program's own words, then the space-bar wait
-/// and the return to the menu. All the items of a batch are tallied in one
-/// pass over the file, then their tables are printed in turn, each followed
-/// by the print pause; the figures are those of one reading per item.
+/// file on is reported in the program's own words, on a line of its own,
+/// then the space-bar wait and the return to the menu. All the items of a
+/// batch are tallied in one pass over the file, then their tables are
+/// printed in turn, each followed by the print pause; the figures are those
+/// of one reading per item. A table too long for one screen goes on over
+/// screens, each under the table's title, GROUPS and LABELS lines.
 void RunCrstab(System& sys);
 
 }  // namespace korvale

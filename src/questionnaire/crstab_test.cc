@@ -52,6 +52,7 @@ struct CrstabResult {
   std::vector<Page> pages;
   std::vector<Page> tables;  // the pages that hold a table
   std::vector<std::vector<std::string>> snapshots;
+  std::string printed;  // the pages of the print-screen key
 };
 
 // Whether the rows follow one another somewhere in the pages (questions
@@ -77,6 +78,7 @@ CrstabResult RunWith(const std::string& keys) {
     if (p.size() > 3 && p[3].rfind("CROSS-TABULATION OF ITEM", 0) == 0) r.tables.push_back(p);
   }
   r.snapshots = t.keyboard.snapshots();
+  r.printed = t.keyboard.printed();
   return r;
 }
 
@@ -308,14 +310,15 @@ TEST(Crstab, NineGroupsAndCountsNotPrinted) {
                          }));
 }
 
-// The yes/no answers: only a capital Y pools or labels; the counts are
-// printed unless the answer begins with a capital N.
+// The yes/no answers judge the first character in either case, as every
+// yes/no answer of the system: Y or y pools or labels; the counts are
+// printed unless the answer begins with N or n.
 TEST(Crstab, YesNoAnswersJudgeTheFirstCharacter) {
   struct Case {
     std::string pool, label, cells;
     bool pooled, labelled, counts;
   } cases[] = {
-      {"y", "y", "n", false, false, true},
+      {"y", "y", "n", true, true, false},
       {"Y", "Yes", "No", true, true, false},
       {"", "", "", false, false, true},
       {"N", "N", "maybe", false, false, true},
@@ -495,13 +498,143 @@ TEST(Crstab, AGroupAsksForNoMoreCodesThanAreLeft) {
   EXPECT_NE(std::find(table.begin(), table.end(), "TOTAL CASES INCLUDED =  2"), table.end());
 }
 
-// Errors from the opening of the data file on: the report, the space-bar
-// wait, and the menu without a print pause.
+/// The screens at the print pauses of a run.
+std::vector<Page> PauseScreens(const CrstabResult& r) {
+  std::vector<Page> screens;
+  for (const auto& rows : r.snapshots) {
+    if (rows[23] == kPausePrompt) screens.push_back(rows);
+  }
+  return screens;
+}
+
+/// A screen as the print-screen key prints it: rows 1 to the last one that
+/// holds text, then a form feed line.
+std::string PrintedPage(const Page& rows) {
+  size_t last = rows.size();
+  while (last > 0 && rows[last - 1].empty()) --last;
+  std::string page;
+  for (size_t i = 0; i < last; ++i) page += rows[i] + "\n";
+  return page + "\f\n";
+}
+
+// A table longer than a page goes on over pages: a block of rows that would
+// take the title off the screen starts a fresh page after the pause, under
+// the title, GROUPS and LABELS lines again (the blank rows above the title
+// may scroll away). Every page, and its print, says which item it shows.
+TEST(Crstab, ATableOverPagesRepeatsItsHeading) {
+  ScopedTempDir dir;
+  std::string records;
+  for (char code = '1'; code <= '9'; ++code) records += std::string("1") + code + "\r\n2" + code + "\r\n";
+  WriteFile("SURVEY.DAT", records);
+  Answers a;
+  a.label = "Y";
+  a.labels = {"LOW", "HIGH"};
+  a.rows = "9";
+  // The print-screen key at every pause.
+  CrstabResult r = RunWith(a.Keys(0) + "\x10 \x10 \x10 ");
+  ASSERT_TRUE(r.returned);
+  EXPECT_TRUE(r.keys_used);
+  const Page heading = {"CROSS-TABULATION OF ITEM IN POSITION  2 WITH POSITION  1", "",
+                        "GROUPS         1             2", "LABELS        LOW           HIGH",
+                        "", ""};
+  auto code_rows = [](int from, int to) {
+    Page rows;
+    for (int i = from; i <= to; ++i) {
+      rows.push_back("CODE  " + std::to_string(i) + "        1             1");
+      rows.push_back("  PERCENT      11            11");
+      rows.push_back("  CHI SQ.      0             0");
+    }
+    return rows;
+  };
+  auto screen = [](Page rows) {
+    rows.resize(23, "");
+    rows.push_back(kPausePrompt);
+    rows.push_back("");
+    return rows;
+  };
+  Page first = {"", ""};  // one blank row scrolled away under code 5
+  first.insert(first.end(), heading.begin(), heading.end());
+  const Page codes_1_to_5 = code_rows(1, 5);
+  first.insert(first.end(), codes_1_to_5.begin(), codes_1_to_5.end());
+  Page second = {"", "", ""};
+  second.insert(second.end(), heading.begin(), heading.end());
+  const Page codes_6_to_9 = code_rows(6, 9);
+  second.insert(second.end(), codes_6_to_9.begin(), codes_6_to_9.end());
+  Page third = {"", "", ""};
+  third.insert(third.end(), heading.begin(), heading.end());
+  third.insert(third.end(), {"TOTALS         9             9", "", "TOTAL CASES INCLUDED =  18",
+                             "TOTAL CASES DELETED  =  0", "", "TOTAL CHI SQUARE     =  0"});
+  const std::vector<Page> screens = PauseScreens(r);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(screens[0], screen(first));
+  EXPECT_EQ(screens[1], screen(second));
+  EXPECT_EQ(screens[2], screen(third));
+  EXPECT_EQ(r.printed, PrintedPage(screens[0]) + PrintedPage(screens[1]) + PrintedPage(screens[2]));
+}
+
+// How many pages a table takes and that each one shows its heading, the
+// totals on the last one only; a table that fits keeps its one page. The
+// blank rows above the title scroll away as far as they go.
+TEST(Crstab, PagesOfTablesOfEveryShape) {
+  struct Case {
+    const char* what;
+    std::string rows, groups, label, cells;
+    std::vector<int> title_rows;  // the row of the title on each page
+  } cases[] = {
+      {"4 rows fit, two blank rows scrolled away", "4", "2", "N", "Y", {2}},
+      {"5 rows: the totals go on", "5", "2", "N", "Y", {4, 4}},
+      // The code rows take three rows each and the labels three.
+      {"9 rows of 9 groups, one code a page", "9", "9", "Y", "Y",
+       {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},
+      // Two codes a page; the last code and the totals, a row scrolled away.
+      {"9 rows of 9 groups, no counts", "9", "9", "N", "N", {4, 4, 4, 4, 3}},
+  };
+  const std::string title = "CROSS-TABULATION OF ITEM IN POSITION  2 WITH POSITION  1";
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("SURVEY.DAT", "11\r\n22\r\n33\r\n19\r\n99\r\n");
+    Answers a;
+    a.rows = c.rows;
+    a.groups = c.groups;
+    a.label = c.label;
+    if (c.label == "Y") a.labels = std::vector<std::string>(9, "L");
+    a.cells = c.cells;
+    CrstabResult r = RunWith(a.Keys(static_cast<int>(c.title_rows.size())));
+    ASSERT_TRUE(r.returned) << c.what;
+    EXPECT_TRUE(r.keys_used) << c.what;
+    const std::vector<Page> screens = PauseScreens(r);
+    ASSERT_EQ(screens.size(), c.title_rows.size()) << c.what;
+    for (size_t k = 0; k < screens.size(); ++k) {
+      const Page& p = screens[k];
+      const auto at = std::find(p.begin(), p.end(), title);
+      ASSERT_NE(at, p.end()) << c.what << " page " << k + 1;
+      const int row = static_cast<int>(at - p.begin()) + 1;
+      EXPECT_EQ(row, c.title_rows[k]) << c.what << " page " << k + 1;
+      EXPECT_EQ((at + 2)->rfind("GROUPS         1", 0), 0u) << c.what << " page " << k + 1;
+      if (c.label == "Y") {
+        EXPECT_NE(std::find_if(at, p.end(), [](const std::string& s) {
+                    return s.rfind("LABELS        L", 0) == 0;
+                  }),
+                  p.end())
+            << c.what << " page " << k + 1;
+      }
+      const bool totals = std::any_of(p.begin(), p.end(), [](const std::string& s) {
+        return s.rfind("TOTAL CHI SQUARE", 0) == 0;
+      });
+      EXPECT_EQ(totals, k + 1 == screens.size()) << c.what << " page " << k + 1;
+    }
+  }
+}
+
+// Errors from the opening of the data file on: the report on a line of its
+// own, the error in words, the space-bar wait, and the menu without a print
+// pause.
 TEST(Crstab, ErrorReport) {
   struct Case {
     const char* what;
     Answers answers;
     std::string error_row;
+    std::string words;
     std::string line_row;
     size_t tables;  // table pages, the one an error stops included
   };
@@ -509,37 +642,55 @@ TEST(Crstab, ErrorReport) {
   missing.file = "B:MISSING";
   Answers no_records;
   no_records.records = "0";
+  Answers all_records;  // a word reads as 0
+  all_records.records = "ALL";
   Answers grouping_zero;
   grouping_zero.grouping = "0";
   Answers item_below_one;
   item_below_one.first = "-2";
   item_below_one.items = "3";
+  Answers item_too_large;
+  item_too_large.first = "1E10";
   Answers beyond_the_lines;  // items 2 and 3, then 4 that no record has
   beyond_the_lines.items = "5";
   Answers bad_position_nothing_read = grouping_zero;
   bad_position_nothing_read.records = "0";
   Answers empty_name;
   empty_name.file = "";
-  // A table with no case included stops at its first expected frequency,
-  // and the report goes on from there.
-  const std::string kStoppedRow = "  PERCENT     ERROR NUMBER 11";
+  Answers empty_file;
+  empty_file.file = "EMPTY.DAT";
+  const std::string kNoneAsked = "NO RECORD WAS READ: THE NUMBER OF RECORDS TO TABULATE IS 0.";
+  const std::string kNoCase =
+      "NO CASE INCLUDED: NO RECORD READ HAS CODES OF THE TABLE AT BOTH POSITIONS.";
   const Case cases[] = {
-      {"a missing data file", missing, "ERROR NUMBER 53", "AT LINE NUMBER  1 ", 0},
-      {"an empty file name", empty_name, "ERROR NUMBER 54", "AT LINE NUMBER  1 ", 0},
-      {"0 records: no case included", no_records, kStoppedRow, "AT LINE NUMBER  3 ", 1},
-      {"a grouping position of 0", grouping_zero, "ERROR NUMBER 5", "AT LINE NUMBER  2 ", 0},
-      {"an item position below 1", item_below_one, "ERROR NUMBER 5", "AT LINE NUMBER  2 ",
-       0},
-      {"an item beyond every line", beyond_the_lines, kStoppedRow, "AT LINE NUMBER  3 ", 3},
-      {"a bad position with nothing read", bad_position_nothing_read, kStoppedRow,
+      {"a missing data file", missing, "ERROR NUMBER 53", "THE DATA FILE WAS NOT FOUND.",
+       "AT LINE NUMBER  1 ", 0},
+      {"an empty file name", empty_name, "ERROR NUMBER 54",
+       "NO NAME WAS GIVEN FOR THE DATA FILE.", "AT LINE NUMBER  1 ", 0},
+      {"0 records: no case included", no_records, "ERROR NUMBER 11", kNoneAsked,
        "AT LINE NUMBER  3 ", 1},
+      {"ALL records, which reads as 0", all_records, "ERROR NUMBER 11", kNoneAsked,
+       "AT LINE NUMBER  3 ", 1},
+      {"an empty data file", empty_file, "ERROR NUMBER 11",
+       "NO RECORD WAS READ: THE DATA FILE HOLDS NO RECORD.", "AT LINE NUMBER  3 ", 1},
+      {"a grouping position of 0", grouping_zero, "ERROR NUMBER 5",
+       "A POSITION ON THE RECORD MUST BE 1 OR MORE.", "AT LINE NUMBER  2 ", 0},
+      {"an item position below 1", item_below_one, "ERROR NUMBER 5",
+       "A POSITION ON THE RECORD MUST BE 1 OR MORE.", "AT LINE NUMBER  2 ", 0},
+      {"an item position too large", item_too_large, "ERROR NUMBER 6",
+       "A POSITION ON THE RECORD IS TOO LARGE.", "AT LINE NUMBER  2 ", 0},
+      {"an item beyond every line", beyond_the_lines, "ERROR NUMBER 11", kNoCase,
+       "AT LINE NUMBER  3 ", 3},
+      {"a bad position with nothing read", bad_position_nothing_read, "ERROR NUMBER 11",
+       kNoneAsked, "AT LINE NUMBER  3 ", 1},
   };
   for (const Case& c : cases) {
     ScopedTempDir dir;
     WriteFile("SURVEY.DAT", "112\r\n213\r\n");
+    WriteFile("EMPTY.DAT", "");
     // A pause after each whole table and the space bar after the report;
     // the table that no case fills stops before its pause.
-    const bool stops_a_table = c.error_row == kStoppedRow;
+    const bool stops_a_table = c.error_row == "ERROR NUMBER 11";
     CrstabResult r = RunWith(c.answers.Keys(static_cast<int>(c.tables) + !stops_a_table));
     ASSERT_TRUE(r.returned) << c.what;
     EXPECT_TRUE(r.keys_used) << c.what;  // no print pause after the report
@@ -549,12 +700,13 @@ TEST(Crstab, ErrorReport) {
     EXPECT_EQ(at_wait[23], kSpaceBarPrompt) << c.what;
     auto row = std::find(at_wait.begin(), at_wait.end(), c.error_row);
     ASSERT_NE(row, at_wait.end()) << c.what;
-    EXPECT_EQ(*(row + 1), c.line_row + "PROCESSING TERMINATED") << c.what;
+    EXPECT_EQ(*(row + 1), c.words) << c.what;
+    EXPECT_EQ(*(row + 2), c.line_row + "PROCESSING TERMINATED") << c.what;
   }
 }
 
 // No case included: the table is printed up to the first division, and the
-// report begins where the table stopped, after the zone of "  PERCENT".
+// report follows on a line of its own.
 TEST(Crstab, NoCaseIncludedStopsInTheFirstRow) {
   ScopedTempDir dir;
   WriteFile("SURVEY.DAT", "0\r\n");
@@ -563,7 +715,9 @@ TEST(Crstab, NoCaseIncludedStopsInTheFirstRow) {
   ASSERT_FALSE(r.snapshots.empty());
   Page expected = {"", "", "", "CROSS-TABULATION OF ITEM IN POSITION  2 WITH POSITION  1", "",
                    "GROUPS         1             2", "", "CODE  1        0             0",
-                   "  PERCENT     ERROR NUMBER 11", "AT LINE NUMBER  3 PROCESSING TERMINATED"};
+                   "  PERCENT", "ERROR NUMBER 11",
+                   "NO CASE INCLUDED: NO RECORD READ HAS CODES OF THE TABLE AT BOTH POSITIONS.",
+                   "AT LINE NUMBER  3 PROCESSING TERMINATED"};
   expected.resize(23);
   expected.push_back(kSpaceBarPrompt);
   expected.push_back("");

@@ -66,6 +66,10 @@ std::optional<int32_t> WholeAnswer(Wide x) {
   return WholeNumber(x);
 }
 
+/// A yes to a single-key question: Y in either case, as every yes/no answer
+/// of the system is taken.
+bool IsYes(Key key) { return key == 'Y' || key == 'y'; }
+
 /// Where the dialogue goes after a step.
 enum class Next { kNameAndLength, kMenu, kEnd };
 
@@ -180,7 +184,7 @@ Next FileitRun::Load() {
   } catch (const RunTimeError& error) {
     if (error.code() == kFileNotFound) {
       con_.PrintLine("FILE DOES NOT EXIST.   WANT TO ENTER NAME AGAIN? (Y/N) ");
-      return ReadKeyEchoClear(sys_) == 'Y' ? Next::kNameAndLength : Next::kMenu;
+      return IsYes(ReadKeyEchoClear(sys_)) ? Next::kNameAndLength : Next::kMenu;
     }
     if (error.code() == kBadFileName) {
       con_.PrintLine("BAD FILE NAME");
@@ -292,12 +296,12 @@ Next FileitRun::EnterData() {
     }
     if (typed == Typed::kEndMarker) {
       con_.PrintLine(kSaveQuestion);
-      if (ReadKeyEchoClear(sys_) == 'Y') WriteDialogue();
+      if (IsYes(ReadKeyEchoClear(sys_))) WriteDialogue();
       return Next::kMenu;
     }
     if (con_.screen().row() > 20) {
       con_.PrintLine(kSaveQuestion);
-      if (ReadKeyEchoClear(sys_) == 'Y') {
+      if (IsYes(ReadKeyEchoClear(sys_))) {
         WriteDialogue();
         step_ = kFileitStepEnter;
       }
@@ -396,7 +400,7 @@ Next FileitRun::DeleteRecords() {
     ShowChosen(*index);
     con_.LineEnd();
     con_.PrintLine(kRecordQuestion);
-    if (ReadKeyEchoClear(sys_) != 'Y') continue;
+    if (!IsYes(ReadKeyEchoClear(sys_))) continue;
     table_[*index].deleted = true;
     con_.LineEnd();
     con_.PrintText("RECORD ");
@@ -455,7 +459,7 @@ Next FileitRun::CorrectRecords() {
     ShowChosen(*index);
     con_.LineEnd();
     con_.PrintLine(kRecordQuestion);
-    if (ReadKeyEchoClear(sys_) != 'Y') continue;
+    if (!IsYes(ReadKeyEchoClear(sys_))) continue;
     switch (AskChangeType()) {
       case '1':
         ChangeString(*index);
@@ -540,7 +544,7 @@ Next FileitRun::Abort() {
   for (std::string_view line : kAbortWarning) con_.PrintLine(line);
   con_.LineEnd();
   con_.PrintText("IS THIS WHAT YOU WANT?  (Y/N) ");
-  return ReadKeyEchoClear(sys_) == 'Y' ? Next::kEnd : Next::kMenu;
+  return IsYes(ReadKeyEchoClear(sys_)) ? Next::kEnd : Next::kMenu;
 }
 
 void FileitRun::ReportError(const RunTimeError& error) {

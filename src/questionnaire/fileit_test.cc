@@ -309,7 +309,7 @@ TEST(FileitDisplay, PausesWhenTheScreenIsFull) {
 }
 
 // 2.5 chooses record 3 (2.5 - 1 rounds to 2) and the message shows 2.5;
-// a lower-case y is no; numbers that choose no record are refused.
+// a lower-case y is yes too; numbers that choose no record are refused.
 TEST(FileitDelete, ChoosesShowsAndMarks) {
   ScopedTempDir dir;
   WriteFile("DATA", "AAAA\r\nBBBB\r\nCCCC\r\n");
@@ -325,8 +325,38 @@ TEST(FileitDelete, ChoosesShowsAndMarks) {
                               "         ENTER A ZERO IF NO MORE", "? 1", "      POSI",
                               "      ....", "   1  AAAA", "", "IS THIS THE RECORD? (Y/N)",
                               "y"}));
+  EXPECT_EQ(r.pages[4][1], "RECORD  1  HAS BEEN MARKED FOR DELETION.");
   EXPECT_EQ(CountRows(r, "NO SUCH RECORD -- THE RECORDS ARE NUMBERED 1 TO 3"), 3);
-  EXPECT_EQ(ReadFile("DATA"), "AAAA\r\nBBBB\r\n");
+  EXPECT_EQ(ReadFile("DATA"), "BBBB\r\n");
+}
+
+// Every single-key yes/no question takes a lower-case y as yes, as every
+// other yes/no answer of the system does.
+TEST(FileitYesNo, ALowerCaseYIsYes) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string shown;  // a row that only the yes leads to
+    std::string file;
+  } cases[] = {
+      {"the name again after a missing file", " NEW\n4\ny" + std::string("DATA\n4\n ") + kAbort,
+       "FILE DATA CONTAINS  1  RECORDS", "AAAA\r\n"},
+      {"save after the end marker",
+       Open("DATA", "4") + "1\nBBBB\n**END\ny" + "2\nCOPY\n " + kAbort,
+       "FILE --COPY-- NOW CONTAINS  2  RECORDS.", "AAAA\r\n"},
+      {"the record to correct", Open("DATA", "4") + "4\n1\ny3\n0\n" + kAbort,
+       "ENTER TYPE OF CHANGE -", "AAAA\r\n"},
+      {"abort", Open("DATA", "4") + "1\nBBBB\n**END\nN" + "6\ny",
+       "IS THIS WHAT YOU WANT?  (Y/N) y", "AAAA\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("DATA", "AAAA\r\n");
+    FileitResult r = RunWith(c.keys);
+    EXPECT_TRUE(r.returned) << c.what;
+    EXPECT_EQ(CountRows(r, c.shown), 1) << c.what;
+    EXPECT_EQ(ReadFile("DATA"), c.file) << c.what;
+  }
 }
 
 TEST(FileitDelete, AnEmptyTableHasNoRecordToChoose) {

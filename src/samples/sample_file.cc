@@ -388,10 +388,12 @@ SampleFileSink SaveDialogue(System& sys, std::string& typed_name) {
 
 }  // namespace
 
-int AskDataOnDisk(System& sys) {
+int AskDataOnDisk(System& sys, AfterNeither after) {
   sys.con.LineEnd();
-  return CheckYesNo(
+  const int answer = CheckYesNo(
       sys, sys.con.AskText("DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  "));
+  if (answer == 3 && after == AfterNeither::kEndProgram) WaitSpaceBar(sys);
+  return answer;
 }
 
 std::unique_ptr<LineReader> LoadSampleFile(System& sys) {

@@ -21,9 +21,18 @@
 
 namespace korvale {
 
+/// What a program does after an answer to the disk question that is neither
+/// yes nor no.
+enum class AfterNeither {
+  kEndProgram,  ///< the program ends, back to the menu
+  kAskAgain,    ///< the question is asked again
+};
+
 /// "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  " judged: 1 load, 2 type,
-/// 3 neither (the caller decides). Also stored in YesNoAnswer.
-int AskDataOnDisk(System& sys);
+/// 3 neither. Also stored in YesNoAnswer. When a neither answer ends the
+/// program, "PLEASE ANSWER Y OR N" stays on the screen until the space bar,
+/// so the user sees why the program ended before the menu clears it.
+int AskDataOnDisk(System& sys, AfterNeither after = AfterNeither::kEndProgram);
 /// Asks the file name and loads the whole set (OnDiskFlag set, screen
 /// cleared by the space-bar wait). A file that cannot be used (not found,
 /// not a sample file, ending early, more samples or cases than the program

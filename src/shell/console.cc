@@ -193,4 +193,23 @@ std::string Console::AskText(std::string_view prompt, Mark mark) {
   return TextAnswer(AskLine(prompt, mark));
 }
 
+namespace {
+
+/// The keys of a scratch console: a block measured asks for none.
+class NoKeys : public Keyboard {
+ public:
+  Key WaitKey(const Screen&) override { throw InputEnded{}; }
+};
+
+}  // namespace
+
+int RowsTaken(const std::function<void(Console&)>& print) {
+  Display unseen;
+  NoKeys no_keys;
+  Console scratch(unseen, no_keys);
+  print(scratch);
+  const Screen& s = scratch.screen();
+  return s.row() - 1 + static_cast<int>(s.scroll_count()) + (s.col() > 1 ? 1 : 0);
+}
+
 }  // namespace korvale

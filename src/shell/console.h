@@ -3,6 +3,7 @@
 // the fit rule, output zones, print templates, the bell, and reading answers
 // with the one-line editor.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -105,5 +106,11 @@ class Console {
     uint64_t scrolls = 0;
   } last_answer_;
 };
+
+/// How many rows `print` takes when it starts at column 1 of a blank screen:
+/// it prints on a scratch console that no front end shows and that has no
+/// keys, so a report can tell before it prints a block whether the block
+/// still fits on the page. A run-time error of `print` comes through.
+int RowsTaken(const std::function<void(Console&)>& print);
 
 }  // namespace korvale

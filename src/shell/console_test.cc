@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "shell/testing.h"
 
 namespace korvale {
@@ -257,6 +259,39 @@ TEST(ConsoleText, AUtf8CharacterTakesOneCellAndKeepsItsBytes) {
   EXPECT_EQ(t.Row(6), "? Cafe");
   EXPECT_EQ(t.Row(7), "? AB");
   EXPECT_EQ(CellCount("Caf\xC3\xA9 \xF0\x9F\x98\x80 \xFF"), 8u);
+}
+
+// The rows a block takes, measured where no front end sees it: a full row
+// and its line end leave an empty row, a block taller than the screen
+// counts its scrolls, and the real screen is not touched.
+TEST(RowsTaken, CountsTheRowsABlockPrints) {
+  struct Case {
+    const char* what;
+    std::function<void(Console&)> print;
+    int rows;
+  } cases[] = {
+      {"nothing", [](Console&) {}, 0},
+      {"one line", [](Console& c) { c.PrintLine("CODE  1"); }, 1},
+      {"text without a line end", [](Console& c) { c.PrintText("CODE"); }, 1},
+      {"a full row and its line end", [](Console& c) { c.PrintLine(std::string(80, 'X')); }, 2},
+      {"five zones: the zone after the last one ends the row",
+       [](Console& c) {
+         for (int k = 0; k < 5; ++k) {
+           c.PrintNumber(1);
+           c.NextZone();
+         }
+         c.LineEnd();
+       },
+       2},
+      {"30 lines", [](Console& c) { for (int k = 0; k < 30; ++k) c.PrintLine("X"); }, 30},
+  };
+  for (const Case& c : cases) {
+    TestSystem t;
+    t.sys.con.PrintText("KEPT");
+    EXPECT_EQ(RowsTaken(c.print), c.rows) << c.what;
+    EXPECT_EQ(t.Row(1), "KEPT") << c.what;
+    EXPECT_EQ(t.sys.con.screen().col(), 5) << c.what;
+  }
 }
 
 }  // namespace

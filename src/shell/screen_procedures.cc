@@ -52,10 +52,9 @@ void PrintPause(System& sys) {
   con.SetColours(kBlack, kWhite);
   con.PrintText(" <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>> ");
   con.SetColours(kWhite, kBlack);
-  while (con.WaitKey() != kKeySpace) {
-    con.PrintText("\a");
-    con.LineEnd();
-  }
+  // A wrong key only rings: the page stays exactly as it is, so that the
+  // print-screen key still prints it whole.
+  while (con.WaitKey() != kKeySpace) con.Beep();
   con.ClearScreen();
 }
 

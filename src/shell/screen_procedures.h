@@ -19,7 +19,7 @@ void PrintCentered(System& sys, std::string_view text, Wide row);
 /// The space-bar prompt on row 24; a wrong key beeps and draws it again.
 void WaitSpaceBar(System& sys);
 /// The print-screen prompt on row 24 after a page of results; a wrong key
-/// beeps with a line end (rows 1..24 scroll). Clears the screen.
+/// beeps and leaves the screen as it is. Clears the screen.
 void PrintPause(System& sys);
 /// Waits for one key, prints it and a line end, clears the screen. The key.
 Key ReadKeyEchoClear(System& sys);

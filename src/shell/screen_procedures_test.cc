@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "shell/testing.h"
 
 namespace korvale {
@@ -54,26 +57,47 @@ TEST(WaitSpaceBar, WrongKeyBeepsAndDrawsThePromptAgain) {
   EXPECT_EQ(t.sys.con.screen().At(24, 23).bg, kBlack);  // cleared white on black
 }
 
-TEST(PrintPause, EachWrongKeyBeepsAndScrollsRowsOneTo24) {
-  TestSystem t("abc ");
-  t.keyboard.AllowTextOnRow25();
-  t.sys.con.PrintText("TOP");
-  t.sys.con.Locate(25, 1);
-  t.sys.con.PrintText("BOTTOM");
-  ASSERT_TRUE(t.Run([](System& s) { PrintPause(s); }));
-  const auto& shots = t.keyboard.snapshots();
-  ASSERT_EQ(shots.size(), 4u);
-  const std::string prompt = std::string(10, ' ') +
-      " <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
-  EXPECT_EQ(shots[0][0], "TOP");
-  EXPECT_EQ(shots[0][23], prompt);
-  EXPECT_EQ(shots[1][0], "");        // TOP scrolled off
-  EXPECT_EQ(shots[1][22], prompt);   // the prompt moved up a row
-  EXPECT_EQ(shots[3][20], prompt);   // three wrong keys, three rows
-  EXPECT_EQ(shots[3][24], "BOTTOM"); // row 25 never scrolls
-  EXPECT_EQ(t.pages.bells(), 3);
-  EXPECT_EQ(t.out.str().substr(0, 4), "TOP\n");
-  EXPECT_EQ(t.Row(25), "");
+// A key that does not continue rings and leaves the page exactly as it is,
+// a full one included, so the print-screen key then prints it whole.
+TEST(SpaceBarWaits, WrongKeysRingAndLeaveTheScreenAsItIs) {
+  struct Case {
+    const char* what;
+    std::function<void(System&)> wait;
+    std::string prompt;
+  } cases[] = {
+      {"print pause", PrintPause,
+       std::string(10, ' ') + " <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>"},
+      {"space-bar wait", WaitSpaceBar,
+       std::string(22, ' ') + " <<<PRESS SPACE-BAR TO CONTINUE>>>"},
+  };
+  for (const Case& c : cases) {
+    // Enter, a letter, Escape and Backspace, a print-screen, then the space bar.
+    TestSystem t("\na\x1b\x7f\x10 ");
+    t.keyboard.AllowTextOnRow25();
+    for (int row = 1; row <= 23; ++row) {
+      t.sys.con.Locate(row, 1);
+      t.sys.con.PrintText("ROW " + std::to_string(row));
+    }
+    t.sys.con.Locate(25, 1);
+    t.sys.con.PrintText("BOTTOM");
+    ASSERT_TRUE(t.Run(c.wait)) << c.what;
+    const auto& shots = t.keyboard.snapshots();
+    ASSERT_EQ(shots.size(), 5u) << c.what;  // the print-screen key is no wait
+    EXPECT_EQ(shots[0][0], "ROW 1") << c.what;
+    EXPECT_EQ(shots[0][22], "ROW 23") << c.what;
+    EXPECT_EQ(shots[0][23], c.prompt) << c.what;
+    EXPECT_EQ(shots[0][24], "BOTTOM") << c.what;
+    for (size_t k = 1; k < shots.size(); ++k) EXPECT_EQ(shots[k], shots[0]) << c.what << k;
+    EXPECT_EQ(t.pages.bells(), 4) << c.what;
+    // Nothing scrolled off: the only page written is the one of the clear,
+    // and the print-screen key printed that same page.
+    EXPECT_EQ(t.out.str().substr(0, 6), "ROW 1\n") << c.what;
+    EXPECT_EQ(CountOccurrences(t.out.str(), "\f"), 1) << c.what;
+    EXPECT_EQ(t.keyboard.printed(), t.out.str()) << c.what;
+    EXPECT_EQ(t.Row(25), "") << c.what;
+    EXPECT_EQ(t.sys.con.screen().At(24, 23).bg, kBlack) << c.what;  // cleared white on black
+    EXPECT_FALSE(t.sys.con.screen().cursor_visible()) << c.what;
+  }
 }
 
 TEST(CheckYesNo, FirstCharacterJudges) {
