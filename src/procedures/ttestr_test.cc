@@ -194,6 +194,25 @@ TEST(Ttestr, PairsStayOnOneRowAsTheScreenScrolls) {
   EXPECT_EQ(t.sys.samples.count, 0);
 }
 
+// An answer of two numbers at the first question is the pair, as the
+// screen asks ("82 79", "5,8"); the second question is then not drawn. A
+// first answer reaching column 20 gets the second question one blank after
+// it, so "1234.5" stays whole; a shorter one keeps column 20.
+TEST(Ttestr, APairOnOneLineAndLongFirstAnswers) {
+  TestSystem t(TypedStart("5") + "82 79\n" + "1234.5\n7\n" + "123\n6\n" + "5,8\n" +
+               "4 XY\n2\n" + "N\n" + " " + "N\n");
+  ASSERT_TRUE(t.Run(RunTtestr));
+  EXPECT_TRUE(t.keyboard.exhausted());
+  Rows entry = Pages(t.Transcript())[1];
+  ASSERT_EQ(entry.size(), 14u);
+  EXPECT_EQ(Rows(entry.begin() + 9, entry.end()),
+            (Rows{" 1            ? 82 79", " 2            ? 1234.5 ? 7", PairRow(3, "123", "6"),
+                  " 4            ? 5,8", " 5            ? 4 XY ? 2"}));
+  // Times 1: 82, 1234.5, 123, 5, 4; times 2: 79, 7, 6, 8, 2.
+  Rows report = PauseScreens(t)[0];
+  EXPECT_EQ(report[6], "          MEANS            289.700       20.400     -269.300");
+}
+
 TEST(Ttestr, LoadedFileSetsTheSizeAndSkipsTheSaveOffer) {
   ScratchFolder folder;
   std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
