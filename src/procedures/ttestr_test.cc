@@ -125,7 +125,8 @@ TEST(Ttestr, TypedPairsGiveTheReportAndOneSaveOffer) {
   EXPECT_EQ(pages[2], (Rows{"DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? N"}));
   Rows report = pages[3];
   ASSERT_EQ(report.size(), 24u);
-  EXPECT_EQ(Top(report, 4), (Rows{"READING TEST", "", "", ""}));
+  // Typed pairs have no title: not that of an earlier file either.
+  EXPECT_EQ(Top(report, 4), (Rows{"", "", "", ""}));
   EXPECT_EQ(Rows(report.begin() + 4, report.begin() + 10), kDoublingTable);
   EXPECT_EQ(report[23], kPause);
   EXPECT_EQ(pages[4], (Rows{"", kSaveQuestion}));
@@ -339,7 +340,7 @@ TEST(Ttestr, TypedPairsAreOfferedAfterAnEarlierProgramLoadedAFile) {
   EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 4u);  // three of the analysis, one of the t-test
-  EXPECT_EQ(screens[3][0], "READING TEST");  // the title of the last file loaded
+  EXPECT_EQ(screens[3][0], "");  // the analysis's file does not title typed pairs
 }
 
 }  // namespace

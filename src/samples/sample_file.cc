@@ -221,8 +221,12 @@ SampleSet EmptyLike(const SampleSet& set) {
 
 int AskDataOnDisk(System& sys) {
   sys.con.LineEnd();
-  return CheckYesNo(
+  int answer = CheckYesNo(
       sys, sys.con.AskText("DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  "));
+  // Data about to be typed have no title until they are saved: the title
+  // of an earlier file would head a report of other data.
+  if (answer == 2) sys.data_title.clear();
+  return answer;
 }
 
 std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
