@@ -76,14 +76,16 @@ constexpr int kSecondTimeColumn = 20;
 
 // Where the second question of a pair goes: column 20 of the pair's row, or
 // one blank after the first answer where that answer reaches column 20 (so
-// that "1234.5" is not drawn over); on the next row at column 20 when the
-// answer leaves no room for the question.
+// that "1234.5" is not drawn over); at column 20 of the row below when the
+// answer leaves no room for the question on its last row.
 void LocateSecondTime(Console& con, int pair_row) {
   Screen& screen = con.screen();
   Console::AnswerEnd end = con.LastAnswerEnd();
   if (end.row < 1) end.row = screen.row();  // the pair's row scrolled off
   if (end.row == pair_row && end.col <= kSecondTimeColumn) {
     con.Locate(pair_row, kSecondTimeColumn);
+  } else if (end.col == 1) {  // the answer filled its last row to the end
+    con.Locate(end.row, kSecondTimeColumn);
   } else if (end.col + 3 <= kScreenCols) {
     con.Locate(end.row, end.col + 1);
   } else {

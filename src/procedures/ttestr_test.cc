@@ -214,6 +214,22 @@ TEST(Ttestr, APairOnOneLineAndLongFirstAnswers) {
   EXPECT_EQ(report[6], "          MEANS            289.700       20.400     -269.300");
 }
 
+// A first answer that leaves no room for the second question on its last
+// row (one filling the row to column 80, one ending at column 77) gets it
+// at column 20 of the row below.
+TEST(Ttestr, ASecondQuestionWithoutRoomGoesBelowTheFirstAnswer) {
+  const std::string to_80 = "5" + std::string(62, ' ') + "X";
+  const std::string to_77 = "7" + std::string(59, ' ') + "Y";
+  TestSystem t(TypedStart("2") + to_80 + "\n6\n" + to_77 + "\n8\n" + "N\n" + " " + "N\n");
+  ASSERT_TRUE(t.Run(RunTtestr));
+  Rows entry = Pages(t.Transcript())[1];
+  ASSERT_EQ(entry.size(), 13u);
+  EXPECT_EQ(Rows(entry.begin() + 9, entry.end()),
+            (Rows{" 1            ? " + to_80, std::string(19, ' ') + "? 6",
+                  " 2            ? " + to_77, std::string(19, ' ') + "? 8"}));
+  EXPECT_EQ(PauseScreens(t)[0][6], "          MEANS              6.000        7.000        1.000");
+}
+
 TEST(Ttestr, LoadedFileSetsTheSizeAndSkipsTheSaveOffer) {
   ScratchFolder folder;
   std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
