@@ -145,6 +145,15 @@ void PrintRatioProbabilities(System& sys, const RepeatedMeasuresSummary& s) {
                                                    error.df)));
 }
 
+// The origin of the sums: the first score of treatment 1, 0 when there is
+// none. The sums of squares do not depend on it, and deviations from a
+// score of the data keep in the wide significand the digits that squares
+// of eight-digit scores would lose (the group analysis sums the same way).
+Wide ChooseRepeatedOrigin(const CaseScores& scores, size_t treatments, size_t subjects) {
+  if (treatments == 0 || subjects == 0) return 0;
+  return scores[0][0];
+}
+
 SourceRow KeepRow(Wide ss, Wide df, Wide ms, Wide f) {
   return {Keep(ss), Keep(df), Keep(ms), Keep(f)};
 }
@@ -158,31 +167,32 @@ RepeatedMeasuresMeans SumRepeatedMeasures(const CaseScores& scores, Single k,
   m.n = n;
   size_t treatments = static_cast<size_t>(LoopCount(k));
   size_t subjects = static_cast<size_t>(LoopCount(n));
+  m.origin = ChooseRepeatedOrigin(scores, treatments, subjects);
   std::vector<WideSum> treatment_totals(treatments);
   WideSum grand_total, sum_squares, subject_term;
   for (size_t i = 0; i < subjects; ++i) {
     WideSum subject_total;
     for (size_t j = 0; j < treatments; ++j) {
-      Wide x = scores[j][i];
-      treatment_totals[j].Add(x);
-      subject_total.Add(x);
-      grand_total.Add(x);
-      sum_squares.Add(x * x);
+      Wide d = scores[j][i] - m.origin;  // exact in the wide significand
+      treatment_totals[j].Add(d);
+      subject_total.Add(d);
+      grand_total.Add(d);
+      sum_squares.Add(d * d);
     }
     Wide p = subject_total.value();
-    m.subject_means.push_back(Keep(Divide(p, m.k)));
+    m.subject_means.push_back(Keep(m.origin + Divide(p, m.k)));
     subject_term.Add(Divide(p * p, m.k));
   }
   WideSum treatment_term;
   for (const WideSum& t : treatment_totals) {
-    m.treatment_means.push_back(Keep(Divide(t.value(), m.n)));
+    m.treatment_means.push_back(Keep(m.origin + Divide(t.value(), m.n)));
     treatment_term.Add(Divide(t.value() * t.value(), m.n));
   }
   m.grand_total = grand_total.value();
   m.sum_squares = sum_squares.value();
   m.subject_term = subject_term.value();
   m.treatment_term = treatment_term.value();
-  m.grand_mean = Keep(Divide(m.grand_total, m.k * m.n));
+  m.grand_mean = Keep(m.origin + Divide(m.grand_total, m.k * m.n));
   // Counts that are not whole divide by more than their loops sum, and the
   // formulas then leave an interaction even for additive scores.
   m.additive = static_cast<Wide>(treatments) == m.k &&

@@ -13,7 +13,10 @@
 namespace korvale {
 
 /// The means of one run and the sums the summary is built from (carried
-/// wide, as summed).
+/// wide, as summed). The sums are taken about an origin, the first score
+/// of treatment 1: the sums of squares and F ratios do not depend on it,
+/// and sums of deviations keep the digits of scores with many constant
+/// leading digits.
 struct RepeatedMeasuresMeans {
   std::vector<Single> subject_means;    ///< subject i + 1: P_i / K
   std::vector<Single> treatment_means;  ///< treatment j + 1: T_j / N
@@ -21,8 +24,9 @@ struct RepeatedMeasuresMeans {
   Wide k = 0;                           ///< treatments K, as given (the program
                                         ///< gives the treatments it holds)
   Wide n = 0;                           ///< subjects N, as given (those held)
-  Wide grand_total = 0;                 ///< G
-  Wide sum_squares = 0;                 ///< sum of x squared
+  Wide origin = 0;                      ///< the origin of the sums
+  Wide grand_total = 0;                 ///< G, of the deviations from origin
+  Wide sum_squares = 0;                 ///< sum of the deviations squared
   Wide subject_term = 0;                ///< sum of P_i squared / K
   Wide treatment_term = 0;              ///< sum of T_j squared / N
   /// Whole counts, and every score is its subject's effect plus its

@@ -64,6 +64,22 @@ CaseScores ByTreatment(const std::vector<std::vector<Single>>& subjects) {
   return scores;
 }
 
+// 10 treatments of 200 subjects, whole scores 16,000,000 to 16,000,029:
+// every score is exact in single precision, but the grand total squared
+// needs 70 bits, so sums about zero lose the last printed digits of every
+// sum of squares.
+std::vector<std::vector<Single>> EightDigitSubjects() {
+  std::vector<std::vector<Single>> subjects;
+  for (int i = 1; i <= 200; ++i) {
+    std::vector<Single> scores;
+    for (int j = 1; j <= 10; ++j) {
+      scores.push_back(static_cast<Single>(16000000 + (i * 7 + j * j * 3 + i * j) % 30));
+    }
+    subjects.push_back(scores);
+  }
+  return subjects;
+}
+
 TEST(RepeatedMeasures, MeansAndSummary) {
   struct Case {
     const char* name;
@@ -85,16 +101,25 @@ TEST(RepeatedMeasures, MeansAndSummary) {
        {34.0f / 3, 3, 34.0f / 9, 8.5},
        {8.0f / 3, 6, 4.0f / 9, 0},
        {146.0f / 3, 11, 0, 0}},
+      // The figures are exact fractions of the whole scores; the means are
+      // those of a single near 16,000,000 (only the grand mean is checked).
+      {"eight digits", EightDigitSubjects(), {}, {}, 16000015.36f,
+       {5122.8f, 9, 569.2f, 7.878356f},
+       {13920.8f, 199, 69.95377f, 0.9682373f},
+       {129397.2f, 1791, 72.24858f, 0},
+       {148440.8f, 1999, 0, 0}},
   };
   for (const Case& c : cases) {
     Single k = static_cast<Single>(c.subjects[0].size());
     Single n = static_cast<Single>(c.subjects.size());
     RepeatedMeasuresMeans m = SumRepeatedMeasures(ByTreatment(c.subjects), k, n);
-    ASSERT_EQ(m.subject_means.size(), c.subject_means.size()) << c.name;
+    if (!c.subject_means.empty()) {
+      ASSERT_EQ(m.subject_means.size(), c.subject_means.size()) << c.name;
+      ASSERT_EQ(m.treatment_means.size(), c.treatment_means.size()) << c.name;
+    }
     for (size_t i = 0; i < c.subject_means.size(); ++i) {
       EXPECT_FLOAT_EQ(m.subject_means[i], c.subject_means[i]) << c.name << " subject " << i;
     }
-    ASSERT_EQ(m.treatment_means.size(), c.treatment_means.size()) << c.name;
     for (size_t j = 0; j < c.treatment_means.size(); ++j) {
       EXPECT_FLOAT_EQ(m.treatment_means[j], c.treatment_means[j]) << c.name;
     }

@@ -48,9 +48,11 @@ IndependenceTest TestIndependence(const ContingencyTable& table) {
 
 namespace {
 
-// Asks the size until both counts are below 11, rows judged first. A count
-// that is not whole is taken as the counting loop takes it: 2.5 rows are
-// rows 1 and 2; a count below 1 is an empty side.
+// Asks the size until both counts lie from 1 to 10, rows judged first. A
+// count that is not whole is taken as the counting loop takes it: 2.5 rows
+// are rows 1 and 2. A count below 1 would leave a table without cells (an
+// answer "3x3" reads as 3 rows and 0 columns), whose chi square of 0 says
+// nothing: it is refused like a count above 10.
 void AskTableSize(System& sys, ContingencyTable& table) {
   Console& con = sys.con;
   for (;;) {
@@ -59,8 +61,12 @@ void AskTableSize(System& sys, ContingencyTable& table) {
     std::string_view refusal;
     if (rows >= 11) {
       refusal = "TOO MANY ROWS -- TEN IS THE MOST YOU CAN PROCESS";
+    } else if (rows < 1) {
+      refusal = "TOO FEW ROWS -- ONE IS THE LEAST YOU CAN PROCESS";
     } else if (columns >= 11) {
       refusal = "TOO MANY COLUMNS --- TEN IS THE MOST YOU CAN PROCESS";
+    } else if (columns < 1) {
+      refusal = "TOO FEW COLUMNS --- ONE IS THE LEAST YOU CAN PROCESS";
     } else {
       table.rows = LoopCount(rows);
       table.columns = LoopCount(columns);

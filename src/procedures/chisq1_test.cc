@@ -285,6 +285,38 @@ TEST(RunChisq1, TooManyRowsOrColumnsBeepAndAskAgainRowsFirst) {
   EXPECT_EQ(t.pages.bells(), 3);
 }
 
+// A side below 1 leaves no cells: refused with the bell and asked again,
+// rows judged first ("3x3" reads as 3 rows and 0 columns).
+TEST(RunChisq1, TooFewRowsOrColumnsBeepAndAskAgain) {
+  TestSystem t("k0,3\n3x3\n0.5,0\n-1,11\n2,2\n");
+  EXPECT_FALSE(t.Run(RunChisq1));  // waits for the first cell
+  const std::string rows_refused =
+      std::string(14, ' ') + "TOO FEW ROWS -- ONE IS THE LEAST YOU CAN PROCESS";
+  const std::string columns_refused =
+      std::string(14, ' ') + "TOO FEW COLUMNS --- ONE IS THE LEAST YOU CAN PROCESS";
+  Rows expected = {"",
+                   "HOW MANY ROWS, HOW MANY COLUMNS?",
+                   "? 0,3",
+                   rows_refused,
+                   "HOW MANY ROWS, HOW MANY COLUMNS?",
+                   "? 3x3",
+                   columns_refused,
+                   "HOW MANY ROWS, HOW MANY COLUMNS?",
+                   "? 0.5,0",
+                   rows_refused,
+                   "HOW MANY ROWS, HOW MANY COLUMNS?",
+                   "? -1,11",
+                   rows_refused,
+                   "HOW MANY ROWS, HOW MANY COLUMNS?",
+                   "? 2,2",
+                   "",
+                   "ENTER YOUR CELL FREQUENCIES ONE AT A TIME IN ROW-MAJOR ORDER"};
+  for (size_t r = 0; r < expected.size(); ++r) {
+    EXPECT_EQ(t.Row(static_cast<int>(r + 1)), expected[r]) << "row " << r + 1;
+  }
+  EXPECT_EQ(t.pages.bells(), 4);
+}
+
 TEST(RunChisq1, TenByTenRowsContinueOnTheNextScreenRow) {
   std::vector<std::string> cells(100, "1");
   TestSystem t(RunKeys("10,10", cells) + "   ");
@@ -316,7 +348,7 @@ TEST(RunChisq1, TenByTenRowsContinueOnTheNextScreenRow) {
   EXPECT_EQ(Count(text, kPausePrompt), 3);  // after each block
 }
 
-TEST(RunChisq1, CountsNotWholeOrZero) {
+TEST(RunChisq1, CountsNotWhole) {
   struct Case {
     std::string keys;
     std::string total_row;  // the observed table's last row
@@ -327,9 +359,6 @@ TEST(RunChisq1, CountsNotWholeOrZero) {
       // is a column of two cells, each 1 away from the expected 4.
       {RunKeys("2.5,1.5", {"3", "5"}), "TOTAL           8        8", 2,
        "TOTAL CHI SQUARE =     0.50"},
-      {RunKeys("0,3", {}), "TOTAL           0        0        0        0", 0,
-       "TOTAL CHI SQUARE =     0.00"},
-      {RunKeys("2,0", {}), "TOTAL           0", 0, "TOTAL CHI SQUARE =     0.00"},
   };
   for (const Case& c : cases) {
     TestSystem t(c.keys + "  ");

@@ -30,15 +30,17 @@ constexpr const char* kMeanLine = "      THE MEAN =          #######.####";
 constexpr const char* kStdDevLine = "      STANDARD DEVIATION = ######.####";
 constexpr const char* kMedianLine = "      COMPUTED MEDIAN =   #######.####";
 
-// "ENTER YOUR SAMPLE SIZE" until the size fits the storage, then the scores
-// and the review.
+// "ENTER YOUR SAMPLE SIZE" until the size is at least 2 and fits the
+// storage, then the scores and the review. A size below 2 is refused where
+// it is typed, as the other programs refuse it: otherwise the scores typed
+// after it would answer later questions and the report divide by zero.
 void EnterSample(System& sys) {
   Console& con = sys.con;
   Single n;
   do {
     con.PrintLine("ENTER YOUR SAMPLE SIZE");
     n = con.AskNumber("");
-  } while (!CheckCaseCapacity(sys, n));
+  } while (!CheckSampleSize(sys, n));
   SampleSet& set = sys.samples;
   set.count = 1;
   set.sizes.assign(1, n);

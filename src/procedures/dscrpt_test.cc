@@ -233,17 +233,22 @@ TEST(Dscrpt, LongTablesArePagedAndTheSecondSaveWritesTheSortedScores) {
 
 // A size below 0 is kept as typed and asks for no score; scores inserted on
 // the edit screen are then the sample, in the report and in the saved file.
-TEST(Dscrpt, ScoresInsertedIntoASizeBelowZeroAreReportedAndSaved) {
-  ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("NEG.DAT", "", {});
-  TestSystem t(" N\n-5\n" "Y\n4\n1\n7\n4\n1\n8\n7\n" "Y\n" + path + "\nNEG\n" + " " + " ");
-  ASSERT_TRUE(t.Run(RunDscrpt));
-  std::vector<Rows> screens = PauseScreens(t);
-  ASSERT_EQ(screens.size(), 2u);  // the saved file's note, then the report
-  EXPECT_EQ(Top(screens[1], 5),
-            Concat(kHeading, {"          8.00        1           2        75        57",
-                              "          7.00        1           1        25        43"}));
-  EXPECT_EQ(ReadFile(path), "NEG\r\n 1 \r\n 2 \r\n 8 \r\n 7 \r\n");
+// A size below 2 is refused where it is typed, with the message of the
+// other programs' size questions, and asked again: the scores typed after it
+// then answer the score questions, not later ones.
+TEST(Dscrpt, SizesBelowTwoAreRefusedWhereTyped) {
+  for (std::string size : {"1", "0", "-5", "1.9"}) {
+    TestSystem t(" N\n" + size + "\n" + "4\n5\n3\n5\n1\nN\nN\n" + " " + "N\n");
+    ASSERT_TRUE(t.Run(RunDscrpt)) << size;
+    EXPECT_TRUE(t.keyboard.exhausted()) << size;
+    EXPECT_EQ(Pages(t.Transcript())[1],
+              (Rows{"", "", "", kDiskQuestion + "N", "ENTER YOUR SAMPLE SIZE", "? " + size,
+                    "MINIMUM SAMPLE SIZE IS 2.", "ENTER YOUR SAMPLE SIZE", "? 4"}))
+        << size;
+    std::vector<Rows> screens = PauseScreens(t);
+    ASSERT_EQ(screens.size(), 1u) << size;
+    EXPECT_EQ(screens[0][3], "          5.00        2           4        75        58") << size;
+  }
 }
 
 TEST(Dscrpt, RefusalsAskTheQuestionAgain) {
@@ -282,15 +287,19 @@ TEST(Dscrpt, DegenerateSamplesEndInTheErrorReportAfterTheSaveOffer) {
     const char* name;
     std::vector<std::string> scores;
     Rows above_error;  // the rows of the screen just above "Error 11"
+    std::string review = "N\n";
   } cases[] = {
       // N = 1: the variance divides by zero before the report.
-      {"one score", {"7"}, {"DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? N", "",
-                            kSaveQuestion}},
+      // (A size of 1 is refused where it is typed; the edit screen can still
+      // leave one score.)
+      {"one score", {"7", "8"}, {"", kSaveQuestion}, "Y\n5\n2\n7\n"},
       // All equal: the heading is shown, the first T-score divides by zero.
       {"all equal", {"2", "2", "2"}, kHeading},
   };
   for (const Case& c : cases) {
-    TestSystem t("6\n" + TypedRun(c.scores) + "N\n" + " " + "0\n");
+    std::string typed = TypedRun(c.scores);
+    typed.replace(typed.size() - 2, 2, c.review);  // the answer to the review question
+    TestSystem t("6\n" + typed + "N\n" + " " + "0\n");
     ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); })) << c.name;
     Rows error_screen;
     for (const Rows& rows : t.keyboard.snapshots()) {

@@ -415,7 +415,8 @@ TEST(Intrvl, FileThatCannotBeUsedIsReportedAndTheNameAskedAgain) {
   EXPECT_EQ(
       Slice(Pages(back.Transcript())[1], 7, 4),
       (Rows{kLoadName, "?", "", "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? N"}));
-  EXPECT_EQ(back.sys.data_title, "EARLIER");  // the refused file's title is not kept
+  // Neither the refused file's title nor the earlier one heads typed lines.
+  EXPECT_EQ(back.sys.data_title, "");
   ASSERT_EQ(PauseScreens(back).size(), 1u);
   EXPECT_EQ(PauseScreens(back)[0][9], "    SAMPLE SIZE =                 10");
   EXPECT_EQ(CountLines(back.Transcript(), kSaveQuestion + "N"), 2);  // typed: offered

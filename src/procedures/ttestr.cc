@@ -72,9 +72,33 @@ Single AskPairCount(System& sys) {
   }
 }
 
+// The column where the second question of a pair is drawn.
+constexpr int kSecondTimeColumn = 20;
+
+// Where the second question of a pair goes: column 20 of the pair's row, or
+// one blank after the first answer where that answer reaches column 20 (so
+// that "1234.5" is not drawn over); at column 20 of the row below when the
+// answer leaves no room for the question on its last row.
+void LocateSecondTime(Console& con, int pair_row) {
+  Screen& screen = con.screen();
+  Console::AnswerEnd end = con.LastAnswerEnd();
+  if (end.row < 1) end.row = screen.row();  // the pair's row scrolled off
+  if (end.row == pair_row && end.col <= kSecondTimeColumn) {
+    con.Locate(pair_row, kSecondTimeColumn);
+  } else if (end.col == 1) {  // the answer filled its last row to the end
+    con.Locate(end.row, kSecondTimeColumn);
+  } else if (end.col + 3 <= kScreenCols) {
+    con.Locate(end.row, end.col + 1);
+  } else {
+    con.Locate(screen.row(), kSecondTimeColumn);
+  }
+}
+
 // One pair per row: the case number, the first time after the next zone,
 // the second time at column 20 of the same row (followed up the screen
-// when the first answer's line end scrolled it).
+// when the first answer's line end scrolled it). An answer holding two
+// numbers is the whole pair, as the screen asks: the second question is
+// not drawn.
 void EnterPairs(System& sys, Single n) {
   Console& con = sys.con;
   Screen& screen = con.screen();
@@ -98,9 +122,14 @@ void EnterPairs(System& sys, Single n) {
     uint64_t scrolls = screen.scroll_count();
     con.PrintNumber(static_cast<Single>(i));
     con.NextZone();
-    scores[0][i - 1] = con.AskNumber("");
+    auto [first, second] = con.AskNumbersInRange("");
+    scores[0][i - 1] = first.value;
+    if (second.found) {
+      scores[1][i - 1] = second.value;
+      continue;
+    }
     row -= static_cast<int>(screen.scroll_count() - scrolls);
-    con.Locate(row < 1 ? screen.row() : row, 20);
+    LocateSecondTime(con, row);
     scores[1][i - 1] = con.AskNumber("");
   }
 }

@@ -127,7 +127,8 @@ TEST(Ttestr, TypedPairsGiveTheReportAndOneSaveOffer) {
   EXPECT_EQ(pages[2], (Rows{"DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? N"}));
   Rows report = pages[3];
   ASSERT_EQ(report.size(), 24u);
-  EXPECT_EQ(Top(report, 4), (Rows{"READING TEST", "", "", ""}));
+  // Typed pairs have no title: not that of an earlier file either.
+  EXPECT_EQ(Top(report, 4), (Rows{"", "", "", ""}));
   EXPECT_EQ(Rows(report.begin() + 4, report.begin() + 10), kDoublingTable);
   EXPECT_EQ(report[23], kPause);
   EXPECT_EQ(pages[4], (Rows{"", kSaveQuestion}));
@@ -195,6 +196,41 @@ TEST(Ttestr, PairsStayOnOneRowAsTheScreenScrolls) {
     EXPECT_EQ(entry[8 + i], PairRow(i, pairs[i - 1].first, pairs[i - 1].second));
   }
   EXPECT_EQ(t.sys.samples.count, 0);
+}
+
+// An answer of two numbers at the first question is the pair, as the
+// screen asks ("82 79", "5,8"); the second question is then not drawn. A
+// first answer reaching column 20 gets the second question one blank after
+// it, so "1234.5" stays whole; a shorter one keeps column 20.
+TEST(Ttestr, APairOnOneLineAndLongFirstAnswers) {
+  TestSystem t(TypedStart("5") + "82 79\n" + "1234.5\n7\n" + "123\n6\n" + "5,8\n" +
+               "4 XY\n2\n" + "N\n" + " " + "N\n");
+  ASSERT_TRUE(t.Run(RunTtestr));
+  EXPECT_TRUE(t.keyboard.exhausted());
+  Rows entry = Pages(t.Transcript())[1];
+  ASSERT_EQ(entry.size(), 14u);
+  EXPECT_EQ(Rows(entry.begin() + 9, entry.end()),
+            (Rows{" 1            ? 82 79", " 2            ? 1234.5 ? 7", PairRow(3, "123", "6"),
+                  " 4            ? 5,8", " 5            ? 4 XY ? 2"}));
+  // Times 1: 82, 1234.5, 123, 5, 4; times 2: 79, 7, 6, 8, 2.
+  Rows report = PauseScreens(t)[0];
+  EXPECT_EQ(report[6], "          MEANS            289.700       20.400     -269.300");
+}
+
+// A first answer that leaves no room for the second question on its last
+// row (one filling the row to column 80, one ending at column 77) gets it
+// at column 20 of the row below.
+TEST(Ttestr, ASecondQuestionWithoutRoomGoesBelowTheFirstAnswer) {
+  const std::string to_80 = "5" + std::string(62, ' ') + "X";
+  const std::string to_77 = "7" + std::string(59, ' ') + "Y";
+  TestSystem t(TypedStart("2") + to_80 + "\n6\n" + to_77 + "\n8\n" + "N\n" + " " + "N\n");
+  ASSERT_TRUE(t.Run(RunTtestr));
+  Rows entry = Pages(t.Transcript())[1];
+  ASSERT_EQ(entry.size(), 13u);
+  EXPECT_EQ(Rows(entry.begin() + 9, entry.end()),
+            (Rows{" 1            ? " + to_80, std::string(19, ' ') + "? 6",
+                  " 2            ? " + to_77, std::string(19, ' ') + "? 8"}));
+  EXPECT_EQ(PauseScreens(t)[0][6], "          MEANS              6.000        7.000        1.000");
 }
 
 TEST(Ttestr, LoadedFileSetsTheSizeAndSkipsTheSaveOffer) {
@@ -323,7 +359,7 @@ TEST(Ttestr, TypedPairsAreOfferedAfterAnEarlierProgramLoadedAFile) {
   EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
   std::vector<Rows> screens = PauseScreens(t);
   ASSERT_EQ(screens.size(), 4u);  // three of the analysis, one of the t-test
-  EXPECT_EQ(screens[3][0], "READING TEST");  // the title of the last file loaded
+  EXPECT_EQ(screens[3][0], "");  // the analysis's file does not title typed pairs
 }
 
 }  // namespace

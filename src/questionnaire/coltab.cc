@@ -48,6 +48,9 @@ std::string CountText(uint64_t n) {
 /// A count in free format: its text form and one trailing blank.
 std::string CountFree(uint64_t n) { return CountText(n) + ' '; }
 
+/// The characters of the median field of the percent line.
+constexpr size_t kMedianWidth = 4;
+
 /// The text form of a number: its free format without the trailing blank.
 std::string TextForm(Single x) {
   std::string s = FormatFree(x);
@@ -156,23 +159,38 @@ Wide MedianCode(const Counts& c, uint64_t total) {
   return m + Divide(half - cum, static_cast<Wide>(c[k]));
 }
 
-/// The median as the table shows it: kept in single precision, like every
-/// figure of the table, then rounded to two decimals, its text form ("   "
-/// added to a 0), cut to four characters. A median below .1 is written with
-/// its point (" .05"), where the free format would turn to the exponent form
-/// and the cut would leave a misleading " 5.0".
+/// A rounded figure of `units` / 10^decimals written as free format writes
+/// it: a blank or a minus sign, no 0 before the point, no trailing zeros of
+/// the decimals (250 with 2 decimals is " 2.5", 25 is " .25", 100 is " 1").
+std::string DecimalText(Wide units, int decimals) {
+  const bool negative = units < 0;
+  const uint64_t magnitude = static_cast<uint64_t>(std::fabs(units));
+  uint64_t scale = 1;
+  for (int d = 0; d < decimals; ++d) scale *= 10;
+  std::string fraction = std::to_string(magnitude % scale + scale).substr(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  const uint64_t whole = magnitude / scale;
+  std::string text = negative ? "-" : " ";
+  if (whole != 0 || fraction.empty()) text += std::to_string(whole);
+  if (!fraction.empty()) text += "." + fraction;
+  return text;
+}
+
+/// The median as the table shows it, in a field of four characters: kept
+/// in single precision, like every figure of the table, then rounded
+/// (halves up) to as many decimals as fit: two below 1 (" .25", "-.25"),
+/// one from 1 on (3.29 is " 3.3", 4.57 " 4.6"), so that no digit is cut
+/// off the rounded figure. A median of 0 is " 0" and two blanks.
 std::string MedianText(const Counts& c, uint64_t total) {
-  const Single kept = Keep(MedianCode(c, total));
-  const Wide rounded = std::floor(100 * static_cast<Wide>(kept) + 0.5L) / 100;
-  const Single median = Keep(rounded);
+  const Wide kept = Keep(MedianCode(c, total));
   std::string text;
-  if (median > 0 && median < 0.1f) {
-    text = " .0" + std::to_string(WholeNumber(rounded * 100));
-  } else {
-    text = TextForm(median);
+  for (int decimals = 2; decimals >= 0; --decimals) {
+    const Wide scale = decimals == 2 ? 100 : decimals == 1 ? 10 : 1;
+    text = DecimalText(std::floor(kept * scale + 0.5L), decimals);
+    if (text.size() <= kMedianWidth) break;
   }
-  if (median == 0) text += "   ";
-  return text.substr(0, 4);
+  if (text == " 0") text += "   ";
+  return text.substr(0, kMedianWidth);
 }
 
 /// The percent line: the whole percentage of each code among the coded

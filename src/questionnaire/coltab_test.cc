@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "shell/testing.h"
@@ -153,13 +155,19 @@ TEST(Coltab, CountsPercentagesAndMedianOfAPosition) {
        "   1    10    1                                                   11",
        "       90%   9%                                         MEDIAN   .05"},
       {"a median is kept in single precision before it is rounded: .325 is "
-       ".3249999, which rounds to .32, shown cut as .31",
+       ".3249999, which rounds to .32",
        std::string(20, '0') + std::string(13, '1'),
        "   1    20   13                                                   33",
-       "       60%  39%                                         MEDIAN   .31"},
-      {"a median between codes, cut to four characters", "1222",
+       "       60%  39%                                         MEDIAN   .32"},
+      {"a median between codes, rounded to one decimal: 1.8333", "1222",
        "   1          1    3                                               4",
        "            25%  75%                                    MEDIAN   1.8"},
+      {"3.2857 rounds up to the digit that fits", std::string(14, '3') + std::string(8, '4'),
+       "   1                   14    8                                    22",
+       "                      63%  36%                          MEDIAN   3.3"},
+      {"4.5714 rounds up too", std::string(12, '4') + std::string(14, '5'),
+       "   1                        12   14                               26",
+       "                           46%  53%                     MEDIAN   4.6"},
       {"the highest codes", "89",
        "   1                                             1    1            2",
        "                                               50%  50% MEDIAN   8.5"},
@@ -169,12 +177,21 @@ TEST(Coltab, CountsPercentagesAndMedianOfAPosition) {
     std::string bytes;
     for (char ch : c.column) bytes += (ch == '-' ? std::string() : std::string(1, ch)) + "\r\n";
     WriteFile("DATA", bytes);
-    ColtabResult r = RunWith(Keys("DATA", 'N', "1", "1", 1));
+    ColtabResult r = RunWith(Keys("DATA", 'Y', "1", "1", 1));
     ASSERT_TRUE(r.returned) << c.what;
     std::vector<Page> tables = PagesStartingWith(r.pages, "TABULATIONS FOR  ***");
     ASSERT_EQ(tables.size(), 1u) << c.what;
     EXPECT_EQ(Rows(tables[0], 5, 6), (Page{c.counts, c.percent})) << c.what;
-    EXPECT_EQ(dir.Listing(), "DATA") << c.what;  // no report asked, none written
+    // The report file holds the same two lines (with the blanks the
+    // screen's rows do not show).
+    Page report;
+    std::istringstream file(ReadFile("DATA.TAB"));
+    for (std::string line; std::getline(file, line);) {
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      report.push_back(line);
+    }
+    ASSERT_GE(report.size(), 6u) << c.what;
+    EXPECT_EQ(Rows(report, 5, 6), (Page{c.counts, c.percent})) << c.what;
   }
 }
 

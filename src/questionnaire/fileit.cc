@@ -71,7 +71,13 @@ std::optional<int32_t> WholeAnswer(Wide x) {
 bool IsYes(Key key) { return key == 'Y' || key == 'y'; }
 
 /// Where the dialogue goes after a step.
-enum class Next { kNameAndLength, kMenu, kEnd };
+enum class Next { kNameAndLength, kRecordLength, kMenu, kEnd };
+
+/// The records of a loaded file that the record length would cut.
+struct LongerRecords {
+  size_t count = 0;    ///< how many records are longer than the length
+  size_t longest = 0;  ///< the length of the longest record of the file
+};
 
 /// How the typing of one record ended.
 enum class Typed { kStored, kEndMarker, kTableFull };
@@ -90,7 +96,10 @@ class FileitRun {
  private:
   void ShowOpening();
   Next AskNameAndLength();
+  Next AskLengthAndLoad();
   Next Load();
+  LongerRecords FindLongerRecords() const;
+  void ReportLongerRecords(const LongerRecords& longer);
   Next ProcedureMenu();
   Next EnterData();
   Next DisplayData();
@@ -133,7 +142,11 @@ void FileitRun::Run() {
   Next next = Next::kNameAndLength;
   while (next != Next::kEnd) {
     try {
-      next = next == Next::kNameAndLength ? AskNameAndLength() : ProcedureMenu();
+      switch (next) {
+        case Next::kNameAndLength: next = AskNameAndLength(); break;
+        case Next::kRecordLength: next = AskLengthAndLoad(); break;
+        default: next = ProcedureMenu(); break;
+      }
     } catch (const RunTimeError& error) {
       ReportError(error);
       next = Next::kMenu;
@@ -160,6 +173,10 @@ Next FileitRun::AskNameAndLength() {
   con_.PrintLine("ENTER THE DISK DRIVE FOR YOUR DATA (A: OR B:)");
   con_.PrintLine("      AND YOUR DATA FILE LABEL (ANY 8 LETTERS)");
   name_ = con_.AskText("");
+  return AskLengthAndLoad();
+}
+
+Next FileitRun::AskLengthAndLoad() {
   for (;;) {
     con_.LineEnd();
     con_.PrintLine("HOW MANY CHARACTERS IN YOUR RECORD - RECORD LENGTH?");
@@ -174,7 +191,9 @@ Next FileitRun::AskNameAndLength() {
 }
 
 // After "TOO MANY RECORDS" the table keeps the 350 records read before the
-// limit.
+// limit. A record longer than the record length would be cut when the file
+// is written, though the user never changed it: such a length is refused at
+// the load, and asked again.
 Next FileitRun::Load() {
   step_ = kFileitStepLoad;
   table_.clear();
@@ -193,14 +212,24 @@ Next FileitRun::Load() {
     throw;
   }
   QuestionnaireRecord record;
+  bool too_many = false;
   while (reader->ReadRecord(record)) {
     if (table_.size() == kFileitMaxRecords) {
-      con_.PrintLine(kTooMany);
-      return Next::kMenu;
+      too_many = true;
+      break;
     }
     table_.push_back(std::move(record));
   }
   reader.reset();
+  if (LongerRecords longer = FindLongerRecords(); longer.count > 0) {
+    ReportLongerRecords(longer);
+    table_.clear();
+    return Next::kRecordLength;
+  }
+  if (too_many) {
+    con_.PrintLine(kTooMany);
+    return Next::kMenu;
+  }
   con_.LineEnd();
   con_.PrintText("FILE ");
   con_.PrintText(name_);
@@ -210,6 +239,28 @@ Next FileitRun::Load() {
   con_.LineEnd();
   WaitSpaceBar(sys_);
   return Next::kMenu;
+}
+
+// A record's length counts every character it holds, trailing blanks too,
+// so that a rewrite gives back the file's lines as they were.
+LongerRecords FileitRun::FindLongerRecords() const {
+  LongerRecords longer;
+  for (const QuestionnaireRecord& record : table_) {
+    if (record.text.size() > static_cast<size_t>(length_)) ++longer.count;
+    longer.longest = std::max(longer.longest, record.text.size());
+  }
+  return longer;
+}
+
+void FileitRun::ReportLongerRecords(const LongerRecords& longer) {
+  con_.PrintText("RECORD LENGTH TOO SHORT: ");
+  con_.PrintNumber(static_cast<Single>(longer.count));
+  con_.PrintText(" RECORDS OF THE FILE ARE LONGER");
+  con_.LineEnd();
+  con_.PrintText("THE LONGEST HAS ");
+  con_.PrintNumber(static_cast<Single>(longer.longest));
+  con_.PrintText(" CHARACTERS");
+  con_.LineEnd();
 }
 
 Next FileitRun::ProcedureMenu() {

@@ -163,6 +163,47 @@ TEST(FileitOpening, RecordLengthsOutsideOneTo240AreRefused) {
   EXPECT_EQ(ReadFile("NEW"), "1234567890\r\n");
 }
 
+// A record length shorter than records of the file would cut them at the
+// rewrite: the load says how many are longer and the longest, and asks the
+// length again; the file's own length then gives the file back unchanged.
+TEST(FileitOpening, ALengthShorterThanTheRecordsIsAskedAgain) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string short_length, fitting_length;
+    Page message;
+  } cases[] = {
+      {"one instead of ten", "1234567890\r\nAB\r\n1\r\n", "1", "10",
+       {"RECORD LENGTH TOO SHORT:  2  RECORDS OF THE FILE ARE LONGER",
+        "THE LONGEST HAS  10  CHARACTERS"}},
+      {"trailing blanks are characters", "AB  \r\nA\r\n", "2", "4",
+       {"RECORD LENGTH TOO SHORT:  1  RECORDS OF THE FILE ARE LONGER",
+        "THE LONGEST HAS  4  CHARACTERS"}},
+      // 3.9 is 3 positions (a count's whole part), as long as the record.
+      {"the longest record fits", "ABC\r\nA\r\n", "3.9", "", {}},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFile("DATA", c.file);
+    std::string keys = " DATA\n" + c.short_length + "\n";
+    if (!c.message.empty()) keys += c.fitting_length + "\n";
+    FileitResult r = RunWith(keys + " " + kRewrite);
+    ASSERT_TRUE(r.returned) << c.name;
+    const std::string asked = "? " + c.short_length;
+    if (c.message.empty()) {
+      EXPECT_EQ(RowsFrom(r.pages[1], asked, 3)[2].substr(0, 10), "FILE DATA ") << c.name;
+    } else {
+      Page expected = {asked};
+      expected.insert(expected.end(), c.message.begin(), c.message.end());
+      const Page again = {"", "HOW MANY CHARACTERS IN YOUR RECORD - RECORD LENGTH?",
+                          "? " + c.fitting_length, ""};
+      expected.insert(expected.end(), again.begin(), again.end());
+      EXPECT_EQ(RowsFrom(r.pages[1], asked, expected.size()), expected) << c.name;
+    }
+    EXPECT_EQ(ReadFile("DATA"), c.file) << c.name;
+  }
+}
+
 // A missing file answered N: the menu with the empty table; entry starts at
 // case 1 and a write makes a file of the typed records only.
 TEST(FileitEntry, AMissingFileGivesAnEmptyTableToTypeInto) {

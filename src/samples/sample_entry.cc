@@ -46,11 +46,7 @@ Single AskEqualSize(System& sys) {
     sys.con.LineEnd();
     Single size = sys.con.AskNumber("ENTER YOUR SAMPLE SIZE -              ",
                                     Mark::kNone);
-    if (size < 2) {
-      PrintMinimumSize(sys);
-    } else if (CheckCaseCapacity(sys, size)) {
-      return size;
-    }
+    if (CheckSampleSize(sys, size)) return size;
   }
 }
 
@@ -112,6 +108,14 @@ bool CheckCaseCapacity(System& sys, Single size) {
   if (size < static_cast<Wide>(sys.samples.max_cases) + 1) return true;
   PrintTooMany(sys, "TOO MANY CASES. ", sys.samples.max_cases);
   return false;
+}
+
+bool CheckSampleSize(System& sys, Single size) {
+  if (size < 2) {
+    PrintMinimumSize(sys);
+    return false;
+  }
+  return CheckCaseCapacity(sys, size);
 }
 
 Single SumOfSizes(const SampleSet& set) {

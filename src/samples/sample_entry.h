@@ -36,6 +36,11 @@ void SizeSampleStorage(SampleSet& set);
 /// when it does not, prints "TOO MANY CASES. <max> IS THE MOST YOU CAN
 /// HAVE." and a line end, so the caller can ask again.
 bool CheckCaseCapacity(System& sys, Single size);
+/// Whether a typed size of one sample can be analysed and fits: below 2
+/// prints "MINIMUM SAMPLE SIZE IS 2." (no standard deviation is formed of
+/// fewer), beyond the capacity as CheckCaseCapacity; false when the caller
+/// must ask again.
+bool CheckSampleSize(System& sys, Single size);
 /// The sum of the sizes of the stored samples, single precision as
 /// TotalCases is kept.
 Single SumOfSizes(const SampleSet& set);

@@ -392,6 +392,9 @@ int AskDataOnDisk(System& sys, AfterNeither after) {
   sys.con.LineEnd();
   const int answer = CheckYesNo(
       sys, sys.con.AskText("DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  "));
+  // Data about to be typed have no title until they are saved: the title
+  // of an earlier file would head a report of other data.
+  if (answer == 2) sys.data_title.clear();
   if (answer == 3 && after == AfterNeither::kEndProgram) WaitSpaceBar(sys);
   return answer;
 }

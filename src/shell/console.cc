@@ -151,10 +151,16 @@ std::string Console::AskLine(std::string_view prompt, Mark mark) {
   std::string line = ReadLine();
   last_answer_.first_row -= static_cast<int>(screen_.scroll_count() - last_answer_.scrolls);
   last_answer_.last_row = screen_.row();
+  last_answer_.end_col = screen_.col();
   last_answer_.scrolls = screen_.scroll_count();
   screen_.SetCursorVisible(was_visible);
   LineEnd();
   return line;
+}
+
+Console::AnswerEnd Console::LastAnswerEnd() const {
+  const int moved = static_cast<int>(screen_.scroll_count() - last_answer_.scrolls);
+  return {last_answer_.last_row - moved, last_answer_.end_col};
 }
 
 std::pair<ParsedNumber, ParsedNumber> Console::AskNumbersInRange(std::string_view prompt,

@@ -85,14 +85,26 @@ class Console {
                                           Mark mark = Mark::kQuestion);
   /// A text answer: leading blanks dropped, up to a comma, or inside quotes.
   std::string AskText(std::string_view prompt, Mark mark = Mark::kQuestion);
+  /// The first two numbers of an answer as read, with whether each was
+  /// typed (an answer may hold one number or two), refused as AskNumber
+  /// refuses. Their `rest` views the answer until the next question.
+  std::pair<ParsedNumber, ParsedNumber> AskNumbersInRange(std::string_view prompt,
+                                                          Mark mark = Mark::kQuestion);
+
+  /// Where the echo of the last answer ended, as the screen stands now:
+  /// the row of its last character (below 1 when it has scrolled off) and
+  /// the column after that character.
+  struct AnswerEnd {
+    int row = 0;
+    int col = 1;
+  };
+  AnswerEnd LastAnswerEnd() const;
 
  private:
   std::string ReadLine();
   void LocateRounded(Wide row, Wide col);
   /// Blanks row `row` from `col` on and every row after it to `last_row`.
   void BlankFrom(int row, int col, int last_row);
-  /// Asks until the first two numbers of the answer lie within single range.
-  std::pair<ParsedNumber, ParsedNumber> AskNumbersInRange(std::string_view prompt, Mark mark);
 
   Screen screen_;
   Keyboard* keyboard_;
@@ -103,6 +115,7 @@ class Console {
   struct AnswerRows {
     int first_row = 0;
     int last_row = 0;
+    int end_col = 1;  // the column after the echo's last character
     uint64_t scrolls = 0;
   } last_answer_;
 };
