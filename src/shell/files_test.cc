@@ -23,6 +23,13 @@ namespace {
 // Far longer than any line these tests read.
 constexpr size_t kTestLine = 4096;
 
+// A disk that is full once `bytes` have been written to a file.
+DiskSeam FullAfter(size_t bytes) {
+  DiskSeam seam;
+  seam.full_after_bytes = bytes;
+  return seam;
+}
+
 // Every test runs in a fresh folder of its own.
 class Files : public ::testing::Test {
  protected:
@@ -113,7 +120,7 @@ TEST_F(Files, WriterReplacesOnlyOnCommitAndKeepsTheOldFileOnFailure) {
   }  // no commit: an error on the way
   EXPECT_EQ(Read("out"), "NEW\r\n");
   try {
-    AtomicFileWriter w("out", DiskSeam{4});
+    AtomicFileWriter w("out", FullAfter(4));
     w.WriteLine("TOO LONG");
     ADD_FAILURE();
   } catch (const RunTimeError& e) {
@@ -269,15 +276,24 @@ TEST_F(Files, TheWriterReplacesPlainFilesAndRefusesWhatIsNoFile) {
 }
 
 // Nothing is on the disk while a dialogue waits between naming the file
-// and writing it; the temporary name is short, so the longest legal name
-// can be written.
+// and writing it, nor while the file is written, unless the file system
+// makes no unnamed files; the temporary name is short, so the longest
+// legal name can be written.
 TEST_F(Files, TheTemporaryFileIsMadeOnlyWhenTheWritingStarts) {
+  DiskSeam named;
+  named.no_unnamed_files = true;
   {
-    AtomicFileWriter w("out", DiskSeam{});
+    AtomicFileWriter w("out", named);
     EXPECT_EQ(dir_.Listing(), "");
     w.Write("X");
-    EXPECT_NE(dir_.Listing(), "");
-    EXPECT_EQ(dir_.Listing().find("out"), std::string::npos);
+    EXPECT_EQ(dir_.Listing().substr(0, 3), "~KV");
+    EXPECT_EQ(dir_.Listing().size(), 9u);
+  }
+  EXPECT_EQ(dir_.Listing(), "");
+  {
+    AtomicFileWriter w("out", DiskSeam{});
+    w.Write("X");
+    EXPECT_EQ(dir_.Listing(), "");
   }
   EXPECT_EQ(dir_.Listing(), "");
   {
@@ -366,9 +382,9 @@ TEST_F(Files, AppendedTextIsWholeOrNothing) {
   std::string seven;
   for (int n = 1; n <= 7; ++n) seven += PrintedPage(n);
   EXPECT_EQ(Read("PRN"), seven);
-  EXPECT_FALSE(AppendWholeToFile("PRN", PrintedPage(8), DiskSeam{page - 1}));
+  EXPECT_FALSE(AppendWholeToFile("PRN", PrintedPage(8), FullAfter(page - 1)));
   EXPECT_EQ(Read("PRN"), seven);
-  EXPECT_TRUE(AppendWholeToFile("PRN", PrintedPage(8), DiskSeam{page}));
+  EXPECT_TRUE(AppendWholeToFile("PRN", PrintedPage(8), FullAfter(page)));
   EXPECT_EQ(Read("PRN"), seven + PrintedPage(8));
 }
 
