@@ -5,16 +5,23 @@
 //
 // Each input starts in the same directory: files written by the programs of
 // an earlier input are removed first, so a finding replays alone. No key
-// string may name a file outside it.
+// string may name a file outside it. Under fuzz/run.sh each process (each
+// worker of libFuzzer's fork mode) has a folder of its own, so that no
+// worker removes the files another worker's input is using.
 
 #include <cstddef>
 #include <cstdint>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <set>
 #include <streambuf>
 #include <string>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "fuzz_support.h"
 #include "registry.h"
@@ -70,9 +77,37 @@ void RemoveFilesOfEarlierInputs() {
   }
 }
 
+// The folders of workers that have ended are removed as a new one starts:
+// libFuzzer ends its workers with _Exit, which leaves no time for it.
+void RemoveFoldersOfEndedWorkers(const fs::path& base) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("worker-", 0) != 0) continue;
+    const pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + 7));
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+  }
+}
+
+// With KORVALE_FUZZ_WORKER_FOLDERS set (to the folder the target starts
+// in), this process moves to a folder of its own inside it, taking the
+// documentation file along, so that the viewer has text to show.
+void MoveToAFolderOfItsOwn() {
+  const char* base = std::getenv("KORVALE_FUZZ_WORKER_FOLDERS");
+  if (base == nullptr || *base == '\0') return;
+  RemoveFoldersOfEndedWorkers(base);
+  const fs::path own = fs::path(base) / ("worker-" + std::to_string(::getpid()));
+  std::error_code ec;
+  fs::create_directories(own, ec);
+  fs::copy_file(fs::path(base) / "MANTXT.DOC", own / "MANTXT.DOC",
+                fs::copy_options::overwrite_existing, ec);
+  fs::current_path(own, ec);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  MoveToAFolderOfItsOwn();
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(".", ec)) {
     StartingFiles().insert(entry.path());

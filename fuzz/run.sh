@@ -47,8 +47,10 @@ scratch="$(mktemp -d "$scratch_base/korvale-fuzz-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 # A folder of its own for each target, its current folder and TMPDIR: the
 # key target removes whatever appears in its current folder between inputs,
-# which must not be what another target runs on. The documentation file, so
-# that the key target's viewer has text to show.
+# which must not be what another target runs on (nor another of its own
+# workers: each of them works in a folder of its own inside, see
+# run_target). The documentation file, so that the key target's viewer has
+# text to show.
 folder() {
   mkdir -p "$scratch/$1"
   [ "$1" != keys ] || cp "$root/doc/MANTXT.DOC" "$scratch/$1/" 2>/dev/null || true
@@ -79,8 +81,12 @@ run_target() {
   if [ "$workers" -gt 1 ]; then mode=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1); fi
   local dir
   dir="$(folder "$target")"
+  # The key target empties its current folder before each input: each of
+  # its processes (each fork-mode worker) moves to a folder of its own.
+  local own=()
+  [ "$target" != keys ] || own=(KORVALE_FUZZ_WORKER_FOLDERS="$dir")
   # shellcheck disable=SC2046
-  (cd "$dir" && TMPDIR="$dir" "$build/${target}_fuzz" $(limits "$target") \
+  (cd "$dir" && env TMPDIR="$dir" "${own[@]}" "$build/${target}_fuzz" $(limits "$target") \
     -max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 \
     "${mode[@]}" "${extra[@]}" "$corpus" "$root/fuzz/seeds/$target") \
     >"$root/fuzz/artifacts/$target.log" 2>&1

@@ -4,12 +4,23 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+
+#include "shell/screen.h"
+#include "shell/system.h"
 
 namespace korvale {
 
 int DescriptorKeyboard::NextByte() {
   if (pos_ == len_ && !Refill()) return -1;
   return buffer_[pos_++];
+}
+
+void DescriptorKeyboard::PrintScreen(const Screen& screen) {
+  std::string why;
+  if (AppendScreenToPrintFile(screen, DiskSeam{}, &why)) return;
+  screen.display().Bell();
+  *errors_ << "korvale: " << kPrintFileName << ": " << why << std::endl;
 }
 
 bool DescriptorKeyboard::Refill() {

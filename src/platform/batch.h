@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iostream>
 #include <ostream>
 
 #include "platform/signals.h"
@@ -16,25 +17,26 @@ namespace korvale {
 /// Keys read from a file descriptor, decoded byte by byte. Before it blocks
 /// for more bytes it flushes the page stream, so a program that drives the
 /// system through pipes sees every page written so far before it must answer.
-/// The print-screen key appends the screen to the print file, and rings the
-/// screen's bell when it cannot. A wait for bytes ends with EndRequested
-/// when an end signal comes.
+/// The print-screen key appends the screen to the print file; when it
+/// cannot, it rings the screen's bell and, as no transcript shows a bell,
+/// says why on `errors` ("korvale: KORVALE.PRN: ..."), a line for each
+/// page not printed. A wait for bytes ends with EndRequested when an end
+/// signal comes.
 class DescriptorKeyboard : public StreamKeyboard {
  public:
-  DescriptorKeyboard(int fd, std::ostream& flush_before_read)
-      : fd_(fd), out_(&flush_before_read) {}
+  DescriptorKeyboard(int fd, std::ostream& flush_before_read, std::ostream& errors = std::cerr)
+      : fd_(fd), out_(&flush_before_read), errors_(&errors) {}
 
  protected:
   int NextByte() override;
-  void PrintScreen(const Screen& screen) override {
-    if (!AppendScreenToPrintFile(screen)) screen.display().Bell();
-  }
+  void PrintScreen(const Screen& screen) override;
 
  private:
   bool Refill();
 
   int fd_;
   std::ostream* out_;
+  std::ostream* errors_;
   std::array<unsigned char, 4096> buffer_{};
   size_t pos_ = 0;
   size_t len_ = 0;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <sstream>
@@ -439,11 +440,58 @@ TEST_F(BatchTest, APageThatCannotBePrintedRingsTheBell) {
   std::ostringstream out;
   PageWriter pages(out);
   Screen screen(pages);
-  DescriptorKeyboard keys(fds[0], out);
+  std::ostringstream errors;
+  DescriptorKeyboard keys(fds[0], out, errors);
   EXPECT_EQ(keys.WaitKey(screen), 'x');
   EXPECT_EQ(pages.bells(), 1);
+  EXPECT_EQ(errors.str(), "korvale: KORVALE.PRN: Is a directory\n");
   close(fds[0]);
   fs::current_path(old);
+}
+
+// A bell is not in a transcript: each page that cannot be printed is said
+// on standard error, with its cause, and the run goes on.
+TEST_F(BatchTest, APageThatCannotBePrintedIsSaidOnStandardErrorEachTime) {
+  struct Case {
+    const char* what;
+    std::function<bool(const fs::path&)> make;
+    const char* line;
+  } cases[] = {
+      {"a folder", [](const fs::path& p) { return fs::create_directory(p); },
+       "korvale: KORVALE.PRN: Is a directory\n"},
+      {"a pipe", [](const fs::path& p) { return mkfifo(p.c_str(), 0644) == 0; },
+       "korvale: KORVALE.PRN: not a plain file\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path prn = dir.path() / "KORVALE.PRN";
+    ASSERT_TRUE(c.make(prn)) << c.what;
+    Result r = RunBatch(dir.path(), "\x10x\x10\x10" "0\n");
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.err, std::string(c.line) + c.line + c.line) << c.what;
+    fs::remove(prn);
+  }
+  Result printed = RunBatch(dir.path(), "\x10x0\n");
+  EXPECT_EQ(printed.err, "");
+}
+
+// Bytes of a file that a terminal would obey (an escape sequence that sets
+// the window's title or clears it, a tab, DEL) leave the screen as the PC
+// showed them, in the transcript and in the print file alike.
+TEST_F(BatchTest, ControlBytesOfAFileLeaveTheScreenAsTheirPcGlyphs) {
+  std::ofstream(dir.path() / "MANTXT.DOC", std::ios::binary)
+      << "INDEX \x1b]0;OWNED\x07 \x1b[2J\tEND\x7f\r\n.PAGE\r\nONE\r\n";
+  Result r = RunBatch(dir.path(), "x1\n\x10" "0\n0\n");
+  EXPECT_EQ(r.status, 0);
+  const std::string shown = "INDEX \u2190]0;OWNED \u2190[2J\u25CBEND\u2302";
+  const std::string printed = ReadFile(dir.path() / "KORVALE.PRN");
+  EXPECT_NE(r.out.find(shown + "\n"), std::string::npos) << r.out;
+  EXPECT_NE(printed.find(shown + "\r\n"), std::string::npos) << printed;
+  auto obeyed = [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte == 127 || (byte < 32 && c != '\n' && c != '\r' && c != '\f');
+  };
+  EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(), obeyed), 0);
+  EXPECT_EQ(std::count_if(printed.begin(), printed.end(), obeyed), 0);
 }
 
 // The end signals end a batch run as they end a terminal session: in order,

@@ -139,6 +139,7 @@ UnusableFile Unreadable(const RunTimeError& error) {
     case kFileNotFound: return {" CANNOT BE FOUND OR OPENED.", {}};
     case kBadFileName: return {" CANNOT BE OPENED: THE NAME CANNOT BE USED.", {}};
     case kPermissionDenied: return {" CANNOT BE OPENED: IT IS PROTECTED.", {}};
+    case kTooManyFiles: return {" CANNOT BE OPENED: TOO MANY FILES ARE OPEN.", {}};
     case kInputPastEnd: return {" ENDS BEFORE ALL ITS NUMBERS ARE READ.", {}};
     default:
       return {" CANNOT BE READ (ERROR " + std::to_string(error.code()) + ").",
@@ -153,6 +154,9 @@ UnusableFile Unwritable(const RunTimeError& error) {
     case kPermissionDenied:
       return {" CANNOT BE WRITTEN: THE FILE OR ITS FOLDER IS PROTECTED.", kept};
     case kDiskFull: return {" COULD NOT BE WRITTEN: THE DISK IS FULL.", kept};
+    case kTooManyFiles: return {" COULD NOT BE WRITTEN: TOO MANY FILES ARE OPEN.", kept};
+    // A mount point, or a file of another file system mounted there.
+    case kFileAccess: return {" CANNOT BE REPLACED WHERE IT IS.", kept};
     default:
       return {" COULD NOT BE WRITTEN (ERROR " +
                   std::to_string(error.code()) + ").",

@@ -8,6 +8,7 @@
 #endif
 
 #include <dirent.h>
+#include <sys/file.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <random>
 #include <utility>
 
 #include "shell/format.h"
@@ -99,6 +102,12 @@ int FileErrorCode(int error_number, int otherwise) {
     case EFBIG: return kDiskFull;
     case EIO: return kDeviceIo;
     case ENOMEM: return kOutOfMemory;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    // The file cannot take the target's place: it is another file system's
+    // (a file mounted over), or the system holds it.
+    case EXDEV:
+    case EBUSY: return kFileAccess;
     default: return otherwise;
   }
 }
@@ -329,7 +338,7 @@ bool MayWrite(const std::string& path, int also = 0) {
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, const DiskSeam& seam)
-    : path_(path), full_after_(seam.full_after_bytes) {
+    : path_(path), seam_(seam) {
   target_ = FollowLinks(path);
   folder_ = FolderOf(target_);
   struct stat st;
@@ -358,38 +367,156 @@ AtomicFileWriter::~AtomicFileWriter() {
   if (!committed_) Abandon();
 }
 
+namespace {
+
+// A folder as the host's calls name it.
+const char* FolderName(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
+
+// Where O_TMPFILE is refused the file system (or the kernel) makes no
+// unnamed files; any other failure is the folder's own.
+bool RefusesUnnamedFiles(int error_number) {
+  return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
+}
+
+// A short name of a fixed length, so that any name the target can have
+// leaves room for it: "~KV" and six letters or digits.
+std::string TemporaryName(const std::string& folder, std::mt19937& random) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string name = folder + "~KV";
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+  return name;
+}
+
+std::mt19937 SeededRandom() {
+  std::random_device device;
+  return std::mt19937(device());
+}
+
+// How many names are tried before a folder is taken to be too full of them.
+constexpr int kNameTries = 100;
+
+}  // namespace
+
 // The temporary file, made when the writing starts, so that a dialogue
-// waiting for an answer has nothing on the disk to leave behind. Its name
-// is short and fixed in length, so that any name the target can have
-// leaves room for it, and of a name no other file has, so that nothing
-// beside the target is ever overwritten.
+// waiting for an answer has nothing on the disk to leave behind. A new
+// file gets the mode of a plain new file (0666 less the umask) as it is
+// made; a replaced file's mode and owner are given to it at once, before a
+// byte is in it.
 void AtomicFileWriter::Open() {
   opened_ = true;
-  std::string pattern = folder_ + "~KV" + "XXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) throw RunTimeError(FileErrorCode(errno, kBadFileName), path_);
-  temp_path_ = pattern;
-  if (replaces_) {
-    // The owner first: a change of owner may clear the set-id bits.
-    if (::fchown(fd, owner_, group_) != 0) {
-      // Only the system's manager may give a file away: an ordinary user's
-      // new file stays theirs.
-    }
-    ::fchmod(fd, mode_);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
+  int fd = CreateTemporary(replaces_ ? (mode_ & 0777) : 0666);
+  if (fd < 0) Fail(errno, kBadFileName);
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
     int error_number = errno;
     ::close(fd);
     Fail(error_number, kDiskFull);
   }
+  if (replaces_) KeepOwnerAndMode(fileno(file_));
+}
+
+// An unnamed file in the target's folder (nothing to leave if the process
+// is killed), or a named one where the file system makes none.
+int AtomicFileWriter::CreateTemporary(mode_t mode) {
+  if (seam_.create_error) {
+    errno = *seam_.create_error;
+    return -1;
+  }
+  if (!seam_.no_unnamed_files) {
+    int fd = ::open(FolderName(folder_), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      unnamed_ = true;
+      return fd;
+    }
+    if (!RefusesUnnamedFiles(errno)) return -1;
+  }
+  return CreateNamedTemporary(mode);
+}
+
+// A name no other file has, so that nothing beside the target is ever
+// overwritten.
+int AtomicFileWriter::CreateNamedTemporary(mode_t mode) {
+  std::mt19937 random = SeededRandom();
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    std::string name = TemporaryName(folder_, random);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      temp_path_ = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The owner first: a change of owner may clear the set-id bits. Only the
+// system's manager may give a file away, so an ordinary user's new file
+// stays theirs. The mode must be kept: a new file with other bits than the
+// old one would open it to others, or shut them out, without a word; when
+// it cannot be given, the save is refused and the old file stays.
+void AtomicFileWriter::KeepOwnerAndMode(int fd) {
+  if (::fchown(fd, owner_, group_) != 0) {
+    // Not the manager: the file stays the user's.
+  }
+  int error_number = 0;
+  if (seam_.mode_error) {
+    error_number = *seam_.mode_error;
+  } else if (::fchmod(fd, mode_) != 0) {
+    error_number = errno;
+  }
+  if (error_number == 0) return;
+  // A file system with fixed modes may refuse the call and still have the
+  // mode wanted.
+  struct stat st;
+  if (!seam_.mode_error && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) == mode_) return;
+  Fail(error_number, kPermissionDenied);
+}
+
+// Gives the unnamed file a name beside the target, for the rename: a link
+// cannot replace a file. By the descriptor itself where the system allows
+// it, else through /proc. The error number, or 0.
+int AtomicFileWriter::LinkTemporary(int fd) {
+  std::mt19937 random = SeededRandom();
+  const std::string by_proc = "/proc/self/fd/" + std::to_string(fd);
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    std::string name = TemporaryName(folder_, random);
+    int linked = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    if (linked != 0 && (errno == ENOENT || errno == EPERM)) {
+      linked = ::linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    }
+    if (linked == 0) {
+      temp_path_ = name;
+      unnamed_ = false;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int AtomicFileWriter::RenameIntoPlace() {
+  if (seam_.rename_error) return *seam_.rename_error;
+  return std::rename(temp_path_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+}
+
+// The rename is an entry of the folder: until the folder is synced a power
+// cut may bring the old file back. A folder that cannot be synced (some
+// file systems refuse it) leaves the new file in place all the same, so
+// that failure is no failure of the save.
+void AtomicFileWriter::SyncFolder() const {
+  int fd = ::open(FolderName(folder_), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::fsync(fd) != 0) {
+    // See above.
+  }
+  ::close(fd);
 }
 
 void AtomicFileWriter::Abandon() {
+  // An unnamed file goes with its descriptor.
   if (file_) {
     std::fclose(file_);
     file_ = nullptr;
@@ -410,9 +537,10 @@ void AtomicFileWriter::Write(std::string_view text) {
     Open();
   }
   size_t n = text.size();
-  if (full_after_ && written_ + n > *full_after_) {
-    std::fwrite(text.data(), 1, *full_after_ - written_, file_);
-    written_ = *full_after_;
+  const std::optional<size_t>& full_after = seam_.full_after_bytes;
+  if (full_after && written_ + n > *full_after) {
+    std::fwrite(text.data(), 1, *full_after - written_, file_);
+    written_ = *full_after;
     throw RunTimeError(kDiskFull, path_);
   }
   if (std::fwrite(text.data(), 1, n, file_) != n) Fail(errno, kDiskFull);
@@ -432,49 +560,92 @@ void AtomicFileWriter::Commit() {
   }
   int error_number = 0;
   if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) error_number = errno;
+  if (error_number == 0 && unnamed_) error_number = LinkTemporary(fileno(file_));
   if (std::fclose(file_) != 0 && error_number == 0) error_number = errno;
   file_ = nullptr;
-  if (error_number == 0 && std::rename(temp_path_.c_str(), target_.c_str()) != 0) {
-    error_number = errno;
-  }
+  if (error_number == 0) error_number = RenameIntoPlace();
   if (error_number != 0) Fail(error_number, kDiskFull);
   temp_path_.clear();
   committed_ = true;
+  SyncFolder();
 }
 
-bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam) {
+namespace {
+
+// Why an append failed, in the host's words, for a message.
+bool AppendFailed(std::string* why, const char* reason) {
+  if (why) *why = reason;
+  return false;
+}
+
+// How long a session waits for another's page to be appended: a page takes
+// milliseconds, so a lock held longer is a session stopped on the way.
+constexpr int kLockWaitMs = 5000;
+
+// The exclusive lock of the print file, waited for a while but never for
+// ever. A file system that has no locks appends unlocked, as before.
+bool LockForAppending(int fd) {
+  for (int waited = 0; waited < kLockWaitMs;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+    timespec one_ms{0, 1000000};
+    ::nanosleep(&one_ms, nullptr);
+    ++waited;
+  }
+  return false;
+}
+
+// Writes the text at the end of the file, as much as the seam's disk takes;
+// the error number of a write that stopped short, or 0.
+int WriteAll(int fd, std::string_view text, const DiskSeam& seam) {
+  size_t room = seam.full_after_bytes.value_or(text.size());
+  for (std::string_view rest = text; !rest.empty();) {
+    if (room == 0) return ENOSPC;
+    ssize_t n = ::write(fd, rest.data(), std::min(rest.size(), room));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    rest.remove_prefix(static_cast<size_t>(n));
+    room -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam,
+                       std::string* why) {
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return AppendFailed(why, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a plain file");
+  }
   // Not blocking: a pipe that turned up since would otherwise wait for a
   // reader; whatever is opened is checked again before a byte goes to it.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return AppendFailed(why, std::strerror(errno));
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return AppendFailed(why, "not a plain file");
   }
-  const off_t old_length = st.st_size;
-  size_t room = seam.full_after_bytes.value_or(text.size());
-  bool whole = true;
-  for (std::string_view rest = text; !rest.empty();) {
-    ssize_t n = ::write(fd, rest.data(), std::min(rest.size(), room));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      whole = false;
-      break;
-    }
-    rest.remove_prefix(static_cast<size_t>(n));
-    room -= static_cast<size_t>(n);
-    if (room == 0 && !rest.empty()) {
-      whole = false;
-      break;
-    }
+  if (!LockForAppending(fd)) {
+    ::close(fd);
+    return AppendFailed(why, "held by another session");
   }
-  if (!whole && ::ftruncate(fd, old_length) != 0) {
+  // The length is read under the lock: what other sessions appended before
+  // it is theirs, and no one else cuts the file while it is held.
+  if (::fstat(fd, &st) != 0) {
+    const int error_number = errno;
+    ::close(fd);
+    return AppendFailed(why, std::strerror(error_number));
+  }
+  int error_number = WriteAll(fd, text, seam);
+  if (error_number != 0 && ::ftruncate(fd, st.st_size) != 0) {
     // Nothing more can be done: the file keeps the part page.
   }
-  if (::close(fd) != 0) whole = false;
-  return whole;
+  // Closing releases the lock; a close that fails may have lost the page.
+  if (::close(fd) != 0 && error_number == 0) error_number = errno;
+  return error_number == 0 || AppendFailed(why, std::strerror(error_number));
 }
 
 }  // namespace korvale

@@ -29,9 +29,10 @@ std::string ResolveFileName(std::string_view typed);
 /// The system's error number for a failed file call of the host, by its
 /// cause: a protected file or folder (or a read-only disk) is 70, a full
 /// disk (no room, no free entry, a size limit) 61, a failing device 57, a
-/// lack of memory 7; any other cause is `otherwise` (what the failing step
-/// means when it cannot be done: 53 for a file to read, 64 for a place to
-/// write).
+/// lack of memory 7, too many open files 67, a target that cannot be
+/// replaced where it is (a mount point, another file system's file) 75;
+/// any other cause is `otherwise` (what the failing step means when it
+/// cannot be done: 53 for a file to read, 64 for a place to write).
 int FileErrorCode(int error_number, int otherwise);
 
 /// The longest field ReadField keeps whole, far beyond any number.
@@ -141,16 +142,22 @@ std::optional<uint64_t> LineReader::ReadLinePieces(Piece&& piece) {
 
 /// Writes a file so that it replaces an earlier one only when it has been
 /// written whole: the text goes to a temporary file beside the target
-/// (created with the first write, under a short name of its own), which is
-/// renamed over the old one by Commit. Without Commit (an error on the way)
-/// the temporary file is removed and the old file stays as it was.
+/// (created with the first write), which Commit puts in the old one's place
+/// and syncs, the folder too, so that the new file is the one a power cut
+/// leaves. Without Commit (an error on the way) the temporary file goes and
+/// the old file stays as it was. The temporary file has no name until
+/// Commit links it in, so that a process killed while writing leaves
+/// nothing; where the file system makes no unnamed files, it is made under
+/// a short name of its own ("~KV" and six characters).
 ///
 /// The target is what the name leads to: a symbolic link is followed and
 /// its target replaced in that file's own folder, the link kept. A replaced
 /// file keeps its permission bits (and, where the system allows, its
 /// owner); a hard-linked file is split, the other names keeping the old
-/// text. An existing target that is not a plain file (a folder, a pipe, a
-/// device), or that the user may not write, is refused.
+/// text; when the permission bits cannot be given to the new file, the save
+/// is refused (70) rather than leaving it with others. An existing target
+/// that is not a plain file (a folder, a pipe, a device), or that the user
+/// may not write, is refused.
 class AtomicFileWriter {
  public:
   /// Checks the target and its folder. Raises 70 for a target that is
@@ -163,38 +170,51 @@ class AtomicFileWriter {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   /// Raises 61 when the disk is full, 70 when the folder is protected after
-  /// all, 57 when the device fails.
+  /// all, 57 when the device fails, 67 when too many files are open.
   void Write(std::string_view text);
   /// Writes the text and CR LF.
   void WriteLine(std::string_view text);
-  /// Flushes and renames over the target (an empty file when nothing was
-  /// written); raises as Write does on failure.
+  /// Flushes and puts the file in the target's place (an empty file when
+  /// nothing was written); raises as Write does on failure, and 75 when
+  /// the target cannot be replaced where it is (a mount point).
   void Commit();
 
  private:
   void Open();
+  int CreateTemporary(mode_t mode);
+  int CreateNamedTemporary(mode_t mode);
+  void KeepOwnerAndMode(int fd);
+  int LinkTemporary(int fd);
+  int RenameIntoPlace();
+  void SyncFolder() const;
   void Abandon();
   void Fail(int error_number, int otherwise);
   std::string path_;     // as given: the name in messages
   std::string target_;   // the file replaced, links followed
   std::string folder_;   // target_'s folder, "" for the current one, else ending in '/'
-  std::string temp_path_;
+  std::string temp_path_;  // the temporary file's name, once it has one
   FILE* file_ = nullptr;
+  DiskSeam seam_;
+  bool unnamed_ = false;  // the temporary file has no name yet
   bool replaces_ = false;  // target_ exists: its mode and owner are kept
   mode_t mode_ = 0;
   uid_t owner_ = 0;
   gid_t group_ = 0;
   size_t written_ = 0;
-  std::optional<size_t> full_after_;
   bool committed_ = false;
   bool opened_ = false;  // the temporary file was made (or its making failed)
 };
 
 /// Appends the text to the plain file at `path` (creating it) whole or not
-/// at all: a write that fails part way is cut back to the file's old length.
-/// Never waits: a pipe, a device or a folder there is refused unopened.
-/// False when the text could not be appended.
-bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam);
+/// at all: a write that fails part way is cut back to the file's length
+/// before it. The file is locked (flock) from the reading of that length to
+/// the cut, so that sessions sharing the file lose only their own failed
+/// text. Never waits on a pipe: a pipe, a device or a folder there is
+/// refused unopened; a lock held by another for seconds is given up. False
+/// when the text could not be appended, its cause then in `why` (when given)
+/// in the host's words.
+bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam,
+                       std::string* why = nullptr);
 
 template <typename Line>
 uint64_t LineReader::ReadBufferedLines(Line&& line, uint64_t most) {

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,13 @@ namespace {
 
 // Far longer than any line these tests read.
 constexpr size_t kTestLine = 4096;
+
+// A disk that is full once `bytes` have been written to a file.
+DiskSeam FullAfter(size_t bytes) {
+  DiskSeam seam;
+  seam.full_after_bytes = bytes;
+  return seam;
+}
 
 // Every test runs in a fresh folder of its own.
 class Files : public ::testing::Test {
@@ -113,7 +122,7 @@ TEST_F(Files, WriterReplacesOnlyOnCommitAndKeepsTheOldFileOnFailure) {
   }  // no commit: an error on the way
   EXPECT_EQ(Read("out"), "NEW\r\n");
   try {
-    AtomicFileWriter w("out", DiskSeam{4});
+    AtomicFileWriter w("out", FullAfter(4));
     w.WriteLine("TOO LONG");
     ADD_FAILURE();
   } catch (const RunTimeError& e) {
@@ -269,15 +278,24 @@ TEST_F(Files, TheWriterReplacesPlainFilesAndRefusesWhatIsNoFile) {
 }
 
 // Nothing is on the disk while a dialogue waits between naming the file
-// and writing it; the temporary name is short, so the longest legal name
-// can be written.
+// and writing it, nor while the file is written, unless the file system
+// makes no unnamed files; the temporary name is short, so the longest
+// legal name can be written.
 TEST_F(Files, TheTemporaryFileIsMadeOnlyWhenTheWritingStarts) {
+  DiskSeam named;
+  named.no_unnamed_files = true;
   {
-    AtomicFileWriter w("out", DiskSeam{});
+    AtomicFileWriter w("out", named);
     EXPECT_EQ(dir_.Listing(), "");
     w.Write("X");
-    EXPECT_NE(dir_.Listing(), "");
-    EXPECT_EQ(dir_.Listing().find("out"), std::string::npos);
+    EXPECT_EQ(dir_.Listing().substr(0, 3), "~KV");
+    EXPECT_EQ(dir_.Listing().size(), 9u);
+  }
+  EXPECT_EQ(dir_.Listing(), "");
+  {
+    AtomicFileWriter w("out", DiskSeam{});
+    w.Write("X");
+    EXPECT_EQ(dir_.Listing(), "");
   }
   EXPECT_EQ(dir_.Listing(), "");
   {
@@ -366,9 +384,9 @@ TEST_F(Files, AppendedTextIsWholeOrNothing) {
   std::string seven;
   for (int n = 1; n <= 7; ++n) seven += PrintedPage(n);
   EXPECT_EQ(Read("PRN"), seven);
-  EXPECT_FALSE(AppendWholeToFile("PRN", PrintedPage(8), DiskSeam{page - 1}));
+  EXPECT_FALSE(AppendWholeToFile("PRN", PrintedPage(8), FullAfter(page - 1)));
   EXPECT_EQ(Read("PRN"), seven);
-  EXPECT_TRUE(AppendWholeToFile("PRN", PrintedPage(8), DiskSeam{page}));
+  EXPECT_TRUE(AppendWholeToFile("PRN", PrintedPage(8), FullAfter(page)));
   EXPECT_EQ(Read("PRN"), seven + PrintedPage(8));
 }
 
@@ -422,5 +440,183 @@ TEST_F(Files, ThePrintFileIsOnlyEverAPlainFile) {
   EXPECT_EQ(Read("KORVALE.PRN"), "OLD\r\n");
   EXPECT_EQ(dir_.Listing(), "KORVALE.PRN kept shut");
 }
+
+// What a save under a fault leaves: the error it raised (0 for a save), and
+// either the new file or the old one with its mode, beside nothing else. A
+// kill while the file is written leaves no temporary file, except where
+// the file system makes no unnamed files.
+struct SaveFault {
+  const char* fault;
+  DiskSeam seam;
+  std::function<void()> in_child;  // limits of the saving process
+  bool killed;                     // SIGKILL once the temporary file holds text
+  int code;
+  const char* left;                // the folder after it, "~KV" for a temporary's name
+};
+
+DiskSeam Seam(std::function<void(DiskSeam&)> set) {
+  DiskSeam seam;
+  set(seam);
+  return seam;
+}
+
+void FilesUpTo(rlim_t bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit r{bytes, bytes};
+  ::setrlimit(RLIMIT_FSIZE, &r);
+}
+
+// No descriptor can be opened: the lowest free one is past the limit.
+void NoFreeDescriptor() {
+  int lowest = ::dup(0);
+  ::close(lowest);
+  rlimit r{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+  ::setrlimit(RLIMIT_NOFILE, &r);
+}
+
+// Runs the save of `c` in a child; its error number, 0 for a save, -1 for
+// a child killed as the case asks.
+int SaveInChild(const SaveFault& c, const std::string& text) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -2;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    if (c.in_child) c.in_child();
+    try {
+      AtomicFileWriter w("out", c.seam);
+      w.Write(text);
+      if (c.killed) {
+        ssize_t ignored = ::write(ready[1], "x", 1);
+        (void)ignored;
+        ::pause();
+      }
+      w.Commit();
+      ::_exit(0);
+    } catch (const RunTimeError& e) {
+      ::_exit(e.code());
+    }
+  }
+  ::close(ready[1]);
+  char byte;
+  if (c.killed && ::read(ready[0], &byte, 1) == 1) ::kill(pid, SIGKILL);
+  ::close(ready[0]);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -2;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+TEST_F(Files, ASaveUnderAFaultLeavesTheOldFileOrTheNewOneAndNothingElse) {
+  const std::string text(100000, 'N');
+  auto full = [](DiskSeam& s) { s.full_after_bytes = 4; };
+  auto named = [](DiskSeam& s) { s.no_unnamed_files = true; };
+  auto rename_fails = [](int error) {
+    return Seam([error](DiskSeam& s) { s.rename_error = error; });
+  };
+  const SaveFault cases[] = {
+      {"no fault", {}, nullptr, false, 0, "out"},
+      {"no fault, named temporary", Seam(named), nullptr, false, 0, "out"},
+      {"a full disk", {}, [] { FilesUpTo(1000); }, false, kDiskFull, "out"},
+      {"a full disk, named temporary", Seam(named), [] { FilesUpTo(1000); }, false, kDiskFull,
+       "out"},
+      {"a full disk (seam)", Seam(full), nullptr, false, kDiskFull, "out"},
+      {"too many open files", {}, NoFreeDescriptor, false, kTooManyFiles, "out"},
+      {"too many open files, named temporary", Seam(named), NoFreeDescriptor, false,
+       kTooManyFiles, "out"},
+      {"a rename across file systems", rename_fails(EXDEV), nullptr, false, kFileAccess, "out"},
+      {"a rename over a busy file", rename_fails(EBUSY), nullptr, false, kFileAccess, "out"},
+      {"a rename onto a full disk", rename_fails(ENOSPC), nullptr, false, kDiskFull, "out"},
+      {"a mode that cannot be given", Seam([](DiskSeam& s) { s.mode_error = EPERM; }), nullptr,
+       false, kPermissionDenied, "out"},
+      {"a mode that cannot be given, named temporary",
+       Seam([](DiskSeam& s) { s.mode_error = EPERM; s.no_unnamed_files = true; }), nullptr,
+       false, kPermissionDenied, "out"},
+      {"a kill while writing", {}, nullptr, true, -1, "out"},
+      // The named temporary is what a kill leaves where there is no other.
+      {"a kill while writing, named temporary", Seam(named), nullptr, true, -1, "out ~KV"},
+  };
+  for (const SaveFault& c : cases) {
+    Write("out", "OLD\r\n");
+    ASSERT_EQ(::chmod("out", 0640), 0);
+    EXPECT_EQ(SaveInChild(c, text), c.code) << c.fault;
+    EXPECT_EQ(Read("out"), c.code == 0 ? text : "OLD\r\n") << c.fault;
+    EXPECT_EQ(ModeOf("out") & 07777, 0640u) << c.fault;
+    const std::string listing = dir_.Listing();
+    const std::string left = c.left;
+    EXPECT_EQ(listing.substr(0, left.size()), left) << c.fault;
+    EXPECT_EQ(listing.size(), left == "out" ? 3u : 13u) << c.fault << ": " << listing;
+    ::unlink("out");
+    ASSERT_EQ(std::system("rm -f ./~KV*"), 0);
+  }
+}
+
+// Sessions appending to one print file on a disk that fills: every page in
+// the file is whole, no byte is NUL, and the pages there are exactly those
+// that were said to be printed: a failed page takes only itself away.
+TEST_F(Files, SessionsSharingThePrintFileOnAFullDiskLoseOnlyTheirOwnFailedPages) {
+  constexpr int kSessions = 8;
+  constexpr int kPages = 40;
+  // Pages of one length, told apart by their session and number.
+  auto page_of = [](int session, int n) { return PrintedPage(1000 + session * 100 + n); };
+  const size_t page = page_of(0, 0).size();
+  const rlim_t room = static_cast<rlim_t>(page * kSessions * kPages / 2 + page / 3);
+  std::vector<pid_t> sessions;
+  for (int s = 0; s < kSessions; ++s) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      FilesUpTo(room);
+      int printed = 0;
+      for (int n = 0; n < kPages; ++n) {
+        printed += AppendWholeToFile("PRN", page_of(s, n), {}) ? 1 : 0;
+      }
+      ::_exit(printed);
+    }
+    sessions.push_back(pid);
+  }
+  int printed = 0;
+  for (pid_t pid : sessions) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    printed += WEXITSTATUS(status);
+  }
+  const std::string file = Read("PRN");
+  EXPECT_EQ(file.find('\0'), std::string::npos);
+  ASSERT_EQ(file.size() % page, 0u);
+  EXPECT_EQ(static_cast<int>(file.size() / page), printed);
+  for (size_t at = 0; at < file.size(); at += page) {
+    const std::string first_line = file.substr(at, file.find("\r\n", at) - at + 2);
+    std::string whole;
+    for (int row = 0; row < 25; ++row) whole += first_line;
+    EXPECT_EQ(file.substr(at, page), whole) << "at " << at;
+  }
+  EXPECT_GT(printed, 0);
+  EXPECT_LT(printed, kSessions * kPages);  // the disk did fill
+}
+
+// Why a page could not be printed, in the host's words, for the batch
+// front end to say.
+TEST_F(Files, AFailedAppendSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    DiskSeam seam;
+    const char* why;
+  } cases[] = {
+      {"a full disk", [] {}, FullAfter(3), "No space left on device"},
+      {"a folder", [] { ::mkdir("PRN", 0755); }, {}, "Is a directory"},
+      {"a pipe", [] { ::mkfifo("PRN", 0644); }, {}, "not a plain file"},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    std::string why;
+    EXPECT_FALSE(AppendWholeToFile("PRN", "PAGE\r\n", c.seam, &why)) << c.what;
+    EXPECT_EQ(why, c.why) << c.what;
+    ::unlink("PRN");
+    ::rmdir("PRN");
+  }
+}
+
 }  // namespace
 }  // namespace korvale

@@ -60,7 +60,7 @@ Key StreamKeyboard::WaitKey(const Screen& screen) {
   }
 }
 
-bool AppendScreenToPrintFile(const Screen& screen, const DiskSeam& seam) {
+bool AppendScreenToPrintFile(const Screen& screen, const DiskSeam& seam, std::string* why) {
   std::string page = ScreenPage(screen);
   if (page.empty()) page = "\f\n";
   // Every file of the system ends its lines with CR LF.
@@ -70,7 +70,7 @@ bool AppendScreenToPrintFile(const Screen& screen, const DiskSeam& seam) {
     if (c == '\n') text += '\r';
     text += c;
   }
-  return AppendWholeToFile(kPrintFileName, text, seam);
+  return AppendWholeToFile(kPrintFileName, text, seam, why);
 }
 
 bool AppendScreenToPrintFile(const Screen& screen) {

@@ -73,7 +73,9 @@ constexpr const char* kPrintFileName = "KORVALE.PRN";
 /// page could not be printed: the front end rings the bell, and the running
 /// program goes on with its screen as it was.
 bool AppendScreenToPrintFile(const Screen& screen);
-/// The same with a seam for a full disk.
-bool AppendScreenToPrintFile(const Screen& screen, const DiskSeam& seam);
+/// The same with a seam for a full disk; the cause of a failure goes to
+/// `why` (when given), in the host's words.
+bool AppendScreenToPrintFile(const Screen& screen, const DiskSeam& seam,
+                             std::string* why = nullptr);
 
 }  // namespace korvale

@@ -17,7 +17,9 @@ std::string ErrorReason(int code) {
     case kDiskFull: return "THE DISK IS FULL OR CANNOT BE WRITTEN.";
     case kInputPastEnd: return "THE FILE ENDED BEFORE ALL ITS DATA WERE READ.";
     case kBadFileName: return "THE FILE NAME CANNOT BE USED.";
+    case kTooManyFiles: return "TOO MANY FILES ARE OPEN.";
     case kPermissionDenied: return "THE FILE OR ITS FOLDER IS PROTECTED.";
+    case kFileAccess: return "THE FILE CANNOT BE PUT IN PLACE THERE.";
     default: return "THE PROGRAM STOPPED ON AN ERROR.";
   }
 }

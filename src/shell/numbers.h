@@ -25,7 +25,9 @@ enum ErrorCode : int {
   kDiskFull = 61,
   kInputPastEnd = 62,
   kBadFileName = 64,
+  kTooManyFiles = 67,
   kPermissionDenied = 70,
+  kFileAccess = 75,
 };
 
 /// A run-time error: travels as an exception until a program's trap or the

@@ -3,7 +3,7 @@
 namespace korvale {
 
 void PageWriter::RowLeaving(const Screen& screen) {
-  *out_ << screen.RowText(1) << '\n';
+  *out_ << ShownRowText(screen, 1) << '\n';
 }
 
 void PageWriter::Clearing(const Screen& screen) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/glyphs.h"
+
 namespace korvale {
 
 // A cell is written field by field: a whole Cell built and then copied
@@ -136,13 +138,24 @@ std::string Screen::RowText(int row) const {
   return text;
 }
 
+std::string ShownRowText(const Screen& screen, int row) {
+  std::string text = WithoutControls(screen.RowText(row));
+  // A NUL cell shows as a blank, and trailing blanks are not written.
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 std::string ScreenPage(const Screen& screen) {
-  int last = kScreenRows;
-  while (last > 0 && screen.RowText(last).empty()) --last;
+  std::string rows[kScreenRows];
+  int last = 0;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    rows[r - 1] = ShownRowText(screen, r);
+    if (!rows[r - 1].empty()) last = r;
+  }
   if (last == 0) return {};
   std::string page;
   for (int r = 1; r <= last; ++r) {
-    page += screen.RowText(r);
+    page += rows[r - 1];
     page += '\n';
   }
   page += "\f\n";

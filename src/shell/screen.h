@@ -131,9 +131,14 @@ class Screen {
   uint64_t scroll_count_ = 0;
 };
 
+/// One row as it is written out of the screen (a transcript, the print
+/// file): the control bytes a file put in its cells as their PC glyphs
+/// (see WithoutControls), trailing blanks removed.
+std::string ShownRowText(const Screen& screen, int row);
+
 /// The page of a screen as the batch front end and the print file write it:
-/// rows 1 to the last non-blank one, trailing blanks removed, each ended by
-/// "\n", then a line holding only a form feed. Empty for a blank screen.
+/// rows 1 to the last non-blank one as ShownRowText gives them, each ended
+/// by "\n", then a line holding only a form feed. Empty for a blank screen.
 std::string ScreenPage(const Screen& screen);
 
 }  // namespace korvale
