@@ -1,6 +1,5 @@
 #include "procedures/anova1.h"
 
-#include <string>
 
 #include "procedures/group_analysis.h"
 #include "shell/screen_procedures.h"
@@ -8,8 +7,7 @@
 namespace korvale {
 
 void RunAnova1(System& sys) {
-  const std::string blank(32, ' ');
-  ShowBanner(sys, {blank, "  ONE WAY ANALYSIS OF VARIANCE  ", blank});
+  ShowBanner(sys, {"  ONE WAY ANALYSIS OF VARIANCE  "});
   RunGroupAnalysis(sys, ProgramCode::kAnova1);
 }
 

@@ -229,8 +229,7 @@ void PrintReport(System& sys, const ContingencyTable& table,
 }  // namespace
 
 void RunChisq1(System& sys) {
-  const std::string frame(35, ' ');
-  ShowBanner(sys, {frame, "  CHI SQUARE TEST OF INDEPENDENCE  ", frame});
+  ShowBanner(sys, {"  CHI SQUARE TEST OF INDEPENDENCE  "});
   Console& con = sys.con;
   ContingencyTable table;
   con.LineEnd();

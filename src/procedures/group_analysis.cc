@@ -4,9 +4,8 @@
 #include <string_view>
 
 #include "procedures/ttesti.h"
-#include "samples/review_edit.h"
+#include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
-#include "samples/sample_file.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
@@ -31,25 +30,6 @@ constexpr std::string_view kSummaryTotalRow =
 /// Rows of the sample table before the screen is full: the pause comes
 /// after the 16th row and, the counter running on, after every later one.
 constexpr int kRowsBeforePause = 15;
-
-/// Load and review, or type; false for a neither answer. An empty file
-/// name at the load is the user's way back to the disk question.
-bool ObtainScores(System& sys) {
-  for (;;) {
-    switch (AskDataOnDisk(sys)) {
-      case 1:
-        LoadSampleFile(sys);
-        if (!sys.on_disk_flag) continue;
-        OfferReviewEdit(sys);
-        return true;
-      case 2:
-        AskSampleCount(sys);
-        return true;
-      default:
-        return false;
-    }
-  }
-}
 
 /// How many samples of the set take part: as many as counted, never more
 /// than the set holds.
@@ -235,7 +215,8 @@ void ReportGroupAnalysis(System& sys, ProgramCode code) {
 void RunGroupAnalysis(System& sys, ProgramCode code) {
   SetUpSampleSet(sys, "SAMPLE", kGroupMaxSamples, kGroupMaxCases);
   SampleSetRelease release(sys);
-  if (!ObtainScores(sys)) return;
+  DataDialogue dialogue{.type = [&sys] { AskSampleCount(sys); }};
+  if (ObtainSampleData(sys, dialogue) == DataSource::kNeither) return;
   OfferSave(sys);
   ReportGroupAnalysis(sys, code);
   OfferSave(sys);

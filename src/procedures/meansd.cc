@@ -1,6 +1,5 @@
 #include "procedures/meansd.h"
 
-#include <string>
 
 #include "procedures/group_analysis.h"
 #include "shell/screen_procedures.h"
@@ -8,8 +7,7 @@
 namespace korvale {
 
 void RunMeansd(System& sys) {
-  const std::string blank(33, ' ');
-  ShowBanner(sys, {blank, "  MEANS AND STANDARD DEVIATIONS  ", blank});
+  ShowBanner(sys, {"  MEANS AND STANDARD DEVIATIONS  "});
   sys.con.PrintLine(" ");
   RunGroupAnalysis(sys, ProgramCode::kMeansd);
 }

@@ -73,9 +73,7 @@ void PrintComparisonTable(System& sys, std::span<const GroupSummary> groups) {
 }
 
 void RunTtesti(System& sys) {
-  const std::string blank(32, ' ');
-  ShowBanner(sys, {blank, "  T-TEST FOR INDEPENDENT MEANS  ",
-                   "   (Variances Assumed Equal)    ", blank});
+  ShowBanner(sys, {"  T-TEST FOR INDEPENDENT MEANS  ", "   (Variances Assumed Equal)    "});
   sys.con.LineEnd();
   sys.con.LineEnd();
   RunGroupAnalysis(sys, ProgramCode::kTtesti);

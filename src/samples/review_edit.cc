@@ -266,10 +266,10 @@ void OfferReviewEdit(System& sys) {
   sys.con.ClearScreen();
   for (;;) {
     std::string answer = sys.con.AskText("DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ");
-    int judged = CheckYesNo(sys, answer);
+    YesNo judged = CheckYesNo(sys, answer);
     if (sys.samples.title_only_mode) return;
-    if (judged == 1) ReviewEditScreen(sys);
-    if (judged != 3) return;
+    if (judged == YesNo::kYes) ReviewEditScreen(sys);
+    if (judged != YesNo::kNeither) return;
   }
 }
 

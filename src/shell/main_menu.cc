@@ -91,12 +91,7 @@ void PrintErrorNumber(Console& con, const RunTimeError& error) {
 
 void StartUp(System& sys, std::span<const ProgramRecord> programs) {
   sys.con.SetColours(kWhite, kBlack);
-  ShowTitleScreen(sys);
-  sys.con.SetColours(kBlack, kWhite);
-  PrintCentered(sys, std::string(17, ' '), 10);
-  PrintCentered(sys, "  THE MAIN MENU  ", 11);
-  PrintCentered(sys, std::string(17, ' '), 12);
-  WaitAnyKey(sys);
+  ShowBanner(sys, {"  THE MAIN MENU  "});
   MainMenu(sys, programs);
 }
 

@@ -14,11 +14,11 @@
 namespace korvale {
 namespace {
 
-// Each fake program leaves its entry number in YesNoAnswer, so a test sees
-// which entry the dispatch started.
+// Each fake program leaves its entry number as the sample count, so a test
+// sees which entry the dispatch started.
 template <int kEntry>
 void RecordEntry(System& sys) {
-  sys.yes_no_answer = kEntry;
+  sys.samples.count = kEntry;
   sys.on_disk_flag = true;
 }
 
@@ -55,7 +55,7 @@ TEST(MainMenu, AnswersAsTyped) {
   for (const Case& c : cases) {
     TestSystem t(c.answer);
     bool ended = t.Run([](System& s) { MainMenu(s, FakePrograms()); });
-    EXPECT_EQ(t.sys.yes_no_answer, c.entry) << c.answer;
+    EXPECT_EQ(t.sys.samples.count, c.entry) << c.answer;
     EXPECT_EQ(t.pages.bells(), c.bells) << c.answer;
     EXPECT_EQ(ended, c.ended) << c.answer;
   }
@@ -88,7 +88,7 @@ TEST(MainMenu, ShowsAllLinesAndPromptOnRow23AndAgainAfterAProgram) {
   // no digit of the old answer is left beside it.
   const auto& reprompt = shots.at(5);
   EXPECT_EQ(reprompt[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
-  EXPECT_EQ(t.sys.yes_no_answer, 2);
+  EXPECT_EQ(t.sys.samples.count, 2);
 }
 
 TEST(MainMenu, ClearsTheOnDiskMarkBeforeAProgram) {
