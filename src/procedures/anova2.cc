@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "procedures/factorial_sums.h"
-#include "procedures/group_analysis.h"
+#include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
 #include "shell/probabilities.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "procedures/group_analysis.h"
+#include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"

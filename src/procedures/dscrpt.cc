@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "procedures/group_analysis.h"
+#include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
 #include "shell/screen_procedures.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "procedures/group_analysis.h"
+#include "procedures/sample_statistics.h"
 #include "procedures/repeated_scores.h"
 #include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
