@@ -264,8 +264,8 @@ FactorialAnalysis ComputeFactorialAnalysis(const std::vector<std::vector<Single>
   Wide largest = 0;
   Wide smallest = 0;
   for (const std::vector<Single>& scores : cells) {
-    Wide origin = scores.empty() ? 0 : scores.front();
-    GroupSummary g = SumScores(static_cast<Single>(scores.size()), scores, origin);
+    GroupSummary g =
+        SumScores(static_cast<Single>(scores.size()), scores, ChooseOrigin(scores));
     DeriveFigures(g);  // 11 for a cell of fewer than two scores
     r.cells.push_back({g.cases, g.mean, g.std_dev});
     if (groups.empty() || g.std_dev > largest) largest = g.std_dev;

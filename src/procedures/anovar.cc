@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
@@ -141,13 +142,13 @@ void PrintRatioProbabilities(System& sys, const RepeatedMeasuresSummary& s) {
                                                    error.df)));
 }
 
-// The origin of the sums: the first score of treatment 1, 0 when there is
-// none. The sums of squares do not depend on it, and deviations from a
-// score of the data keep in the wide significand the digits that squares
-// of eight-digit scores would lose (the group analysis sums the same way).
+// The origin of every sum: that of treatment 1's scores (its first, 0 when
+// there is none). The sums of squares do not depend on it, and deviations
+// from a score of the data keep in the wide significand the digits that
+// squares of eight-digit scores would lose.
 Wide ChooseRepeatedOrigin(const CaseScores& scores, size_t treatments, size_t subjects) {
-  if (treatments == 0 || subjects == 0) return 0;
-  return scores[0][0];
+  if (treatments == 0) return 0;
+  return ChooseOrigin(std::span<const Single>(scores[0]).first(subjects));
 }
 
 SourceRow KeepRow(Wide ss, Wide df, Wide ms, Wide f) {

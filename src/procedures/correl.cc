@@ -232,9 +232,10 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
   const size_t cases = nv == 0 ? 0 : by_variable[0].size();
   // About the first case: the deviations of singles of like size are exact
   // in the wide significand, so equal scores sum to exactly 0 and the
-  // corrected sums are not differences of large products.
+  // corrected sums are not differences of large products. Every variable
+  // holds the same cases.
   std::vector<Wide> origin(nv, 0);
-  for (size_t j = 0; j < nv && cases > 0; ++j) origin[j] = by_variable[j][0];
+  for (size_t j = 0; j < nv; ++j) origin[j] = ChooseOrigin(by_variable[j]);
   std::vector<WideSum> sums(nv);
   std::vector<std::vector<WideSum>> products(nv, std::vector<WideSum>(nv));
   for (size_t i = 0; i < cases; ++i) {

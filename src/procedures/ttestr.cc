@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "procedures/sample_statistics.h"
 #include "procedures/repeated_scores.h"
+#include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
@@ -162,9 +162,9 @@ PairedTTest ComputePairedTTest(std::span<const Single> first,
   // are the n of the divisors; a count that is not whole sums from 0.
   SeriesSums sums[3];
   if (!first.empty() && static_cast<Wide>(first.size()) == n) {
-    sums[0].origin = first[0];
-    sums[1].origin = second[0];
-    sums[2].origin = static_cast<Wide>(second[0]) - first[0];
+    sums[0].origin = ChooseOrigin(first);
+    sums[1].origin = ChooseOrigin(second);
+    sums[2].origin = sums[1].origin - sums[0].origin;  // the first pair's difference
   }
   for (size_t i = 0; i < first.size(); ++i) {
     Wide x1 = first[i];
