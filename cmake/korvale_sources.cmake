@@ -8,7 +8,8 @@ file(GLOB_RECURSE KORVALE_SOURCES CONFIGURE_DEPENDS
   ${KORVALE_ROOT}/src/procedures/*.cc
   ${KORVALE_ROOT}/src/questionnaire/*.cc
   ${KORVALE_ROOT}/src/platform/*.cc
-  ${KORVALE_ROOT}/src/registry.cc)
+  ${KORVALE_ROOT}/src/registry.cc
+  ${KORVALE_ROOT}/src/registry_test.cc)
 set(KORVALE_TESTS ${KORVALE_SOURCES})
 list(FILTER KORVALE_SOURCES EXCLUDE REGEX "_test\\.cc$")
 list(FILTER KORVALE_TESTS INCLUDE REGEX "_test\\.cc$")

@@ -1,7 +1,5 @@
 #include "registry.h"
 
-#include <array>
-
 #include "procedures/anova1.h"
 #include "procedures/anova2.h"
 #include "procedures/anovar.h"
@@ -21,27 +19,29 @@
 
 namespace korvale {
 
-// One record per program: menu entry, ProgramCode, entry procedure. A null
-// procedure is a program that this build does not have yet.
+// One record per program, in the order of the menu: its number, code and
+// menu title, its entry procedure, and the heading of the group it opens.
 std::span<const ProgramRecord> Programs() {
-  static constexpr std::array<ProgramRecord, 16> kPrograms = {{
-      {1, "", ShowDocumentation},
-      {2, "FILEIT", RunFileit},
-      {3, "COLTAB", RunColtab},
-      {4, "CRSTAB", RunCrstab},
-      {5, "CHISQ1", RunChisq1},
-      {6, "DSCRPT", RunDscrpt},
-      {7, "MEANSD", RunMeansd},
-      {8, "INTRVL", RunIntrvl},
-      {9, "CORREL", RunCorrel},
-      {10, "SPEARM", RunSpearm},
-      {11, "ANOVA1", RunAnova1},
-      {12, "ANOVAR", RunAnovar},
-      {13, "ANOVA2", RunAnova2},
-      {14, "CONFIN", RunConfin},
-      {15, "TTESTR", RunTtestr},
-      {16, "TTESTI", RunTtesti},
-  }};
+  static constexpr ProgramRecord kPrograms[] = {
+      {1, "", "DOCUMENTATION PROGRAM ", ShowDocumentation, "HOW TO RUN PROGRAMS"},
+      {2, "FILEIT", "Program to create a questionnaire data file", RunFileit,
+       "QUESTIONNAIRE ANALYSIS PROGRAMS"},
+      {3, "COLTAB", "Single Column Tabulation Program", RunColtab},
+      {4, "CRSTAB", "Cross-tabulation Program", RunCrstab},
+      {5, "CHISQ1", "Chi Square Test of Independence", RunChisq1},
+      {6, "DSCRPT", "Frequency Distribution, Percentiles and T-Scores", RunDscrpt,
+       "SAMPLE DESCRIPTION PROGRAMS"},
+      {7, "MEANSD", "Means, Standard Deviations and Standard Errors", RunMeansd},
+      {8, "INTRVL", "Mean and Standard Deviation Using Grouped Data", RunIntrvl},
+      {9, "CORREL", "Product Moment Correlation", RunCorrel, "CORRELATION"},
+      {10, "SPEARM", "Spearman Rank Correlation", RunSpearm},
+      {11, "ANOVA1", "One-Way Analysis of Varience", RunAnova1, "STATISTICAL TESTS"},
+      {12, "ANOVAR", "One Factor Repeated Measures Analysis of Varience", RunAnovar},
+      {13, "ANOVA2", "Factorial Analysis of Variance, 2 Ind. Factors", RunAnova2},
+      {14, "CONFIN", "Scheffe's Confidence Interval Program", RunConfin},
+      {15, "TTESTR", "Student's t-test for Correlated Means", RunTtestr},
+      {16, "TTESTI", "Student's t-test for independent samples", RunTtesti},
+  };
   return kPrograms;
 }
 

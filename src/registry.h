@@ -7,7 +7,7 @@
 
 namespace korvale {
 
-/// Every entry of the main menu, 1..16, with its entry procedure.
+/// Every program of the main menu, in its order.
 std::span<const ProgramRecord> Programs();
 
 }  // namespace korvale

@@ -1,16 +1,76 @@
 #include "procedures/anova1.h"
 
-#include <string>
+#include <algorithm>
+#include <string_view>
 
 #include "procedures/group_analysis.h"
+#include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
+namespace {
+
+constexpr std::string_view kTotalRow =
+    "         TOTAL  ########   #######.###  #######.####  ######.#####";
+constexpr std::string_view kSummaryHeader =
+    "  ANOVA SUMMARY       SUM OF SQRS    D.F.     MEAN SQ.    F RATIO";
+constexpr std::string_view kBetweenRow =
+    "  BETWEEN GROUPS   ###########.##  ######  ######.####  ####.####";
+constexpr std::string_view kWithinRow =
+    "  WITHIN GROUPS    ###########.##  ######  ######.####";
+constexpr std::string_view kSummaryTotalRow =
+    "  TOTAL          #############.##  ###### ";
+
+void PrintTotalRow(System& sys, const OverallFigures& overall) {
+  sys.con.LineEnd();
+  sys.con.PrintTemplate(kTotalRow, {Keep(overall.cases), Keep(overall.mean),
+                                    Keep(overall.std_dev), Keep(overall.std_error)});
+  sys.con.LineEnd();
+}
+
+void PrintSummary(System& sys, const AnovaSummary& a) {
+  Console& con = sys.con;
+  SkipThreeLines(sys);
+  con.PrintLine(kSummaryHeader);
+  con.LineEnd();
+  con.PrintTemplate(kBetweenRow, {Keep(a.ss_between), Keep(a.df_between),
+                                  Keep(a.ms_between), Keep(a.f_ratio)});
+  con.LineEnd();
+  con.PrintTemplate(kWithinRow,
+                    {Keep(a.ss_within), Keep(a.df_within), Keep(a.ms_within)});
+  con.LineEnd();
+  con.LineEnd();
+  con.PrintTemplate(kSummaryTotalRow, {Keep(a.ss_total), Keep(a.df_total)});
+  con.LineEnd();
+  if (sys.settings.p_values) {
+    PrintAddedLine(sys, ProbabilityLine("  BETWEEN GROUPS",
+                                        FProbability(a.f_ratio, a.df_between, a.df_within),
+                                        {EffectText("ETA SQUARED",
+                                                    EtaSquared(a.ss_between, a.ss_total))}));
+  }
+  con.LineEnd();
+}
+
+}  // namespace
+
+void ReportAnova1(System& sys, std::span<const GroupSummary> groups) {
+  RunTotals totals = SumOverSamples(groups);
+  OverallFigures overall = ComputeOverall(totals);
+  PrintTotalRow(sys, overall);
+  PrintPause(sys);
+  bool within_varies = std::any_of(groups.begin(), groups.end(),
+                                   [](const GroupSummary& g) { return g.std_dev > 0; });
+  // The samples held, not the count as typed: a count of 2.5 holds two.
+  AnovaSummary summary = ComputeAnova(totals, overall.correction,
+                                      static_cast<Wide>(groups.size()), within_varies);
+  PrintSummary(sys, summary);
+  PrintPause(sys);
+}
+
 
 void RunAnova1(System& sys) {
-  const std::string blank(32, ' ');
-  ShowBanner(sys, {blank, "  ONE WAY ANALYSIS OF VARIANCE  ", blank});
-  RunGroupAnalysis(sys, ProgramCode::kAnova1);
+  ShowBanner(sys, {"  ONE WAY ANALYSIS OF VARIANCE  "});
+  RunGroupAnalysis(sys, ReportAnova1);
 }
 
 }  // namespace korvale

@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "procedures/factorial_sums.h"
-#include "procedures/group_analysis.h"
-#include "samples/review_edit.h"
+#include "procedures/sample_statistics.h"
+#include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
-#include "samples/sample_file.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
@@ -51,17 +50,6 @@ constexpr int kLastLevelRow = 19;
 
 FactorialSource SourceOf(Wide ss, Wide df) { return {ss, df, Divide(ss, df), 0}; }
 
-void ShowAnova2Banner(System& sys) {
-  const std::string blanks(34, ' ');
-  ShowTitleScreen(sys);
-  sys.con.SetColours(kBlack, kWhite);
-  PrintCentered(sys, blanks, 9);
-  PrintCentered(sys, "  FACTORIAL ANALYSIS OF VARIANCE  ", 10);
-  PrintCentered(sys, "    (TWO INDEPENDENT FACTORS)     ", 11);
-  PrintCentered(sys, blanks, 12);
-  WaitAnyKey(sys);
-}
-
 struct Levels {
   int a = 0;
   int b = 0;
@@ -98,39 +86,43 @@ Levels AskLevels(System& sys) {
   }
 }
 
+// Typed cells: how they are numbered, then the sizes and the scores, which
+// are reviewed.
+void EnterCells(System& sys) {
+  Console& con = sys.con;
+  con.PrintLine("YOU WILL BE ENTERING EACH CELL IN THE ANALYSIS AS A SAMPLE");
+  con.PrintLine("WITH CELL (A1,B1) AS SAMPLE 1, CELL (A1,B2) AS SAMPLE 2,");
+  con.PrintLine("AND SO ON UNTIL ALL THE CELLS HAVE BEEN ENTERED.");
+  con.LineEnd();
+  AskSampleSizes(sys);
+}
+
 // The disk question, the levels, then the cells typed or loaded and
 // reviewed, until the cells are in memory; none when the user answered
 // neither yes nor no. A file is used only when it holds one sample for
 // every cell.
 std::optional<Levels> ObtainCells(System& sys) {
-  Console& con = sys.con;
-  for (;;) {
-    int answer = AskDataOnDisk(sys);
-    if (answer == 3) return std::nullopt;
-    Levels levels = AskLevels(sys);
-    const int cells = levels.a * levels.b;
-    sys.samples.count = static_cast<Single>(cells);
-    if (answer == 2) {
-      sys.on_disk_flag = false;  // typed cells are on no disk
-      con.PrintLine("YOU WILL BE ENTERING EACH CELL IN THE ANALYSIS AS A SAMPLE");
-      con.PrintLine("WITH CELL (A1,B1) AS SAMPLE 1, CELL (A1,B2) AS SAMPLE 2,");
-      con.PrintLine("AND SO ON UNTIL ALL THE CELLS HAVE BEEN ENTERED.");
-      con.LineEnd();
-      AskSampleSizes(sys);
-      return levels;
-    }
-    // A file of another number of cells is refused as soon as it is read,
-    // before anything of it is completed or kept; going back from the name
-    // asks the levels again, so a mistyped level can be put right.
-    LoadSampleFile(sys, [cells](const SampleSet& set) -> std::string {
-      if (set.count == static_cast<Single>(cells)) return "";
-      return "FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE " +
-             std::to_string(cells) + " CELLS.";
-    });
-    if (!sys.on_disk_flag) continue;  // no name: the user went back
-    OfferReviewEdit(sys);
-    return levels;
-  }
+  Levels levels;
+  DataDialogue dialogue{
+      .type = [&sys] { EnterCells(sys); },
+      // A file of another number of cells is refused as soon as it is
+      // read, before anything of it is completed or kept; going back from
+      // the name asks the levels again, so a mistyped level can be put
+      // right.
+      .check = [&levels](const SampleSet& set) -> std::string {
+        const int cells = levels.a * levels.b;
+        if (set.count == static_cast<Single>(cells)) return "";
+        return "FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE " +
+               std::to_string(cells) + " CELLS.";
+      },
+      .before_data =
+          [&sys, &levels] {
+            levels = AskLevels(sys);
+            sys.samples.count = static_cast<Single>(levels.a * levels.b);
+          },
+  };
+  if (ObtainSampleData(sys, dialogue) == DataSource::kNeither) return std::nullopt;
+  return levels;
 }
 
 void PrintCellHeader(System& sys) { sys.con.PrintLine(kCellHeader); }
@@ -272,8 +264,8 @@ FactorialAnalysis ComputeFactorialAnalysis(const std::vector<std::vector<Single>
   Wide largest = 0;
   Wide smallest = 0;
   for (const std::vector<Single>& scores : cells) {
-    Wide origin = scores.empty() ? 0 : scores.front();
-    GroupSummary g = SumScores(static_cast<Single>(scores.size()), scores, origin);
+    GroupSummary g =
+        SumScores(static_cast<Single>(scores.size()), scores, ChooseOrigin(scores));
     DeriveFigures(g);  // 11 for a cell of fewer than two scores
     r.cells.push_back({g.cases, g.mean, g.std_dev});
     if (groups.empty() || g.std_dev > largest) largest = g.std_dev;
@@ -364,7 +356,9 @@ void PrintFactorialReport(System& sys, const FactorialAnalysis& analysis) {
 }
 
 void RunAnova2(System& sys) {
-  ShowAnova2Banner(sys);
+  // A row higher than the other banners of two lines.
+  ShowBanner(sys, {"  FACTORIAL ANALYSIS OF VARIANCE  ", "    (TWO INDEPENDENT FACTORS)     "},
+             /*first_row=*/9);
   SetUpSampleSet(sys, " SAMPLE ", kAnova2MaxCells, kAnova2MaxCellScores);
   SampleSetRelease release(sys);
   std::optional<Levels> levels = ObtainCells(sys);

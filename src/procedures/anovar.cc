@@ -3,9 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "procedures/sample_statistics.h"
+#include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
-#include "samples/sample_file.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
@@ -92,29 +93,25 @@ void EnterTreatmentScores(System& sys, Single k, Single n) {
   }
 }
 
-// The disk question until the scores are in memory: typed, or loaded from a
-// file of 2 to 10 treatments of equal size. False when the user answered
-// neither yes nor no.
-bool ObtainScores(System& sys, Single k, Single n) {
-  for (;;) {
-    int answer = AskDataOnDisk(sys);
-    if (answer == 3) return false;
-    if (answer == 2) {
-      ShapeRepeatedSet(sys.samples, k, n);
-      sys.on_disk_flag = false;  // typed scores are on no disk
-      EnterTreatmentScores(sys, k, n);
-      return true;
-    }
-    LoadSampleFile(sys, [](const SampleSet& set) -> std::string {
-      if (TreatmentCountFits(set.count) &&
-          SamplesOfEqualSize(set, kMinSubjects, kMaxSubjects)) {
-        return "";
-      }
-      return "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 CASES.";
-    });
-    if (!sys.on_disk_flag) continue;  // no name: the user went back
-    return true;
-  }
+// The disk question until the scores are in memory and reviewed: typed, or
+// loaded from a file of 2 to 10 treatments of equal size.
+DataSource ObtainScores(System& sys, Single k, Single n) {
+  DataDialogue dialogue{
+      .type =
+          [&sys, k, n] {
+            ShapeRepeatedSet(sys.samples, k, n);
+            EnterTreatmentScores(sys, k, n);
+            OfferReviewEdit(sys);
+          },
+      .check = [](const SampleSet& set) -> std::string {
+        if (TreatmentCountFits(set.count) &&
+            SamplesOfEqualSize(set, kMinSubjects, kMaxSubjects)) {
+          return "";
+        }
+        return "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 CASES.";
+      },
+  };
+  return ObtainSampleData(sys, dialogue);
 }
 
 // Whether x(i, j) - x(i, 1) equals x(1, j) - x(1, 1) for every subject i
@@ -145,13 +142,13 @@ void PrintRatioProbabilities(System& sys, const RepeatedMeasuresSummary& s) {
                                                    error.df)));
 }
 
-// The origin of the sums: the first score of treatment 1, 0 when there is
-// none. The sums of squares do not depend on it, and deviations from a
-// score of the data keep in the wide significand the digits that squares
-// of eight-digit scores would lose (the group analysis sums the same way).
+// The origin of every sum: that of treatment 1's scores (its first, 0 when
+// there is none). The sums of squares do not depend on it, and deviations
+// from a score of the data keep in the wide significand the digits that
+// squares of eight-digit scores would lose.
 Wide ChooseRepeatedOrigin(const CaseScores& scores, size_t treatments, size_t subjects) {
-  if (treatments == 0 || subjects == 0) return 0;
-  return scores[0][0];
+  if (treatments == 0) return 0;
+  return ChooseOrigin(std::span<const Single>(scores[0]).first(subjects));
 }
 
 SourceRow KeepRow(Wide ss, Wide df, Wide ms, Wide f) {
@@ -276,20 +273,16 @@ void PrintRepeatedMeasuresSummary(System& sys, const RepeatedMeasuresSummary& s)
 }
 
 void RunAnovar(System& sys) {
-  const std::string blanks(42, ' ');
-  ShowBanner(sys, {blanks, "  REPEATED MEASURES ANALYSIS OF VARIANCE  ", blanks});
+  ShowBanner(sys, {"  REPEATED MEASURES ANALYSIS OF VARIANCE  "});
   SetUpSampleSet(sys, "TREATMENT", kMaxTreatments, kMaxSubjects);
+  SampleSetRelease release(sys);
   sys.samples.paired = true;  // the treatments are measured on the same subjects
   Single k = AskTreatmentCount(sys);
   sys.con.LineEnd();
   Single n = AskSubjectCount(sys);
   sys.con.LineEnd();
   ShapeRepeatedSet(sys.samples, k, n);
-  if (!ObtainScores(sys, k, n)) {
-    ReleaseSampleSet(sys);
-    return;
-  }
-  OfferReviewEdit(sys);
+  if (ObtainScores(sys, k, n) == DataSource::kNeither) return;
   OfferSave(sys);
   // The analysis counts the treatments and subjects the set holds as
   // reviewed (a loaded file brings its own): a count or size of 2.5 asked
@@ -304,7 +297,6 @@ void RunAnovar(System& sys) {
   PrintPause(sys);
   PrintRepeatedMeasuresSummary(sys, summary);
   OfferSave(sys);
-  ReleaseSampleSet(sys);
 }
 
 }  // namespace korvale

@@ -59,11 +59,11 @@ void AskTableSize(System& sys, ContingencyTable& table) {
     con.PrintLine("HOW MANY ROWS, HOW MANY COLUMNS?");
     auto [rows, columns] = con.AskTwoNumbers("");
     std::string_view refusal;
-    if (rows >= 11) {
+    if (rows >= kMaxTableSide + 1) {
       refusal = "TOO MANY ROWS -- TEN IS THE MOST YOU CAN PROCESS";
     } else if (rows < 1) {
       refusal = "TOO FEW ROWS -- ONE IS THE LEAST YOU CAN PROCESS";
-    } else if (columns >= 11) {
+    } else if (columns >= kMaxTableSide + 1) {
       refusal = "TOO MANY COLUMNS --- TEN IS THE MOST YOU CAN PROCESS";
     } else if (columns < 1) {
       refusal = "TOO FEW COLUMNS --- ONE IS THE LEAST YOU CAN PROCESS";
@@ -229,8 +229,7 @@ void PrintReport(System& sys, const ContingencyTable& table,
 }  // namespace
 
 void RunChisq1(System& sys) {
-  const std::string frame(35, ' ');
-  ShowBanner(sys, {frame, "  CHI SQUARE TEST OF INDEPENDENCE  ", frame});
+  ShowBanner(sys, {"  CHI SQUARE TEST OF INDEPENDENCE  "});
   Console& con = sys.con;
   ContingencyTable table;
   con.LineEnd();

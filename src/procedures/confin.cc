@@ -112,8 +112,7 @@ std::optional<Single> ComputedCriticalF(const std::vector<SampleMean>& samples,
 }  // namespace
 
 void RunConfin(System& sys) {
-  const std::string frame(41, ' ');
-  ShowBanner(sys, {frame, "  SCHEFFE'S CONFIDENCE INTERVAL PROGRAM  ", frame});
+  ShowBanner(sys, {"  SCHEFFE'S CONFIDENCE INTERVAL PROGRAM  "});
   Console& con = sys.con;
   Single critical_f = AskOnOwnLine(con, "ENTER DESIRED F-VALUE FROM TABLE OF F.");
   Single error_mean_square = AskOnOwnLine(

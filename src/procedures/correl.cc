@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "procedures/group_analysis.h"
+#include "procedures/sample_statistics.h"
+#include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
-#include "samples/sample_file.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
@@ -97,7 +97,6 @@ void EnterCases(System& sys, int nv, int n) {
     con.LineEnd();
     for (int j = 1; j <= nv; ++j) set.scores[j - 1][i - 1] = con.AskNumber("");
   }
-  sys.on_disk_flag = false;  // typed scores are on no disk
   OfferReviewEdit(sys);
 }
 
@@ -119,29 +118,22 @@ std::string NotUsedMessage(int nv, int n) {
          " VARIABLES OF " + std::to_string(n) + " CASES EACH.";
 }
 
-// The disk question until the scores are in memory: typed (and reviewed),
-// or loaded from a file of at least nv variables of n cases (reviewed and
-// offered for saving). Nothing when the user answered neither yes nor no;
-// otherwise whether the scores were typed.
-std::optional<bool> ObtainScores(System& sys, int nv, int n) {
-  for (;;) {
-    int answer = AskDataOnDisk(sys);
-    if (answer == 3) return std::nullopt;
-    if (answer == 2) {
-      EnterCases(sys, nv, n);
-      return true;
-    }
-    // A file with fewer variables or cases than asked would be read with
-    // zeros in their places: it is refused as soon as it is read, before
-    // anything of it is completed or kept.
-    LoadSampleFile(sys, [nv, n](const SampleSet& set) -> std::string {
-      return HoldsEnough(set, nv, n) ? "" : NotUsedMessage(nv, n);
-    });
-    if (!sys.on_disk_flag) continue;  // no name: the user went back
-    OfferReviewEdit(sys);
-    OfferSave(sys);
-    return false;
-  }
+// The disk question until the scores are in memory and reviewed: typed, or
+// loaded from a file of at least nv variables of n cases (and offered for
+// saving, which an edit in the review calls for).
+DataSource ObtainScores(System& sys, int nv, int n) {
+  DataDialogue dialogue{
+      .type = [&sys, nv, n] { EnterCases(sys, nv, n); },
+      // A file with fewer variables or cases than asked would be read with
+      // zeros in their places: it is refused as soon as it is read, before
+      // anything of it is completed or kept.
+      .check = [nv, n](const SampleSet& set) -> std::string {
+        return HoldsEnough(set, nv, n) ? "" : NotUsedMessage(nv, n);
+      },
+  };
+  DataSource source = ObtainSampleData(sys, dialogue);
+  if (source == DataSource::kLoaded) OfferSave(sys);
+  return source;
 }
 
 // The regression question on a cleared screen, asked again below its
@@ -149,8 +141,8 @@ std::optional<bool> ObtainScores(System& sys, int nv, int n) {
 bool AskRegressionWanted(System& sys) {
   sys.con.ClearScreen();
   for (;;) {
-    int answer = CheckYesNo(sys, sys.con.AskText(kRegressionQuestion, Mark::kNone));
-    if (answer != 3) return answer == 1;
+    YesNo answer = CheckYesNo(sys, sys.con.AskText(kRegressionQuestion, Mark::kNone));
+    if (answer != YesNo::kNeither) return answer == YesNo::kYes;
   }
 }
 
@@ -240,9 +232,10 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
   const size_t cases = nv == 0 ? 0 : by_variable[0].size();
   // About the first case: the deviations of singles of like size are exact
   // in the wide significand, so equal scores sum to exactly 0 and the
-  // corrected sums are not differences of large products.
+  // corrected sums are not differences of large products. Every variable
+  // holds the same cases.
   std::vector<Wide> origin(nv, 0);
-  for (size_t j = 0; j < nv && cases > 0; ++j) origin[j] = by_variable[j][0];
+  for (size_t j = 0; j < nv; ++j) origin[j] = ChooseOrigin(by_variable[j]);
   std::vector<WideSum> sums(nv);
   std::vector<std::vector<WideSum>> products(nv, std::vector<WideSum>(nv));
   for (size_t i = 0; i < cases; ++i) {
@@ -304,35 +297,26 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
 }
 
 void RunCorrel(System& sys) {
-  const std::string blanks(46, ' ');
-  ShowBanner(sys, {blanks, "  PEARSON PRODUCT MOMENT CORRELATION PROGRAM  ", blanks});
+  ShowBanner(sys, {"  PEARSON PRODUCT MOMENT CORRELATION PROGRAM  "});
   sys.con.LineEnd();
   sys.con.LineEnd();
   SetUpSampleSet(sys, "VARIABLE", kMaxVariables, kMaxCases);
+  SampleSetRelease release(sys);
   sys.samples.paired = true;  // the variables are measured on the same cases
   int nv = AskVariableCount(sys);
   int n = AskCaseCount(sys);
-  std::optional<bool> typed = ObtainScores(sys, nv, n);
-  if (!typed) {
-    ReleaseSampleSet(sys);
-    return;
-  }
+  DataSource source = ObtainScores(sys, nv, n);
+  if (source == DataSource::kNeither) return;
   bool regression_wanted = AskRegressionWanted(sys);
-  CorrelationFigures figures;
-  try {
-    figures = ComputeCorrelations(CasesToAnalyse(sys.samples, nv, n));
-  } catch (const RunTimeError&) {
-    // The scores cannot be analysed, but typed ones are not lost with them
-    // (loaded ones have had their offer).
-    if (*typed) OfferSave(sys);
-    throw;
-  }
+  // Loaded scores have had their offer.
+  CorrelationFigures figures = OfferSaveOnError(
+      sys, [&] { return ComputeCorrelations(CasesToAnalyse(sys.samples, nv, n)); },
+      /*offer=*/source == DataSource::kTyped);
   PrintMeansTable(sys, figures);
   if (regression_wanted) PrintRegressionTable(sys, figures);
   PrintCorrelationTable(sys, figures);
   PrintPause(sys);
   OfferSave(sys);
-  ReleaseSampleSet(sys);
 }
 
 }  // namespace korvale

@@ -3,10 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "procedures/group_analysis.h"
-#include "samples/review_edit.h"
+#include "procedures/sample_statistics.h"
+#include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
-#include "samples/sample_file.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -46,31 +45,22 @@ void EnterSample(System& sys) {
   set.sizes.assign(1, n);
   set.scores.assign(1, {});
   set.total_cases = n;
-  sys.on_disk_flag = false;  // typed scores are on no disk
   EnterScores(sys);
 }
 
 // The disk question until the scores are in memory and reviewed: typed, or
-// loaded from a file of one sample. False when the user answered neither
-// yes nor no.
-bool ObtainScores(System& sys) {
-  for (;;) {
-    int answer = AskDataOnDisk(sys);
-    if (answer == 3) return false;
-    if (answer == 2) {
-      EnterSample(sys);
-      return true;
-    }
-    // A file of several samples is refused as soon as it is read, before
-    // anything of it is completed or kept.
-    LoadSampleFile(sys, [](const SampleSet& set) -> std::string {
-      if (set.count == 1) return "";
-      return "FILE NOT USED: IT MUST HOLD ONE SAMPLE OF UP TO 250 SCORES.";
-    });
-    if (!sys.on_disk_flag) continue;  // no name: the user went back
-    OfferReviewEdit(sys);
-    return true;
-  }
+// loaded from a file of one sample.
+DataSource ObtainScores(System& sys) {
+  DataDialogue dialogue{
+      .type = [&sys] { EnterSample(sys); },
+      // A file of several samples is refused as soon as it is read, before
+      // anything of it is completed or kept.
+      .check = [](const SampleSet& set) -> std::string {
+        if (set.count == 1) return "";
+        return "FILE NOT USED: IT MUST HOLD ONE SAMPLE OF UP TO 250 SCORES.";
+      },
+  };
+  return ObtainSampleData(sys, dialogue);
 }
 
 void PrintHeading(Console& con) {
@@ -180,16 +170,13 @@ Single TScore(Single score, Single mean, Single std_dev) {
 }
 
 void RunDscrpt(System& sys) {
-  const std::string blanks(39, ' ');
-  ShowBanner(sys, {blanks, "  FREQUENCY DISTRIBUTION, PERCENTILES  ",
-                   "        AND T-SCORE VALUES             ", blanks});
+  ShowBanner(sys, {"  FREQUENCY DISTRIBUTION, PERCENTILES  ",
+                   "        AND T-SCORE VALUES             "});
   sys.con.PrintLine(" ");
   sys.con.LineEnd();
   SetUpSampleSet(sys, "SAMPLE", kLoadableSamples, kMaxScores);
-  if (!ObtainScores(sys)) {
-    ReleaseSampleSet(sys);
-    return;
-  }
+  SampleSetRelease release(sys);
+  if (ObtainScores(sys) == DataSource::kNeither) return;
   OfferSave(sys);
   // The figures count the scores the sample holds after the review (a size
   // of 3.5 holds three), sorted in the set itself so that the second save
@@ -201,7 +188,6 @@ void RunDscrpt(System& sys) {
   PrintDistribution(sys, rows, figures);
   PrintPause(sys);
   OfferSave(sys);
-  ReleaseSampleSet(sys);
 }
 
 }  // namespace korvale

@@ -1,125 +1,37 @@
 #pragma once
 // The run shared by the one-way analysis of variance, the means and standard
 // deviations, and the t-test for independent means: the data dialogue, the
-// save offers, the per-sample figures and their table, then the report of
-// the program that called it.
+// save offers, the per-sample figures and their table, then the report that
+// the calling program passes.
 
 #include <span>
 #include <vector>
 
-#include "shell/numbers.h"
+#include "procedures/sample_statistics.h"
 #include "shell/system.h"
 
 namespace korvale {
 
-/// The program whose report follows the sample table.
-enum class ProgramCode { kAnova1, kMeansd, kTtesti };
+/// What a program reports after the sample table, from the figures of its
+/// samples (each derived as its row was printed).
+using GroupReport = void (*)(System& sys, std::span<const GroupSummary> groups);
 
 /// Storage of the three programs: 20 samples of at most 500 scores.
 constexpr int kGroupMaxSamples = 20;
 constexpr int kGroupMaxCases = 500;
 
-/// The figures of one sample. The sums are taken about an origin of the
-/// sample's own (see ChooseOrigin): the standard deviations, sums of
-/// squares, F and t do not depend on it, and sums of deviations keep in a
-/// wide significand the digits that the computing formulas would otherwise
-/// cancel on scores with many constant leading digits. The sums and the
-/// figures derived from them are carried wide through the whole analysis
-/// (the summary and the t table start from them) and are rounded to Single
-/// only where they are printed.
-struct GroupSummary {
-  Single cases = 0;      ///< n_j: the number of scores the sample holds
-  Wide origin = 0;       ///< the set's origin of the sums
-  Wide total = 0;        ///< T_j: sum of the scores' deviations from origin
-  Wide sum_squares = 0;  ///< Q_j: sum of their squares
-  Wide mean = 0;         ///< M_j = origin + T_j / n_j
-  Wide std_dev = 0;      ///< SD_j, divisor n_j - 1
-  Wide std_error = 0;    ///< SE_j = SD_j / sqrt(n_j)
-};
-
-/// Running totals over the samples, about the first sample's origin: sum of
-/// squares of all scores, grand total, sum of T_j^2 / n_j, total cases.
-struct RunTotals {
-  Wide origin = 0;
-  Wide sum_squares = 0;
-  Wide grand_total = 0;
-  Wide sum_t2_over_n = 0;
-  Wide cases = 0;
-};
-
-/// The total row of the one-way analysis and its correction term G^2 / N.
-struct OverallFigures {
-  Wide cases = 0;
-  Wide mean = 0;
-  Wide std_dev = 0;
-  Wide std_error = 0;
-  Wide correction = 0;
-};
-
-/// The analysis-of-variance summary.
-struct AnovaSummary {
-  Wide ss_between = 0, df_between = 0, ms_between = 0, f_ratio = 0;
-  Wide ss_within = 0, df_within = 0, ms_within = 0;
-  Wide ss_total = 0, df_total = 0;
-};
-
-/// A sum of squares (or a numerator of one) is never negative for real
-/// data; below 0 it is a rounding residue, taken as 0.
-inline Wide NotBelowZero(Wide x) { return x < 0 ? 0 : x; }
-
-/// The origin of the sums of sample j (from 0): its first score, 0 for a
-/// sample without scores. The figures count the scores held (a size of 2.5
-/// holds two), so they do not depend on the origin; each sample has its
-/// own, so that scores far from those of another sample keep their digits.
-Wide ChooseOrigin(const SampleSet& set, size_t j);
-
-/// Sums one sample's scores in case order (with d = x - origin: Q += d*d,
-/// then T += d) for a sample of the given size; the figures derived from
-/// them stay 0.
-GroupSummary SumScores(Single cases, std::span<const Single> scores, Wide origin = 0);
-
-/// The standard deviation with divisor n - 1 from the sums (about any
-/// origin):
-/// sqrt((Q*n - T*T) / ((n - 1)*n)), the textbook computing formula. A
-/// numerator below 0 can only be a rounding residue (it is never negative
-/// for real data) and gives 0. Raises 11 when n is 0 or 1.
-Wide StdDevFromSums(Wide n, Wide total, Wide sum_squares);
-
-/// Fills the mean, standard deviation and standard error of a summed sample.
-/// Raises 11 for a size of 0 or 1, 5 for a negative size.
-void DeriveFigures(GroupSummary& group);
-
-/// The running totals over every sample of the table, each sample's sums
-/// moved from its origin to the first sample's.
-RunTotals SumOverSamples(std::span<const GroupSummary> groups);
-
-/// Cases, grand mean, standard deviation (divisor N - 1), standard error and
-/// correction term of all scores together. Raises 11 for N of 0 or 1.
-OverallFigures ComputeOverall(const RunTotals& totals);
-
-/// The one-way analysis of variance of k samples: SS_total = sum Q - CT,
-/// SS_between = sum T_j^2/n_j - CT, SS_within = SS_total - SS_between (the
-/// computing formulas, about the origin of the sums; checked against the
-/// one-way ANOVA reference data of NIST's StRD). A sum of squares
-/// below 0 is a rounding residue and is 0; when no sample varies within
-/// itself (`within_varies` false) SS_within is 0 exactly, not the residue of
-/// the difference. Raises 11 for one sample (df_between 0), for N = k
-/// (df_within 0) and for MS_within 0 (F cannot be formed).
-AnovaSummary ComputeAnova(const RunTotals& totals, Wide correction,
-                          Wide sample_count, bool within_varies);
-
 /// The whole run for one of the three programs: sets up the sample set,
 /// asks for the data (load and review, or type), offers to save, prints the
 /// sample table and the caller's report, offers to save again and releases
-/// the sample set on every way out. A neither answer to the disk question
-/// ends the run at once.
-void RunGroupAnalysis(System& sys, ProgramCode code);
+/// the sample set. A neither answer to the disk question ends the run at
+/// once.
+void RunGroupAnalysis(System& sys, GroupReport report);
 
 /// The report on the scores in sys.samples: the per-sample sums, the sample
-/// table with its pauses, and the continuation of the code (the total row
-/// and summary, the pause, or the comparison table). A division that cannot
-/// be done raises 11.
-void ReportGroupAnalysis(System& sys, ProgramCode code);
+/// table with its pauses, then `report` (ANOVA1's total row and summary,
+/// MEANSD's pause, TTESTI's comparison table). A division that cannot be
+/// done raises 11.
+void ReportGroupAnalysis(System& sys, GroupReport report);
 
 /// Prints the sample table (clear, empty line, header, empty line, a row per
 /// sample with a pause after the 16th row and after every later one),

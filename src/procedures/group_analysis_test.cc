@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "procedures/anova1.h"
 #include "procedures/group_test_support.h"
+#include "procedures/meansd.h"
+#include "procedures/ttesti.h"
 #include "shell/format.h"
 #include "shell/testing.h"
 
@@ -86,7 +89,7 @@ TEST(GroupKernels, DivisionsThatCannotBeDoneRaiseTheRunTimeError) {
 // ------------------------------------------------- the one-way analysis
 
 TEST(Anova1Report, TwoSamplesTableTotalRowAndSummary) {
-  auto report = RunReport({{1, 2, 3}, {4, 5, 6}}, ProgramCode::kAnova1);
+  auto report = RunReport({{1, 2, 3}, {4, 5, 6}}, ReportAnova1);
   const TestSystem& t = *report;
   ExpectPage(t, 0,
              {"", kSampleHeader, "",
@@ -104,7 +107,7 @@ TEST(Anova1Report, TwoSamplesTableTotalRowAndSummary) {
 }
 
 TEST(Anova1Report, SeventeenSamplesPageAfterThe16thRowThenEveryRow) {
-  auto report = RunReport(Rising(17), ProgramCode::kAnova1);
+  auto report = RunReport(Rising(17), ReportAnova1);
   const TestSystem& t = *report;
   std::vector<std::string> first = {"", kSampleHeader, ""};
   for (int j = 1; j <= 16; ++j) first.push_back(RisingRow(j));
@@ -117,7 +120,7 @@ TEST(Anova1Report, SeventeenSamplesPageAfterThe16thRowThenEveryRow) {
 }
 
 TEST(Anova1Report, UnequalSamples) {
-  auto report = RunReport({{1, 2, 3}, {1, 3, 5, 7}}, ProgramCode::kAnova1);
+  auto report = RunReport({{1, 2, 3}, {1, 3, 5, 7}}, ReportAnova1);
   const TestSystem& t = *report;
   // T 6 and 16, Q 14 and 84: G 22, N 7, CT 484/7; sum T^2/n 76.
   ExpectPage(t, 0,
@@ -134,7 +137,7 @@ TEST(Anova1Report, UnequalSamples) {
 // -------------------------------------------------------------- MEANSD
 
 TEST(MeansdReport, SampleTableThenThePauseAndNoTotalRow) {
-  auto report = RunReport({{1, 2, 3}, {4, 5, 6}}, ProgramCode::kMeansd);
+  auto report = RunReport({{1, 2, 3}, {4, 5, 6}}, ReportMeansd);
   const TestSystem& t = *report;
   ExpectPage(t, 0,
              {"", kSampleHeader, "",
@@ -146,7 +149,7 @@ TEST(MeansdReport, SampleTableThenThePauseAndNoTotalRow) {
 TEST(MeansdReport, SamplesFarFromTheFirstScoreKeepTheirOwnFigures) {
   // Scores of 1, 2, 3 taken about a first score of 1E10 would lose their
   // spread to the rounding of the squares of 1E10.
-  auto report = RunReport({{1e10f, 2e10f}, {1, 2, 3}}, ProgramCode::kMeansd);
+  auto report = RunReport({{1e10f, 2e10f}, {1, 2, 3}}, ReportMeansd);
   ExpectPage(*report, 0,
              {"", kSampleHeader, "",
               "             1         2   %15000000512   %7071067648   %5000000000",
@@ -154,7 +157,7 @@ TEST(MeansdReport, SamplesFarFromTheFirstScoreKeepTheirOwnFigures) {
 }
 
 TEST(MeansdReport, SixteenSamplesPauseTwiceTheSecondOnABlankScreen) {
-  auto report = RunReport(Rising(16), ProgramCode::kMeansd);
+  auto report = RunReport(Rising(16), ReportMeansd);
   const TestSystem& t = *report;
   std::vector<std::string> first = {"", kSampleHeader, ""};
   for (int j = 1; j <= 16; ++j) first.push_back(RisingRow(j));
@@ -169,23 +172,23 @@ TEST(GroupAnalysisDegenerate, DivisionsEndInTheRunTimeErrorWhereTheyFall) {
   struct Case {
     const char* what;
     Samples samples;
-    ProgramCode code;
+    GroupReport code;
     int error;
     size_t pauses;  // screens the user saw before the error
   } cases[] = {
       {"single sample: df between 0, after the total row", {{1, 2, 3}},
-       ProgramCode::kAnova1, kDivisionByZero, 1},
+       ReportAnova1, kDivisionByZero, 1},
       {"no variation within samples: F cannot be formed", {{2, 2, 2}, {5, 5, 5}},
-       ProgramCode::kAnova1, kDivisionByZero, 1},
-      {"all scores equal", {{3, 3}, {3, 3}}, ProgramCode::kAnova1, kDivisionByZero, 1},
-      {"a sample of one score, at its row", {{1, 2, 3}, {4}}, ProgramCode::kMeansd,
+       ReportAnova1, kDivisionByZero, 1},
+      {"all scores equal", {{3, 3}, {3, 3}}, ReportAnova1, kDivisionByZero, 1},
+      {"a sample of one score, at its row", {{1, 2, 3}, {4}}, ReportMeansd,
        kDivisionByZero, 0},
-      {"an empty sample", {{1, 2, 3}, {}}, ProgramCode::kAnova1, kDivisionByZero, 0},
-      {"pooled variance 0", {{2, 2, 2}, {5, 5, 5}}, ProgramCode::kTtesti,
+      {"an empty sample", {{1, 2, 3}, {}}, ReportAnova1, kDivisionByZero, 0},
+      {"pooled variance 0", {{2, 2, 2}, {5, 5, 5}}, PrintComparisonTable,
        kDivisionByZero, 0},
-      {"no variation, MEANSD shows it", {{2, 2, 2}, {5, 5, 5}}, ProgramCode::kMeansd, 0,
+      {"no variation, MEANSD shows it", {{2, 2, 2}, {5, 5, 5}}, ReportMeansd, 0,
        1},
-      {"single sample, TTESTI has no pair", {{1, 2, 3}}, ProgramCode::kTtesti, 0, 1},
+      {"single sample, TTESTI has no pair", {{1, 2, 3}}, PrintComparisonTable, 0, 1},
   };
   for (const Case& c : cases) {
     auto [error, pauses] = ReportError(c.samples, c.code);
@@ -195,7 +198,7 @@ TEST(GroupAnalysisDegenerate, DivisionsEndInTheRunTimeErrorWhereTheyFall) {
 }
 
 TEST(GroupAnalysisDegenerate, NoVariationShowsZeroDeviations) {
-  auto report = RunReport({{2, 2, 2}, {5, 5, 5}}, ProgramCode::kMeansd);
+  auto report = RunReport({{2, 2, 2}, {5, 5, 5}}, ReportMeansd);
   const TestSystem& t = *report;
   EXPECT_EQ(t.SnapshotRow(0, 4), "             1         3         2.000        0.0000       0.00000");
   EXPECT_EQ(t.SnapshotRow(0, 5), "             2         3         5.000        0.0000       0.00000");
@@ -313,7 +316,7 @@ TEST(Anova1Nist, SummaryRowsPrintTheCertifiedFigures) {
   // printed summary is the certified one.
   for (const char* name : {"SiRstv", "SmLs01", "SmLs02"}) {
     NistSet set = ReadNist(name);
-    auto report = RunReport(set.samples, ProgramCode::kAnova1);
+    auto report = RunReport(set.samples, ReportAnova1);
     const TestSystem& t = *report;
     auto row = [](std::string_view tmpl, std::initializer_list<double> xs) {
       PrintTemplate p(tmpl);
@@ -334,7 +337,7 @@ TEST(Anova1Nist, ScoresBeyondSinglePrecisionLeaveNoVariationAndEndInError11) {
   // SmLs07's 1000000000000.x are all the same single: the table shows
   // standard deviations of 0, and F cannot be formed.
   NistSet set = ReadNist("SmLs07");
-  auto [error, pauses] = ReportError(set.samples, ProgramCode::kAnova1);
+  auto [error, pauses] = ReportError(set.samples, ReportAnova1);
   EXPECT_EQ(error, kDivisionByZero);
   EXPECT_EQ(pauses, 1u);
 }

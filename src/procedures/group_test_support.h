@@ -46,21 +46,21 @@ inline void ExpectPage(const TestSystem& t, size_t snapshot,
 }
 
 /// The report of a filled sample set, each pause answered with the space bar.
-inline std::unique_ptr<TestSystem> RunReport(const Samples& samples, ProgramCode code) {
+inline std::unique_ptr<TestSystem> RunReport(const Samples& samples, GroupReport report) {
   auto t = std::make_unique<TestSystem>(std::string(400, ' '));
   FillSamples(t->sys, samples);
-  EXPECT_TRUE(t->Run([&](System& sys) { ReportGroupAnalysis(sys, code); }));
+  EXPECT_TRUE(t->Run([&](System& sys) { ReportGroupAnalysis(sys, report); }));
   return t;
 }
 
 /// Runs the report and returns the run-time error it ends in (0 for none)
 /// and how many pauses came before it.
-inline std::pair<int, size_t> ReportError(const Samples& samples, ProgramCode code) {
+inline std::pair<int, size_t> ReportError(const Samples& samples, GroupReport report) {
   TestSystem t(std::string(400, ' '));
   FillSamples(t.sys, samples);
   int code_seen = 0;
   try {
-    ReportGroupAnalysis(t.sys, code);
+    ReportGroupAnalysis(t.sys, report);
   } catch (const RunTimeError& e) {
     code_seen = e.code();
   }

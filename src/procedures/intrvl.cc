@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "procedures/group_analysis.h"
+#include "procedures/sample_statistics.h"
+#include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
-#include "samples/sample_file.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -110,7 +110,6 @@ std::vector<IntervalLine> TypeIntervals(System& sys) {
     lines.push_back({midpoint, frequency});
   }
   lines.push_back({kIntervalEndMarker, 0});
-  sys.on_disk_flag = false;  // typed lines are on no disk
   SortIntervals(lines);
   return lines;
 }
@@ -155,19 +154,6 @@ std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
   }
 }
 
-// The disk question until the lines are in memory.
-std::vector<IntervalLine> ObtainIntervals(System& sys) {
-  for (;;) {
-    int answer = AskDataOnDisk(sys, AfterNeither::kAskAgain);
-    if (answer == 2) return TypeIntervals(sys);
-    if (answer == 1) {
-      if (std::optional<std::vector<IntervalLine>> lines = LoadIntervals(sys)) {
-        return *std::move(lines);
-      }
-    }
-  }
-}
-
 void ListIntervals(System& sys, const std::vector<IntervalLine>& lines) {
   Console& con = sys.con;
   con.LineEnd();
@@ -209,9 +195,9 @@ std::optional<size_t> AskLineNumber(System& sys, size_t data_lines) {
 void ChangeIntervals(System& sys, std::vector<IntervalLine>& lines) {
   Console& con = sys.con;
   for (;;) {
-    int answer = AskChangeValues(sys);
-    if (answer == 2) return;
-    if (answer != 1) continue;
+    YesNo answer = AskChangeValues(sys);
+    if (answer == YesNo::kNo) return;
+    if (answer != YesNo::kYes) continue;
     std::optional<size_t> l = AskLineNumber(sys, IntervalLineCount(lines) - 1);
     if (!l) continue;
     con.PrintLine("ENTER NEW VALUES FOR INTERVAL AND FREQUENCY");
@@ -225,11 +211,36 @@ void ChangeIntervals(System& sys, std::vector<IntervalLine>& lines) {
 void ReviewIntervals(System& sys, std::vector<IntervalLine>& lines) {
   for (;;) {
     OfferReviewEdit(sys);
-    if (sys.yes_no_answer == 2) return;
-    if (sys.yes_no_answer != 1) continue;
+    if (sys.yes_no_answer == YesNo::kNo) return;
+    if (sys.yes_no_answer != YesNo::kYes) continue;
     ListIntervals(sys, lines);
     ChangeIntervals(sys, lines);
   }
+}
+
+// The disk question until the lines are in memory and reviewed: typed, or
+// loaded from a grouped data file. The question is asked again after a
+// neither answer.
+std::vector<IntervalLine> ObtainIntervals(System& sys) {
+  std::vector<IntervalLine> lines;
+  DataDialogue dialogue{
+      .type =
+          [&] {
+            lines = TypeIntervals(sys);
+            ReviewIntervals(sys, lines);
+          },
+      .load =
+          [&] {
+            std::optional<std::vector<IntervalLine>> loaded = LoadIntervals(sys);
+            if (!loaded) return false;
+            lines = *std::move(loaded);
+            ReviewIntervals(sys, lines);
+            return true;
+          },
+      .after_neither = AfterNeither::kAskAgain,
+  };
+  ObtainSampleData(sys, dialogue);
+  return lines;
 }
 
 // The title line through the sample module, then the lines and the end
@@ -266,8 +277,8 @@ void OfferToSaveBeforeComputing(System& sys, const std::vector<IntervalLine>& li
   for (;;) {
     OfferSave(sys);
     if (sys.on_disk_flag) return;  // nothing was asked
-    if (sys.yes_no_answer == 1) SaveIntervals(sys, lines);
-    if (sys.yes_no_answer != 3) return;
+    if (sys.yes_no_answer == YesNo::kYes) SaveIntervals(sys, lines);
+    if (sys.yes_no_answer != YesNo::kNeither) return;
   }
 }
 
@@ -275,8 +286,8 @@ void OfferToSaveAtTheEnd(System& sys, const std::vector<IntervalLine>& lines) {
   if (sys.on_disk_flag) return;
   for (;;) {
     AskSaveData(sys);
-    if (sys.yes_no_answer == 1) SaveIntervals(sys, lines);
-    if (sys.yes_no_answer != 3) return;
+    if (sys.yes_no_answer == YesNo::kYes) SaveIntervals(sys, lines);
+    if (sys.yes_no_answer != YesNo::kNeither) return;
   }
 }
 
@@ -327,7 +338,6 @@ void PrintFigures(System& sys, const GroupedFigures& g) {
 
 void RunIntrvlDialogue(System& sys) {
   std::vector<IntervalLine> lines = ObtainIntervals(sys);
-  ReviewIntervals(sys, lines);
   OfferToSaveBeforeComputing(sys, lines);
   std::span<const IntervalLine> data = DataLines(lines);
   PrintIntervalTable(sys, data);
@@ -338,16 +348,10 @@ void RunIntrvlDialogue(System& sys) {
 }  // namespace
 
 void RunIntrvl(System& sys) {
-  const std::string blanks(35, ' ');
-  ShowBanner(sys, {blanks, "  MEAN AND S.D. FROM GROUPED DATA  ", blanks});
+  ShowBanner(sys, {"  MEAN AND S.D. FROM GROUPED DATA  "});
   SetUpSampleSet(sys, "SAMPLE", 0, 0, /*title_only_mode=*/true);
-  try {
-    RunIntrvlDialogue(sys);
-  } catch (...) {
-    ReleaseSampleSet(sys);
-    throw;
-  }
-  ReleaseSampleSet(sys);
+  SampleSetRelease release(sys);
+  RunIntrvlDialogue(sys);
 }
 
 }  // namespace korvale

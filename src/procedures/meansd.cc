@@ -1,17 +1,16 @@
 #include "procedures/meansd.h"
 
-#include <string>
-
 #include "procedures/group_analysis.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
 
+void ReportMeansd(System& sys, std::span<const GroupSummary>) { PrintPause(sys); }
+
 void RunMeansd(System& sys) {
-  const std::string blank(33, ' ');
-  ShowBanner(sys, {blank, "  MEANS AND STANDARD DEVIATIONS  ", blank});
+  ShowBanner(sys, {"  MEANS AND STANDARD DEVIATIONS  "});
   sys.con.PrintLine(" ");
-  RunGroupAnalysis(sys, ProgramCode::kMeansd);
+  RunGroupAnalysis(sys, ReportMeansd);
 }
 
 }  // namespace korvale

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "procedures/repeated_scores.h"
+#include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
-#include "samples/sample_file.h"
 #include "shell/format.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
@@ -63,30 +63,26 @@ void EnterRanks(System& sys, Single n) {
   }
 }
 
-// The disk question until the ranks are in memory: typed, or loaded from a
-// file of two variables of the n cases asked for. False when the user
-// answered neither yes nor no.
-bool ObtainRanks(System& sys, Single n) {
-  for (;;) {
-    int answer = AskDataOnDisk(sys);
-    if (answer == 3) return false;
-    if (answer == 2) {
-      ShapeRepeatedSet(sys.samples, kVariables, n);
-      EnterRanks(sys, n);
-      sys.on_disk_flag = false;  // typed ranks are on no disk
-      return true;
-    }
-    // Fewer cases than asked would be ranked as 0, more would be dropped:
-    // either way rho would not be that of the file, which is refused as soon
-    // as it is read. The cases asked for are those a count of n holds.
-    const Single cases = static_cast<Single>(LoopCount(n));
-    LoadSampleFile(sys, [cases](const SampleSet& set) -> std::string {
-      if (set.count == kVariables && SamplesOfEqualSize(set, cases, cases)) return "";
-      return "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF" + FormatFree(cases) + "RANKS EACH.";
-    });
-    if (!sys.on_disk_flag) continue;  // no name: the user went back
-    return true;
-  }
+// The disk question until the ranks are in memory and reviewed: typed, or
+// loaded from a file of two variables of the n cases asked for.
+DataSource ObtainRanks(System& sys, Single n) {
+  // Fewer cases than asked would be ranked as 0, more would be dropped:
+  // either way rho would not be that of the file, which is refused as soon
+  // as it is read. The cases asked for are those a count of n holds.
+  const Single cases = static_cast<Single>(LoopCount(n));
+  DataDialogue dialogue{
+      .type =
+          [&sys, n] {
+            ShapeRepeatedSet(sys.samples, kVariables, n);
+            EnterRanks(sys, n);
+            OfferReviewEdit(sys);
+          },
+      .check = [cases](const SampleSet& set) -> std::string {
+        if (set.count == kVariables && SamplesOfEqualSize(set, cases, cases)) return "";
+        return "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF" + FormatFree(cases) + "RANKS EACH.";
+      },
+  };
+  return ObtainSampleData(sys, dialogue);
 }
 
 void PrintHeading(Console& con) {
@@ -127,20 +123,16 @@ SpearmanFigures ComputeSpearman(std::span<const Single> first,
 }
 
 void RunSpearm(System& sys) {
-  const std::string blanks(37, ' ');
-  ShowBanner(sys, {blanks, "  SPEARMAN RANK CORRELATION PROGRAM  ", blanks});
+  ShowBanner(sys, {"  SPEARMAN RANK CORRELATION PROGRAM  "});
   SetUpSampleSet(sys, "VARIABLE", kLoadableSamples, kMaxCases);
+  SampleSetRelease release(sys);
   // Case i of either variable is the same case: the edit screen keeps the
   // two rankings of one length.
   sys.samples.paired = true;
   sys.con.LineEnd();
   Single n = AskRankCount(sys);
   ShapeRepeatedSet(sys.samples, kVariables, n);
-  if (!ObtainRanks(sys, n)) {
-    ReleaseSampleSet(sys);
-    return;
-  }
-  OfferReviewEdit(sys);
+  if (ObtainRanks(sys, n) == DataSource::kNeither) return;
   // The cases are those the variables hold after the review (a count of
   // 4.5 holds four), never the count as typed.
   const std::vector<std::vector<Single>>& ranks = sys.samples.scores;
@@ -148,14 +140,8 @@ void RunSpearm(System& sys) {
   std::span<const Single> first(ranks[0].data(), cases);
   std::span<const Single> second(ranks[1].data(), cases);
   PrintCaseList(sys, first, second);
-  SpearmanFigures figures;
-  try {
-    figures = ComputeSpearman(first, second);
-  } catch (const RunTimeError&) {
-    // The ranks cannot be correlated, but typed ones are not lost with them.
-    OfferSave(sys);
-    throw;
-  }
+  SpearmanFigures figures =
+      OfferSaveOnError(sys, [&] { return ComputeSpearman(first, second); });
   sys.con.LineEnd();
   sys.con.PrintTemplate(kResultLine, {figures.rho, figures.t});
   sys.con.LineEnd();
@@ -165,7 +151,6 @@ void RunSpearm(System& sys) {
   }
   PrintPause(sys);
   OfferSave(sys);
-  ReleaseSampleSet(sys);
 }
 
 }  // namespace korvale

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/group_analysis.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
@@ -41,19 +42,6 @@ void PrintComparisonRow(System& sys, size_t j, size_t l, const PairComparison& p
 
 }  // namespace
 
-PairComparison ComparePair(const GroupSummary& a, const GroupSummary& b) {
-  Wide na = a.cases, nb = b.cases;
-  PairComparison p;
-  p.difference = a.mean - b.mean;
-  Wide pooled = Divide((na - 1) * a.std_dev * a.std_dev + (nb - 1) * b.std_dev * b.std_dev,
-                       na + nb - 2);
-  Wide spread = pooled * (Divide(1, na) + Divide(1, nb));
-  p.t_value = Divide(p.difference, SquareRoot(spread));
-  p.df = nb + na - 2;
-  p.pooled_variance = pooled;
-  return p;
-}
-
 void PrintComparisonTable(System& sys, std::span<const GroupSummary> groups) {
   Console& con = sys.con;
   // The last sample row stands on the row above the cursor.
@@ -73,12 +61,10 @@ void PrintComparisonTable(System& sys, std::span<const GroupSummary> groups) {
 }
 
 void RunTtesti(System& sys) {
-  const std::string blank(32, ' ');
-  ShowBanner(sys, {blank, "  T-TEST FOR INDEPENDENT MEANS  ",
-                   "   (Variances Assumed Equal)    ", blank});
+  ShowBanner(sys, {"  T-TEST FOR INDEPENDENT MEANS  ", "   (Variances Assumed Equal)    "});
   sys.con.LineEnd();
   sys.con.LineEnd();
-  RunGroupAnalysis(sys, ProgramCode::kTtesti);
+  RunGroupAnalysis(sys, PrintComparisonTable);
 }
 
 }  // namespace korvale

@@ -45,7 +45,7 @@ TEST(TtestiPair, DifferenceTAndDegreesOfFreedom) {
 }
 
 TEST(TtestiReport, TwoSamplesOneRowUnderTheSampleTable) {
-  auto report = RunReport({{1, 2, 3}, {4, 5, 6}}, ProgramCode::kTtesti);
+  auto report = RunReport({{1, 2, 3}, {4, 5, 6}}, PrintComparisonTable);
   ExpectPage(*report, 0,
              {"", kSampleHeader, "",
               "             1         3         2.000        1.0000       0.57735",
@@ -56,7 +56,7 @@ TEST(TtestiReport, TwoSamplesOneRowUnderTheSampleTable) {
 }
 
 TEST(TtestiReport, FourSamplesGiveSixPairsInOrder) {
-  auto report = RunReport({{1, 2, 3}, {4, 5, 6}, {2, 3, 4}, {7, 8, 9}}, ProgramCode::kTtesti);
+  auto report = RunReport({{1, 2, 3}, {4, 5, 6}, {2, 3, 4}, {7, 8, 9}}, PrintComparisonTable);
   std::vector<std::string> want = {
       "              1         2       -3.0000       -3.6742          4",
       "              1         3       -1.0000       -1.2247          4",
@@ -70,7 +70,7 @@ TEST(TtestiReport, FourSamplesGiveSixPairsInOrder) {
 }
 
 TEST(TtestiReport, OneSampleHeaderAndNoRows) {
-  auto report = RunReport({{1, 2, 3}}, ProgramCode::kTtesti);
+  auto report = RunReport({{1, 2, 3}}, PrintComparisonTable);
   EXPECT_EQ(report->SnapshotRow(0, 6), kHeader);
   EXPECT_EQ(report->SnapshotRow(0, 7), "");
 }
@@ -103,7 +103,7 @@ TEST(TtestiPaging, ShortSampleTableSharesItsScreenThenHeaderOnEveryPage) {
   // and its rows run to row 20, then 19 rows a page under the header.
   Samples samples;
   for (int j = 1; j <= 7; ++j) samples.push_back({Single(j), Single(j + 2), Single(j + 5)});
-  auto report = RunReport(samples, ProgramCode::kTtesti);
+  auto report = RunReport(samples, PrintComparisonTable);
   const TestSystem& t = *report;
   ASSERT_EQ(t.keyboard.snapshots().size(), 2u);
   EXPECT_EQ(t.SnapshotRow(0, 10).substr(0, 14), "             7");
@@ -118,7 +118,7 @@ TEST(TtestiPaging, SampleTableBelowRow10GetsItsOwnScreen) {
   // table from the top, 18 rows, then the header and the other 10.
   Samples samples;
   for (int j = 1; j <= 8; ++j) samples.push_back({Single(j), Single(j + 2), Single(j + 5)});
-  auto report = RunReport(samples, ProgramCode::kTtesti);
+  auto report = RunReport(samples, PrintComparisonTable);
   const TestSystem& t = *report;
   ASSERT_EQ(t.keyboard.snapshots().size(), 3u);
   EXPECT_EQ(t.SnapshotRow(0, 11).substr(0, 14), "             8");
@@ -131,7 +131,7 @@ TEST(TtestiPaging, SampleTableBelowRow10GetsItsOwnScreen) {
 }
 
 TEST(TtestiPaging, SeventeenSamplesStartTheTableOnTheScreenAfterTheLastRow) {
-  auto report = RunReport(Samples(17, {1, 2, 4}), ProgramCode::kTtesti);
+  auto report = RunReport(Samples(17, {1, 2, 4}), PrintComparisonTable);
   const TestSystem& t = *report;
   // pauses: after rows 16 and 17, then 136 pairs: 18, then 19 a page.
   EXPECT_EQ(t.SnapshotRow(1, 2), "");

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "procedures/group_analysis.h"
 #include "procedures/repeated_scores.h"
+#include "procedures/sample_statistics.h"
+#include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
-#include "samples/sample_file.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
@@ -134,26 +134,22 @@ void EnterPairs(System& sys, Single n) {
   }
 }
 
-// The disk question until the pairs are in memory: typed, or loaded from a
-// file of two times of equal size. The number of pairs, or none when the
-// user answered neither yes nor no.
-std::optional<Single> ObtainPairs(System& sys, Single typed_n) {
-  for (;;) {
-    int answer = AskDataOnDisk(sys);
-    if (answer == 3) return std::nullopt;
-    if (answer == 2) {
-      ShapeRepeatedSet(sys.samples, kTimes, typed_n);
-      sys.on_disk_flag = false;  // typed pairs are on no disk
-      EnterPairs(sys, typed_n);
-      return typed_n;
-    }
-    LoadSampleFile(sys, [](const SampleSet& set) -> std::string {
-      if (set.count == kTimes && SamplesOfEqualSize(set, kMinPairs, kMaxPairs)) return "";
-      return "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.";
-    });
-    if (!sys.on_disk_flag) continue;  // no name: the user went back
-    return sys.samples.sizes[0];
-  }
+// The disk question until the pairs are in memory and reviewed: typed, or
+// loaded from a file of two times of equal size.
+DataSource ObtainPairs(System& sys, Single typed_n) {
+  DataDialogue dialogue{
+      .type =
+          [&sys, typed_n] {
+            ShapeRepeatedSet(sys.samples, kTimes, typed_n);
+            EnterPairs(sys, typed_n);
+            OfferReviewEdit(sys);
+          },
+      .check = [](const SampleSet& set) -> std::string {
+        if (set.count == kTimes && SamplesOfEqualSize(set, kMinPairs, kMaxPairs)) return "";
+        return "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.";
+      },
+  };
+  return ObtainSampleData(sys, dialogue);
 }
 
 }  // namespace
@@ -166,9 +162,9 @@ PairedTTest ComputePairedTTest(std::span<const Single> first,
   // are the n of the divisors; a count that is not whole sums from 0.
   SeriesSums sums[3];
   if (!first.empty() && static_cast<Wide>(first.size()) == n) {
-    sums[0].origin = first[0];
-    sums[1].origin = second[0];
-    sums[2].origin = static_cast<Wide>(second[0]) - first[0];
+    sums[0].origin = ChooseOrigin(first);
+    sums[1].origin = ChooseOrigin(second);
+    sums[2].origin = sums[1].origin - sums[0].origin;  // the first pair's difference
   }
   for (size_t i = 0; i < first.size(); ++i) {
     Wide x1 = first[i];
@@ -222,35 +218,24 @@ void PrintPairedTTestReport(System& sys, const PairedTTest& f) {
 }
 
 void RunTtestr(System& sys) {
-  const std::string blanks(31, ' ');
-  ShowBanner(sys, {blanks, "  T-TEST FOR CORRELATED MEANS  ", blanks});
+  ShowBanner(sys, {"  T-TEST FOR CORRELATED MEANS  "});
   sys.con.LineEnd();
   sys.con.LineEnd();
   SetUpSampleSet(sys, "TIME", kTimes, kMaxPairs);
+  SampleSetRelease release(sys);
   sys.samples.paired = true;  // case i of both times is the same subject
   Single typed_n = AskPairCount(sys);
   ShapeRepeatedSet(sys.samples, kTimes, typed_n);
-  std::optional<Single> n = ObtainPairs(sys, typed_n);
-  if (!n) {
-    ReleaseSampleSet(sys);
-    return;
-  }
-  OfferReviewEdit(sys);
-  PairedTTest figures;
-  try {
+  if (ObtainPairs(sys, typed_n) == DataSource::kNeither) return;
+  PairedTTest figures = OfferSaveOnError(sys, [&] {
     // The pairs held as reviewed: a size of 2.5 asked for two pairs, and
     // two is the n of every figure.
     Single held = static_cast<Single>(HeldCases(sys.samples));
     CaseScores pairs = ReadCaseScores(sys.samples, kTimes, held);
-    figures = ComputePairedTTest(pairs[0], pairs[1], held);
-  } catch (const RunTimeError&) {
-    // The pairs cannot be analysed, but typed ones are not lost with them.
-    OfferSave(sys);
-    throw;
-  }
+    return ComputePairedTTest(pairs[0], pairs[1], held);
+  });
   PrintPairedTTestReport(sys, figures);
   OfferSave(sys);
-  ReleaseSampleSet(sys);
 }
 
 }  // namespace korvale

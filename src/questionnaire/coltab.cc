@@ -580,8 +580,7 @@ std::string ReportFileName(std::string_view data_name) {
 }
 
 void RunColtab(System& sys) {
-  ShowBanner(sys, {std::string(36, ' '), "  SINGLE COLUMN TABULATION PROGRAM  ",
-                   std::string(36, ' ')});
+  ShowBanner(sys, {"  SINGLE COLUMN TABULATION PROGRAM  "});
   ColtabRun run(sys);
   try {
     run.Tabulate();

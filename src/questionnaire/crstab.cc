@@ -619,7 +619,7 @@ void CrstabRun::ReportError(const RunTimeError& error) {
 }  // namespace
 
 void RunCrstab(System& sys) {
-  ShowBanner(sys, {std::string(28, ' '), "  CROSS TABULATION PROGRAM  ", std::string(28, ' ')});
+  ShowBanner(sys, {"  CROSS TABULATION PROGRAM  "});
   CrstabRun run(sys);
   run.AskQuestions();
   try {

@@ -21,6 +21,10 @@ constexpr int kPageColumn = 40;
 /// Rows 22 to 24 hold only the selection line, its answers and messages.
 constexpr int kFirstAnswerRow = 22;
 constexpr int kLastAnswerRow = 24;
+/// The row above them asks for another sample's number.
+constexpr int kSampleQuestionRow = kFirstAnswerRow - 1;
+/// Each value's line is indented under the page's heading.
+constexpr int kValueColumn = kPageColumn + 4;
 
 enum Code { kShowMore = 1, kShowNext, kShowOther, kInsert, kRemove, kChange, kEnd };
 
@@ -105,14 +109,14 @@ void DrawPage(System& sys, EditState& st) {
   int shown = std::min(kPageLength, LoopCount(st.after_start + 1.0L));
   shown = std::min(shown, static_cast<int>(scores.size()) - (st.page_start - 1));
 
-  con.Locate(1, 40);
+  con.Locate(1, kPageColumn);
   con.PrintText(set.label);
   con.PrintNumber(st.sample);
   con.NextZone();
   con.PrintLine("VALUE");
   for (int i = 0; i < shown; ++i) {
     int m = st.page_start + i;
-    con.Locate(2 + i, 44);
+    con.Locate(2 + i, kValueColumn);
     con.PrintText("CASE");
     con.PrintNumber(static_cast<Single>(m));
     con.NextZone();
@@ -121,7 +125,7 @@ void DrawPage(System& sys, EditState& st) {
   }
   // A size below 1 (a fractional size edited down) holds no value either.
   if (scores.empty()) {
-    con.Locate(4, 40);
+    con.Locate(4, kPageColumn);
     con.PrintLine("<EMPTY>");
   }
 }
@@ -144,15 +148,15 @@ int AskCode(System& sys, const EditState& st) {
   const SampleSet& set = sys.samples;
   size_t stored = set.scores[SampleIndex(st.sample)].size();
   for (;;) {
-    con.Locate(22, 1);
+    con.Locate(kFirstAnswerRow, 1);
     con.PrintText("SELECTION------");
     Single answer = con.AskNumber("");
-    if (answer < 1 || answer > 7) {
+    if (answer < 1 || answer > static_cast<Single>(kEnd)) {
       ShowError(sys);
       continue;
     }
     int code = WholeNumber(answer);
-    if (code == kShowMore && st.size < 21) {
+    if (code == kShowMore && st.size < kPageLength + 1) {
       ShowMessage(sys, "NO MORE FOR THAT ", set.label, kNoMorePauseMs);
     } else if ((code == kRemove || code == kChange) && stored == 0) {
       ShowError(sys);
@@ -172,14 +176,14 @@ int AskCode(System& sys, const EditState& st) {
 void AskOtherSample(System& sys, EditState& st) {
   Console& con = sys.con;
   const SampleSet& set = sys.samples;
-  WipeRows(con, 21);
+  WipeRows(con, kSampleQuestionRow);
   st.page_start = 1;
-  con.Locate(21, 1);
+  con.Locate(kSampleQuestionRow, 1);
   con.PrintText("ENTER ");
   con.PrintText(set.label);
   con.PrintLine(" NUMBER ");
   for (;;) {
-    con.Locate(22, 4);
+    con.Locate(kFirstAnswerRow, 4);
     Single s = con.AskNumber("");
     if (s >= 1 && s <= set.count &&
         static_cast<size_t>(WholeNumber(s)) <= StoredSamples(set)) {
@@ -266,10 +270,10 @@ void OfferReviewEdit(System& sys) {
   sys.con.ClearScreen();
   for (;;) {
     std::string answer = sys.con.AskText("DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ");
-    int judged = CheckYesNo(sys, answer);
+    YesNo judged = CheckYesNo(sys, answer);
     if (sys.samples.title_only_mode) return;
-    if (judged == 1) ReviewEditScreen(sys);
-    if (judged != 3) return;
+    if (judged == YesNo::kYes) ReviewEditScreen(sys);
+    if (judged != YesNo::kNeither) return;
   }
 }
 

@@ -425,7 +425,7 @@ TEST_F(EditTest, OfferAnswers) {
   TestSystem title("y\n");
   SetUpSampleSet(title.sys, "SAMPLE", 20, 500, /*title_only_mode=*/true);
   ASSERT_TRUE(title.Run(OfferReviewEdit));
-  EXPECT_EQ(title.sys.yes_no_answer, 1);
+  EXPECT_EQ(title.sys.yes_no_answer, YesNo::kYes);
   EXPECT_EQ(title.Row(2), "");
 }
 

@@ -140,13 +140,13 @@ void AskSampleCount(System& sys) {
 }
 
 void AskSampleSizes(System& sys) {
-  int answer;
+  YesNo answer;
   do {
     sys.con.LineEnd();
     answer = CheckYesNo(
         sys, sys.con.AskText("ARE YOUR SAMPLES OF EQUAL SIZE?       "));
-  } while (answer == 3);
-  if (answer == 1) {
+  } while (answer == YesNo::kNeither);
+  if (answer == YesNo::kYes) {
     GiveEverySampleTheSize(sys.samples, AskEqualSize(sys));
   } else {
     AskEachSize(sys);
@@ -174,7 +174,7 @@ void EnterScores(System& sys) {
   OfferReviewEdit(sys);
 }
 
-int AskChangeValues(System& sys) {
+YesNo AskChangeValues(System& sys) {
   sys.con.LineEnd();
   return CheckYesNo(sys, sys.con.AskText("DO YOU WISH TO CHANGE ANY VALUES?  "));
 }

@@ -2,6 +2,7 @@
 // The sample set's entry dialogue: how many samples, how many cases each,
 // then the scores one per line.
 
+#include <exception>
 #include <string_view>
 
 #include "shell/system.h"
@@ -12,19 +13,27 @@ namespace korvale {
 /// its capacity (samples at most, cases per sample at most). Empties it.
 void SetUpSampleSet(System& sys, std::string_view label, int max_samples,
                     int max_cases, bool title_only_mode = false);
-/// Releases the sample set (every program does so on its way out).
+/// Releases the sample set (every program does so on its way out, through
+/// SampleSetRelease).
 void ReleaseSampleSet(System& sys);
-/// Releases the sample set however a run leaves its scope, a run-time
-/// error included.
+/// Releases the sample set when a program's run leaves its scope: at its
+/// end or at any return before it. A run left by an exception is not
+/// released here: a run-time error goes on to the main menu, which
+/// releases the set as it reports the error, and at the end of the keys
+/// the session itself ends with the set as the last key left it.
 class SampleSetRelease {
  public:
-  explicit SampleSetRelease(System& sys) : sys_(sys) {}
-  ~SampleSetRelease() { ReleaseSampleSet(sys_); }
+  explicit SampleSetRelease(System& sys)
+      : sys_(sys), exceptions_at_start_(std::uncaught_exceptions()) {}
+  ~SampleSetRelease() {
+    if (std::uncaught_exceptions() == exceptions_at_start_) ReleaseSampleSet(sys_);
+  }
   SampleSetRelease(const SampleSetRelease&) = delete;
   SampleSetRelease& operator=(const SampleSetRelease&) = delete;
 
  private:
   System& sys_;
+  int exceptions_at_start_;
 };
 
 /// Sizes the storage to what the loops over the set address: LoopCount(N)
@@ -56,6 +65,6 @@ void AskSampleSizes(System& sys);
 /// Takes every score of every sample, then OfferReviewEdit.
 void EnterScores(System& sys);
 /// "DO YOU WISH TO CHANGE ANY VALUES?  " judged into YesNoAnswer.
-int AskChangeValues(System& sys);
+YesNo AskChangeValues(System& sys);
 
 }  // namespace korvale

@@ -195,15 +195,15 @@ TEST(SampleEntry, EnterScoresSizesStorageFromCountAndSizes) {
 
 TEST(SampleEntry, AskChangeValues) {
   TestSystem t("x\nn\n");
-  int first = 0;
-  int second = 0;
+  YesNo first{};
+  YesNo second{};
   ASSERT_TRUE(t.Run([&](System& s) {
     first = AskChangeValues(s);
     second = AskChangeValues(s);
   }));
-  EXPECT_EQ(first, 3);
-  EXPECT_EQ(second, 2);
-  EXPECT_EQ(t.sys.yes_no_answer, 2);
+  EXPECT_EQ(first, YesNo::kNeither);
+  EXPECT_EQ(second, YesNo::kNo);
+  EXPECT_EQ(t.sys.yes_no_answer, YesNo::kNo);
   EXPECT_EQ(t.Row(2), "DO YOU WISH TO CHANGE ANY VALUES?  ? x");
   EXPECT_EQ(t.Row(3), "PLEASE ANSWER Y OR N");
   EXPECT_EQ(t.Row(5), "DO YOU WISH TO CHANGE ANY VALUES?  ? n");

@@ -276,16 +276,18 @@ void PrintTableRefusal(System& sys, std::string_view name, const UnusableTable& 
 
 // The set of a sample file of the system's own layout, the title line
 // shown; in title-only mode the file handed over after its title line.
-// A table's name decides the other way: its columns read whole.
-SampleFileBody LoadDialogue(System& sys, std::string& typed_name, const SampleFileCheck& check,
-                            const TableShape& shape) {
+// A table's name decides the other way: its columns read whole. Nothing
+// when the user gave no name.
+std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
+                                           const SampleFileCheck& check,
+                                           const TableShape& shape) {
   Console& con = sys.con;
   for (;;) {
     con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
     std::string name = con.AskText("");
     if (IsBlank(name)) {
       sys.on_disk_flag = false;
-      return {};
+      return std::nullopt;
     }
     try {
       const std::string path = ResolveFileName(name);
@@ -299,7 +301,7 @@ SampleFileBody LoadDialogue(System& sys, std::string& typed_name, const SampleFi
         if (sys.samples.title_only_mode) {
           sys.data_title = std::move(title);
           typed_name = name;
-          return {nullptr, std::move(columns)};
+          return SampleFileBody{nullptr, std::move(columns)};
         }
         loaded = SetOfColumns(sys.samples, std::move(columns));
       } else {
@@ -312,7 +314,7 @@ SampleFileBody LoadDialogue(System& sys, std::string& typed_name, const SampleFi
         if (sys.samples.title_only_mode) {
           sys.data_title = std::move(title);
           typed_name = name;
-          return {std::move(file), std::nullopt};
+          return SampleFileBody{std::move(file), std::nullopt};
         }
         loaded = EmptyLike(sys.samples);
         ReadSampleNumbers(*file, loaded);
@@ -337,7 +339,7 @@ SampleFileBody LoadDialogue(System& sys, std::string& typed_name, const SampleFi
     PrintInputCompleted(sys);
     sys.on_disk_flag = true;
     WaitSpaceBar(sys);
-    return {};
+    return SampleFileBody{};
   }
 }
 
@@ -392,14 +394,14 @@ SampleFileSink SaveDialogue(System& sys, std::string& typed_name) {
 
 }  // namespace
 
-int AskDataOnDisk(System& sys, AfterNeither after) {
+YesNo AskDataOnDisk(System& sys, AfterNeither after) {
   sys.con.LineEnd();
-  const int answer = CheckYesNo(
+  const YesNo answer = CheckYesNo(
       sys, sys.con.AskText("DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  "));
   // Data about to be typed have no title until they are saved: the title
   // of an earlier file would head a report of other data.
-  if (answer == 2) sys.data_title.clear();
-  if (answer == 3 && after == AfterNeither::kEndProgram) WaitSpaceBar(sys);
+  if (answer == YesNo::kNo) sys.data_title.clear();
+  if (answer == YesNo::kNeither && after == AfterNeither::kEndProgram) WaitSpaceBar(sys);
   return answer;
 }
 
@@ -409,11 +411,19 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
 
 std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check) {
   std::string typed_name;
-  return LoadDialogue(sys, typed_name, check, TableShapeOf(sys.samples)).file;
+  std::optional<SampleFileBody> body =
+      LoadDialogue(sys, typed_name, check, TableShapeOf(sys.samples));
+  return body ? std::move(body->file) : nullptr;
+}
+
+bool LoadSampleSet(System& sys, const SampleFileCheck& check) {
+  std::string typed_name;
+  return LoadDialogue(sys, typed_name, check, TableShapeOf(sys.samples)).has_value();
 }
 
 SampleFileBody LoadSampleBody(System& sys, std::string& typed_name, const TableShape& shape) {
-  return LoadDialogue(sys, typed_name, SampleFileCheck{}, shape);
+  std::optional<SampleFileBody> body = LoadDialogue(sys, typed_name, SampleFileCheck{}, shape);
+  return body ? std::move(*body) : SampleFileBody{};
 }
 
 void OfferSave(System& sys) {
@@ -426,10 +436,10 @@ void AskSaveData(System& sys) {
   for (;;) {
     std::string answer =
         sys.con.AskText("DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ");
-    int judged = CheckYesNo(sys, answer);
+    YesNo judged = CheckYesNo(sys, answer);
     if (sys.samples.title_only_mode) return;
-    if (judged == 1) SaveSampleFile(sys);
-    if (judged != 3) return;
+    if (judged == YesNo::kYes) SaveSampleFile(sys);
+    if (judged != YesNo::kNeither) return;
   }
 }
 

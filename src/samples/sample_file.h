@@ -28,11 +28,11 @@ enum class AfterNeither {
   kAskAgain,    ///< the question is asked again
 };
 
-/// "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  " judged: 1 load, 2 type,
-/// 3 neither. Also stored in YesNoAnswer. When a neither answer ends the
+/// "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  " judged: yes to load, no
+/// to type, or neither. Also stored in YesNoAnswer. When a neither answer ends the
 /// program, "PLEASE ANSWER Y OR N" stays on the screen until the space bar,
 /// so the user sees why the program ended before the menu clears it.
-int AskDataOnDisk(System& sys, AfterNeither after = AfterNeither::kEndProgram);
+YesNo AskDataOnDisk(System& sys, AfterNeither after = AfterNeither::kEndProgram);
 /// Asks the file name and loads the whole set (OnDiskFlag set, screen
 /// cleared by the space-bar wait). A file that cannot be used (not found,
 /// not a sample file, ending early, more samples or cases than the program
@@ -45,9 +45,9 @@ int AskDataOnDisk(System& sys, AfterNeither after = AfterNeither::kEndProgram);
 ///
 /// An empty name is the user's way back: the set is left as it was,
 /// OnDiskFlag is 0 and the result null, and the caller asks the disk
-/// question again. So after a call outside title-only mode the set was
-/// loaded exactly when OnDiskFlag is set; in title-only mode exactly when
-/// the result is not null.
+/// question again. Outside title-only mode LoadSampleSet says which it was;
+/// in title-only mode the set was loaded exactly when the result is not
+/// null.
 std::unique_ptr<LineReader> LoadSampleFile(System& sys);
 
 /// A program's judgement of a file read whole: empty when the program can
@@ -59,6 +59,10 @@ using SampleFileCheck = std::function<std::string(const SampleSet&)>;
 /// anything of it is completed or kept (the set, its title and OnDiskFlag
 /// stay as they were), and the name is asked again.
 std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check);
+/// The load outside title-only mode, as LoadSampleFile with `check`: true
+/// when the set in memory is now the file's, false when the user gave no
+/// name (the set left as it was).
+bool LoadSampleSet(System& sys, const SampleFileCheck& check = {});
 /// Offers to save unless OnDiskFlag is set.
 void OfferSave(System& sys);
 /// Asks whether to save and saves on yes (title-only mode: returns after

@@ -381,9 +381,9 @@ TEST_F(SampleFileTest, SaveOfferSkippedAfterALoadAndMadeAfterAnEdit) {
     LoadSampleFile(s);
     for (int i = 0; i < 2; ++i) {
       OfferReviewEdit(s);
-      s.yes_no_answer = 0;
+      s.yes_no_answer = YesNo::kNeither;  // the question ends only on yes or no
       OfferSave(s);
-      asked.push_back(s.yes_no_answer != 0);
+      asked.push_back(s.yes_no_answer != YesNo::kNeither);
     }
   }));
   EXPECT_EQ(asked, (std::vector<bool>{false, true}));
@@ -407,7 +407,7 @@ TEST_F(SampleFileTest, SaveOfferAndQuestions) {
     EXPECT_EQ(t.Row(2), "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? ?");
     EXPECT_EQ(t.Row(3), "PLEASE ANSWER Y OR N");
     EXPECT_EQ(t.Row(4), "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? no");
-    EXPECT_EQ(t.sys.yes_no_answer, 2);
+    EXPECT_EQ(t.sys.yes_no_answer, YesNo::kNo);
     EXPECT_TRUE(Files().empty());
   }
   // In title-only mode the answer is left for the caller.
@@ -415,17 +415,17 @@ TEST_F(SampleFileTest, SaveOfferAndQuestions) {
     TestSystem t("maybe\n");
     SetUpSampleSet(t.sys, "SAMPLE", 20, 500, /*title_only_mode=*/true);
     ASSERT_TRUE(t.Run(AskSaveData));
-    EXPECT_EQ(t.sys.yes_no_answer, 3);
+    EXPECT_EQ(t.sys.yes_no_answer, YesNo::kNeither);
   }
   {
     TestSystem t("Yes\nn\n");
-    int answers[2] = {};
+    YesNo answers[2] = {};
     ASSERT_TRUE(t.Run([&](System& s) {
       answers[0] = AskDataOnDisk(s);
       answers[1] = AskDataOnDisk(s);
     }));
-    EXPECT_EQ(answers[0], 1);
-    EXPECT_EQ(answers[1], 2);
+    EXPECT_EQ(answers[0], YesNo::kYes);
+    EXPECT_EQ(answers[1], YesNo::kNo);
     EXPECT_EQ(t.Row(2), "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? Yes");
     EXPECT_EQ(t.Row(4), "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? n");
   }

@@ -1,6 +1,7 @@
 #include "shell/main_menu.h"
 
-#include <array>
+#include <algorithm>
+#include <string>
 #include <new>
 #include <stdexcept>
 
@@ -9,45 +10,39 @@
 namespace korvale {
 namespace {
 
-constexpr std::array<std::string_view, 21> kMenuLines = {
-    "HOW TO RUN PROGRAMS",
-    "     1. DOCUMENTATION PROGRAM ",
-    "QUESTIONNAIRE ANALYSIS PROGRAMS",
-    "     2. FILEIT - Program to create a questionnaire data file",
-    "     3. COLTAB - Single Column Tabulation Program",
-    "     4. CRSTAB - Cross-tabulation Program",
-    "     5. CHISQ1 - Chi Square Test of Independence",
-    "SAMPLE DESCRIPTION PROGRAMS",
-    "     6. DSCRPT - Frequency Distribution, Percentiles and T-Scores",
-    "     7. MEANSD - Means, Standard Deviations and Standard Errors",
-    "     8. INTRVL - Mean and Standard Deviation Using Grouped Data",
-    "CORRELATION",
-    "     9. CORREL - Product Moment Correlation",
-    "    10. SPEARM - Spearman Rank Correlation",
-    "STATISTICAL TESTS",
-    "    11. ANOVA1 - One-Way Analysis of Varience",
-    "    12. ANOVAR - One Factor Repeated Measures Analysis of Varience",
-    "    13. ANOVA2 - Factorial Analysis of Variance, 2 Ind. Factors",
-    "    14. CONFIN - Scheffe's Confidence Interval Program",
-    "    15. TTESTR - Student's t-test for Correlated Means",
-    "    16. TTESTI - Student's t-test for independent samples",
-};
+// "     1. DOCUMENTATION PROGRAM ", "    16. TTESTI - Student's t-test ...":
+// the number right-aligned in six columns.
+std::string MenuLine(const ProgramRecord& p) {
+  std::string number = std::to_string(p.entry);
+  std::string line(number.size() < 6 ? 6 - number.size() : 0, ' ');
+  line += number;
+  line += ". ";
+  if (!p.code.empty()) {
+    line += p.code;
+    line += " - ";
+  }
+  line += p.title;
+  return line;
+}
+
+void PrintMenu(System& sys, std::span<const ProgramRecord> programs) {
+  for (const ProgramRecord& p : programs) {
+    if (!p.group.empty()) sys.con.PrintLine(p.group);
+    sys.con.PrintLine(MenuLine(p));
+  }
+}
+
+int LastEntry(std::span<const ProgramRecord> programs) {
+  int last = 0;
+  for (const ProgramRecord& p : programs) last = std::max(last, p.entry);
+  return last;
+}
 
 const ProgramRecord* FindProgram(std::span<const ProgramRecord> programs, int entry) {
   for (const ProgramRecord& p : programs) {
     if (p.entry == entry) return &p;
   }
   return nullptr;
-}
-
-void ShowNotBuilt(System& sys, int entry) {
-  Console& con = sys.con;
-  con.SetColours(kWhite, kBlack);
-  con.LineEnd();
-  con.PrintText("PROGRAM ");
-  con.PrintNumber(static_cast<Single>(entry));
-  con.PrintLine("IS NOT AVAILABLE IN THIS VERSION.");
-  WaitSpaceBar(sys);
 }
 
 void ReportRunTimeError(System& sys, const RunTimeError& error) {
@@ -67,15 +62,16 @@ void EndProgramOnError(System& sys, const RunTimeError& error) {
   ReportRunTimeError(sys, error);
 }
 
-// The menu's answer: asked on row 23 until it lies within 0..16 as typed.
-Single AskMenuChoice(System& sys) {
+// The menu's answer: asked on row 23 until it lies from 0 to the last
+// program's number as typed.
+Single AskMenuChoice(System& sys, int last_entry) {
   Console& con = sys.con;
   for (;;) {
     con.Locate(23, 1);
     sys.at_menu_prompt = true;
     Single answer = con.AskNumber("ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....");
     sys.at_menu_prompt = false;
-    if (answer >= 0 && answer <= 16) return answer;
+    if (answer >= 0 && answer <= static_cast<Single>(last_entry)) return answer;
     con.Beep();
   }
 }
@@ -91,12 +87,7 @@ void PrintErrorNumber(Console& con, const RunTimeError& error) {
 
 void StartUp(System& sys, std::span<const ProgramRecord> programs) {
   sys.con.SetColours(kWhite, kBlack);
-  ShowTitleScreen(sys);
-  sys.con.SetColours(kBlack, kWhite);
-  PrintCentered(sys, std::string(17, ' '), 10);
-  PrintCentered(sys, "  THE MAIN MENU  ", 11);
-  PrintCentered(sys, std::string(17, ' '), 12);
-  WaitAnyKey(sys);
+  ShowBanner(sys, {"  THE MAIN MENU  "});
   MainMenu(sys, programs);
 }
 
@@ -104,8 +95,8 @@ void MainMenu(System& sys, std::span<const ProgramRecord> programs) {
   Console& con = sys.con;
   for (;;) {
     con.ClearScreen();
-    for (std::string_view line : kMenuLines) con.PrintLine(line);
-    Single answer = AskMenuChoice(sys);
+    PrintMenu(sys, programs);
+    Single answer = AskMenuChoice(sys, LastEntry(programs));
     con.ClearScreen();
     if (answer == 0) return;
     sys.menu_choice = answer;
@@ -118,10 +109,7 @@ void MainMenu(System& sys, std::span<const ProgramRecord> programs) {
 
 void RunProgram(System& sys, std::span<const ProgramRecord> programs, int entry) {
   const ProgramRecord* program = FindProgram(programs, entry);
-  if (!program || !program->run) {
-    ShowNotBuilt(sys, entry);
-    return;
-  }
+  if (!program) return;
   try {
     program->run(sys);
   } catch (const RunTimeError& error) {

@@ -8,21 +8,26 @@
 
 namespace korvale {
 
-/// One program of the main menu: its entry number, its ProgramCode, and its
-/// entry procedure (null while the program is not part of this build).
+/// One program of the main menu, from which its menu line and its dispatch
+/// come: "   NN. CODE - Title", or the number and the title alone for a
+/// program without a code.
 struct ProgramRecord {
-  int entry;
-  std::string_view code;
-  void (*run)(System&);
+  int entry;               ///< its number on the menu, 1 up
+  std::string_view code;   ///< ProgramCode, the program's name
+  std::string_view title;  ///< the words of its menu line after the code
+  void (*run)(System&);    ///< the entry procedure
+  /// The heading on the menu line above, where a group of programs begins.
+  std::string_view group = {};
 };
 
 /// The title screen with the main-menu box, the key wait, then MainMenu.
 /// Returns when the user chooses 0.
 void StartUp(System& sys, std::span<const ProgramRecord> programs);
 
-/// Shows the menu, reads a choice 0..16 and runs that program, until 0. A
-/// run-time error that no program traps is reported here, and the menu
-/// comes back: one bad data set never ends the session.
+/// Shows the menu of the programs, reads a choice from 0 to the last
+/// program's number and runs that program, until 0. A run-time error that
+/// no program traps is reported here, and the menu comes back: one bad data
+/// set never ends the session.
 void MainMenu(System& sys, std::span<const ProgramRecord> programs);
 
 /// The words of an untrapped run-time error: white on black, a line end,
@@ -30,7 +35,8 @@ void MainMenu(System& sys, std::span<const ProgramRecord> programs);
 void PrintErrorNumber(Console& con, const RunTimeError& error);
 
 /// Runs one program for a menu entry, reporting an untrapped run-time error
-/// ("Error" and its number, a reason, the space-bar wait).
+/// ("Error" and its number, a reason, the space-bar wait). An entry that no
+/// program has runs nothing.
 void RunProgram(System& sys, std::span<const ProgramRecord> programs, int entry);
 
 }  // namespace korvale

@@ -8,17 +8,18 @@
 #include <utility>
 #include <vector>
 
+#include "registry.h"
 #include "shell/screen_procedures.h"
 #include "shell/testing.h"
 
 namespace korvale {
 namespace {
 
-// Each fake program leaves its entry number in YesNoAnswer, so a test sees
-// which entry the dispatch started.
+// Each fake program leaves its entry number as the sample count, so a test
+// sees which entry the dispatch started.
 template <int kEntry>
 void RecordEntry(System& sys) {
-  sys.yes_no_answer = kEntry;
+  sys.samples.count = kEntry;
   sys.on_disk_flag = true;
 }
 
@@ -27,16 +28,18 @@ void FailWithDivision(System& sys) {
   Divide(1, 0);
 }
 
+// The system's menu, every program a fake.
 template <int... kEntries>
 std::vector<ProgramRecord> MakePrograms(std::integer_sequence<int, kEntries...>) {
-  return {ProgramRecord{kEntries + 1, "FAKE", RecordEntry<kEntries + 1>}...};
+  std::vector<ProgramRecord> programs(Programs().begin(), Programs().end());
+  ((programs[kEntries].run = RecordEntry<kEntries + 1>), ...);
+  return programs;
 }
 
 std::vector<ProgramRecord> FakePrograms() {
   std::vector<ProgramRecord> programs =
       MakePrograms(std::make_integer_sequence<int, 16>{});
   programs[4].run = FailWithDivision;  // entry 5
-  programs[12].run = nullptr;          // a program this fake build lacks
   return programs;
 }
 
@@ -55,7 +58,7 @@ TEST(MainMenu, AnswersAsTyped) {
   for (const Case& c : cases) {
     TestSystem t(c.answer);
     bool ended = t.Run([](System& s) { MainMenu(s, FakePrograms()); });
-    EXPECT_EQ(t.sys.yes_no_answer, c.entry) << c.answer;
+    EXPECT_EQ(t.sys.samples.count, c.entry) << c.answer;
     EXPECT_EQ(t.pages.bells(), c.bells) << c.answer;
     EXPECT_EQ(ended, c.ended) << c.answer;
   }
@@ -88,7 +91,7 @@ TEST(MainMenu, ShowsAllLinesAndPromptOnRow23AndAgainAfterAProgram) {
   // no digit of the old answer is left beside it.
   const auto& reprompt = shots.at(5);
   EXPECT_EQ(reprompt[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
-  EXPECT_EQ(t.sys.yes_no_answer, 2);
+  EXPECT_EQ(t.sys.samples.count, 2);
 }
 
 TEST(MainMenu, ClearsTheOnDiskMarkBeforeAProgram) {
@@ -126,7 +129,9 @@ TEST(MainMenu, AMemoryFailureIsReportedLikeARunTimeError) {
                                  s.samples.count = 3;
                                  std::vector<char>(std::vector<char>().max_size() + 1);
                                }}) {
-    std::vector<ProgramRecord> programs = {ProgramRecord{7, "HUNGRY", run}};
+    // Under the menu's first heading, which shows that the menu came back.
+    std::vector<ProgramRecord> programs = {
+        ProgramRecord{7, "HUNGRY", "", run, "HOW TO RUN PROGRAMS"}};
     TestSystem t("7\nx 0\n");
     ASSERT_TRUE(t.Run([&](System& s) { MainMenu(s, programs); }));
     const auto& shots = t.keyboard.snapshots();
@@ -137,15 +142,6 @@ TEST(MainMenu, AMemoryFailureIsReportedLikeARunTimeError) {
     EXPECT_EQ(shots.back()[0], "HOW TO RUN PROGRAMS");
     EXPECT_EQ(t.sys.samples.count, 0);
   }
-}
-
-// The fake table, not the system's registry: the notice stays tested
-// whichever programs the registry has.
-TEST(MainMenu, ProgramNotInThisBuildShowsANotice) {
-  TestSystem t("13\n 0\n");
-  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, FakePrograms()); }));
-  EXPECT_NE(t.Transcript().find("PROGRAM  13 IS NOT AVAILABLE IN THIS VERSION."),
-            std::string::npos);
 }
 
 TEST(StartUp, MainMenuBoxThenTheMenu) {

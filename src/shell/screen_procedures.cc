@@ -1,5 +1,6 @@
 #include "shell/screen_procedures.h"
 
+#include <algorithm>
 #include <string>
 
 namespace korvale {
@@ -78,26 +79,32 @@ void SkipThreeLines(System& sys) {
   for (int i = 0; i < 3; ++i) sys.con.LineEnd();
 }
 
-int CheckYesNo(System& sys, std::string_view answer) {
+YesNo CheckYesNo(System& sys, std::string_view answer) {
   char c = answer.empty() ? '\0' : answer.front();
-  int result;
+  YesNo result;
   if (c == 'y' || c == 'Y') {
-    result = 1;
+    result = YesNo::kYes;
   } else if (c == 'n' || c == 'N') {
-    result = 2;
+    result = YesNo::kNo;
   } else {
     sys.con.PrintLine("PLEASE ANSWER Y OR N ");
-    result = 3;
+    result = YesNo::kNeither;
   }
   sys.yes_no_answer = result;
   return result;
 }
 
-void ShowBanner(System& sys, std::initializer_list<std::string_view> lines) {
+void ShowBanner(System& sys, std::initializer_list<std::string_view> lines,
+                int first_row) {
+  size_t width = 0;
+  for (std::string_view line : lines) width = std::max(width, CellCount(line));
+  const std::string frame(width, ' ');
   ShowTitleScreen(sys);
   sys.con.SetColours(kBlack, kWhite);
-  int row = 10;
+  int row = first_row;
+  PrintCentered(sys, frame, row++);
   for (std::string_view line : lines) PrintCentered(sys, line, row++);
+  PrintCentered(sys, frame, row);
   WaitAnyKey(sys);
 }
 

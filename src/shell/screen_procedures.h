@@ -24,17 +24,19 @@ void PrintPause(System& sys);
 /// Waits for one key, prints it and a line end, clears the screen. The key.
 Key ReadKeyEchoClear(System& sys);
 void SkipThreeLines(System& sys);
-/// Judges the first character of an answer: 1 yes, 2 no, 3 neither (with
+/// Judges the first character of an answer: yes, no, or neither (with
 /// "PLEASE ANSWER Y OR N "). Stores and returns YesNoAnswer.
-int CheckYesNo(System& sys, std::string_view answer);
+YesNo CheckYesNo(System& sys, std::string_view answer);
 
 /// A line the --p-values option adds to a report, at the cursor with a
 /// line end; nothing for an empty line (a statistic without a probability).
 /// The caller asks for it only when the option is on.
 void PrintAddedLine(System& sys, std::string_view line);
 
-/// Opening of every program: the title screen, the banner lines in reverse
-/// video on rows 10, 11, 12 (one per line given), and the key wait.
-void ShowBanner(System& sys, std::initializer_list<std::string_view> lines);
+/// Opening of every program: the title screen, the banner in reverse video
+/// from `first_row` on (a row of blanks, the lines given, a row of blanks,
+/// all centred and as wide as the widest line), and the key wait.
+void ShowBanner(System& sys, std::initializer_list<std::string_view> lines,
+                int first_row = 10);
 
 }  // namespace korvale

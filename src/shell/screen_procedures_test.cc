@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "shell/testing.h"
 
@@ -36,6 +38,42 @@ TEST(TitleScreen, LinesAndAnyKeyPrompt) {
   EXPECT_EQ(shot[5], std::string(24, ' ') + "For The IBM PC - Version 1.0");
   EXPECT_EQ(shot[22], std::string(25, ' ') + "PRESS ANY KEY TO CONTINUE");
   EXPECT_EQ(t.Row(3), "");  // cleared after the key
+}
+
+// The banner is framed by a reverse-video row of blanks above and below its
+// lines, as wide as the widest line and centred as the lines are; the
+// screen is looked at where the key wait ran out of keys, before it clears.
+TEST(ShowBanner, FramesItsLinesInReverseVideo) {
+  struct Case {
+    std::vector<std::string_view> lines;
+    int first_row;
+    int col;  // where the frame and the widest line begin
+  } cases[] = {
+      {{"  ONE  "}, 10, 36},
+      {{"  FACTORIAL ANALYSIS OF VARIANCE  ", "    (TWO INDEPENDENT FACTORS)     "}, 9, 22},
+      {{"  WIDE LINE  ", " NARROW "}, 10, 32},
+  };
+  for (const Case& c : cases) {
+    TestSystem t;
+    EXPECT_FALSE(t.Run([&](System& s) {
+      if (c.lines.size() == 1) ShowBanner(s, {c.lines[0]}, c.first_row);
+      if (c.lines.size() == 2) ShowBanner(s, {c.lines[0], c.lines[1]}, c.first_row);
+    }));
+    const Screen& screen = t.sys.con.screen();
+    const int width = static_cast<int>(c.lines[0].size());
+    const int last_row = c.first_row + static_cast<int>(c.lines.size()) + 1;
+    for (int row : {c.first_row, last_row}) {
+      EXPECT_EQ(t.Row(row), "") << row;
+      EXPECT_EQ(screen.At(row, c.col - 1).bg, kBlack) << row;
+      for (int col = c.col; col < c.col + width; ++col) {
+        EXPECT_EQ(screen.At(row, col).bg, kWhite) << row << " " << col;
+      }
+      EXPECT_EQ(screen.At(row, c.col + width).bg, kBlack) << row;
+    }
+    EXPECT_EQ(t.Row(c.first_row + 1), std::string(c.col - 1, ' ') + std::string(c.lines[0]).substr(0, width - 2));
+    EXPECT_EQ(t.Row(c.first_row - 1), "");
+    EXPECT_EQ(t.Row(last_row + 1), "");
+  }
 }
 
 TEST(WaitSpaceBar, WrongKeyBeepsAndDrawsThePromptAgain) {
@@ -101,10 +139,10 @@ TEST(SpaceBarWaits, WrongKeysRingAndLeaveTheScreenAsItIs) {
 }
 
 TEST(CheckYesNo, FirstCharacterJudges) {
-  struct Case { std::string answer; int result; bool message; } cases[] = {
-      {"Y", 1, false}, {"yes please", 1, false}, {"N", 2, false},
-      {"no", 2, false}, {"Maybe", 3, true}, {"", 3, true},
-      {" y", 3, true}};  // the first character as given, a blank here
+  struct Case { std::string answer; YesNo result; bool message; } cases[] = {
+      {"Y", YesNo::kYes, false}, {"yes please", YesNo::kYes, false}, {"N", YesNo::kNo, false},
+      {"no", YesNo::kNo, false}, {"Maybe", YesNo::kNeither, true}, {"", YesNo::kNeither, true},
+      {" y", YesNo::kNeither, true}};  // the first character as given, a blank here
   for (const Case& c : cases) {
     TestSystem t;
     EXPECT_EQ(CheckYesNo(t.sys, c.answer), c.result) << c.answer;
@@ -113,10 +151,10 @@ TEST(CheckYesNo, FirstCharacterJudges) {
   }
   TestSystem typed("  y\n");  // text answers lose their leading blanks
   ASSERT_TRUE(typed.Run([](System& s) { CheckYesNo(s, s.con.AskText("OK")); }));
-  EXPECT_EQ(typed.sys.yes_no_answer, 1);
+  EXPECT_EQ(typed.sys.yes_no_answer, YesNo::kYes);
   TestSystem quoted("\" y\"\n");  // inside quotes the blank is the text's own
   ASSERT_TRUE(quoted.Run([](System& s) { CheckYesNo(s, s.con.AskText("OK")); }));
-  EXPECT_EQ(quoted.sys.yes_no_answer, 3);
+  EXPECT_EQ(quoted.sys.yes_no_answer, YesNo::kNeither);
   EXPECT_EQ(quoted.Row(2), "PLEASE ANSWER Y OR N");
 }
 

@@ -54,12 +54,17 @@ struct RunSettings {
   bool p_values = false;
 };
 
+/// The judgement of a yes/no answer (YesNoAnswer): its first character is
+/// Y or y, N or n, or anything else.
+enum class YesNo { kYes = 1, kNo = 2, kNeither = 3 };
+
 struct System {
   System(Display& display, Keyboard& keyboard) : con(display, keyboard) {}
 
   Console con;
   Single menu_choice = 0;       ///< MenuChoice
-  int yes_no_answer = 0;        ///< YesNoAnswer: 1 yes, 2 no, 3 neither
+  /// YesNoAnswer: the last judgement; before any, neither.
+  YesNo yes_no_answer = YesNo::kNeither;
   bool on_disk_flag = false;    ///< OnDiskFlag
   SampleSet samples;            ///< SampleSet
   std::string data_title;       ///< DataTitle

@@ -1,0 +1,122 @@
+#include "procedures/sample_statistics.h"
+
+#include <algorithm>
+
+namespace korvale {
+namespace {
+
+/// How many samples of the set take part: as many as counted, never more
+/// than the set holds.
+size_t SamplesOf(const SampleSet& set) {
+  return std::min<size_t>(LoopCount(set.count),
+                          std::min(set.sizes.size(), set.scores.size()));
+}
+
+/// The scores of sample j (from 0) that its size counts, never more than
+/// the set holds.
+std::span<const Single> ScoresOf(const SampleSet& set, size_t j) {
+  return std::span(set.scores[j].data(),
+                   std::min<size_t>(LoopCount(set.sizes[j]), set.scores[j].size()));
+}
+
+}  // namespace
+
+Wide ChooseOrigin(std::span<const Single> scores) {
+  return scores.empty() ? 0 : scores.front();
+}
+
+Wide ChooseOrigin(const SampleSet& set, size_t j) { return ChooseOrigin(ScoresOf(set, j)); }
+
+std::vector<GroupSummary> SumSamples(const SampleSet& set) {
+  size_t k = SamplesOf(set);
+  std::vector<GroupSummary> groups;
+  groups.reserve(k);
+  for (size_t j = 0; j < k; ++j) {
+    std::span<const Single> scores = ScoresOf(set, j);
+    groups.push_back(SumScores(static_cast<Single>(scores.size()), scores,
+                               ChooseOrigin(scores)));
+  }
+  return groups;
+}
+
+GroupSummary SumScores(Single cases, std::span<const Single> scores, Wide origin) {
+  GroupSummary g;
+  g.cases = cases;
+  g.origin = origin;
+  for (Single x : scores) {
+    Wide d = x - origin;  // exact in the wide significand for singles of like size
+    g.sum_squares += d * d;
+    g.total += d;
+  }
+  return g;
+}
+
+Wide StdDevFromSums(Wide n, Wide total, Wide sum_squares) {
+  Wide numerator = NotBelowZero(sum_squares * n - total * total);
+  Wide variance = Divide(numerator, (n - 1) * n);
+  if (variance == 0) return 0;  // never a negative zero on the screen
+  return SquareRoot(variance);
+}
+
+void DeriveFigures(GroupSummary& g) {
+  Wide n = g.cases;
+  g.std_dev = StdDevFromSums(n, g.total, g.sum_squares);
+  g.mean = g.origin + Divide(g.total, n);
+  g.std_error = Divide(g.std_dev, SquareRoot(n));
+}
+
+RunTotals SumOverSamples(std::span<const GroupSummary> groups) {
+  RunTotals t;
+  if (!groups.empty()) t.origin = groups.front().origin;
+  for (const GroupSummary& g : groups) {
+    Wide n = g.cases;
+    // About the first sample's origin: every x - o becomes (x - o_j) + shift.
+    Wide shift = g.origin - t.origin;
+    Wide total = g.total + n * shift;
+    t.sum_squares += g.sum_squares + shift * (2 * g.total + n * shift);
+    t.cases += n;
+    t.grand_total += total;
+    t.sum_t2_over_n += Divide(total * total, n);
+  }
+  return t;
+}
+
+OverallFigures ComputeOverall(const RunTotals& t) {
+  OverallFigures o;
+  o.cases = t.cases;
+  o.std_dev = StdDevFromSums(t.cases, t.grand_total, t.sum_squares);
+  o.std_error = Divide(o.std_dev, SquareRoot(t.cases));
+  o.mean = t.origin + Divide(t.grand_total, t.cases);
+  o.correction = Divide(t.grand_total * t.grand_total, t.cases);
+  return o;
+}
+
+AnovaSummary ComputeAnova(const RunTotals& t, Wide correction, Wide sample_count,
+                          bool within_varies) {
+  AnovaSummary a;
+  a.df_total = t.cases - 1;
+  a.ss_total = NotBelowZero(t.sum_squares - correction);
+  a.ss_between = NotBelowZero(t.sum_t2_over_n - correction);
+  a.ss_within = within_varies ? NotBelowZero(a.ss_total - a.ss_between) : 0;
+  a.df_between = sample_count - 1;
+  a.df_within = a.df_total - a.df_between;
+  a.ms_between = Divide(a.ss_between, a.df_between);
+  a.ms_within = Divide(a.ss_within, a.df_within);
+  a.f_ratio = Divide(a.ms_between, a.ms_within);
+  return a;
+}
+
+PairComparison ComparePair(const GroupSummary& a, const GroupSummary& b) {
+  Wide na = a.cases, nb = b.cases;
+  PairComparison p;
+  p.difference = a.mean - b.mean;
+  Wide pooled = Divide((na - 1) * a.std_dev * a.std_dev + (nb - 1) * b.std_dev * b.std_dev,
+                       na + nb - 2);
+  Wide spread = pooled * (Divide(1, na) + Divide(1, nb));
+  p.t_value = Divide(p.difference, SquareRoot(spread));
+  p.df = nb + na - 2;
+  p.pooled_variance = pooled;
+  return p;
+}
+
+}  // namespace korvale
