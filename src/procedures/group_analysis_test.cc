@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "procedures/group_test_support.h"
 #include "shell/format.h"
-#include "shell/testing.h"
+#include "testing/group_reports.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
 
-using namespace group_test;
+using namespace test_support;
 
 const std::string kSampleHeader =
     "         GROUP     CASES          MEAN       STD DEV     STD ERROR";

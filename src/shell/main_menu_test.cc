@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "shell/screen_procedures.h"
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 // Each fake program leaves its entry number in YesNoAnswer, so a test sees
 // which entry the dispatch started.
