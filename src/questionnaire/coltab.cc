@@ -13,7 +13,8 @@
 
 #include "questionnaire/block_tally.h"
 #include "questionnaire/questionnaire_file.h"
-#include "shell/files.h"
+#include "shell/atomic_file_writer.h"
+#include "shell/file_names.h"
 #include "shell/format.h"
 #include "shell/screen_procedures.h"
 
@@ -412,6 +413,9 @@ void ColtabRun::Tally() {
     }
   };
   const bool whole_lines = side_by_side && !bad_position;
+  // A record counted where it lies is read past its kept characters, as far
+  // as the reader's buffer allows a line to be.
+  static_assert(BlockTally::kReadsPastKept <= LineReader::kReadSlack);
   try {
     while (!data_->AtEnd()) {
       // Most records lie whole in the reader's buffer and are counted

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "samples/sample_entry.h"
+#include "shell/file_names.h"
 #include "shell/format.h"
 #include "shell/screen.h"
 #include "shell/screen_procedures.h"

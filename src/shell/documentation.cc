@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "shell/files.h"
 #include "shell/format.h"
+#include "shell/line_reader.h"
 #include "shell/screen_procedures.h"
 
 #ifndef KORVALE_DATA_DIR

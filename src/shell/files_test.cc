@@ -1,4 +1,8 @@
-#include "shell/files.h"
+#include "shell/atomic_file_writer.h"
+#include "shell/file_errors.h"
+#include "shell/file_names.h"
+#include "shell/line_reader.h"
+#include "shell/print_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
