@@ -33,21 +33,6 @@ constexpr std::string_view kEndPrompt =
     "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     ";
 
 
-/// The text form of a count: a blank and its digits (free format without
-/// the trailing blank, exact for any count).
-void AppendCountText(std::string& out, uint64_t n) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out += ' ';
-  out.append(digits, end);
-}
-std::string CountText(uint64_t n) {
-  std::string s;
-  AppendCountText(s, n);
-  return s;
-}
-/// A count in free format: its text form and one trailing blank.
-std::string CountFree(uint64_t n) { return CountText(n) + ' '; }
 
 /// The characters of the median field of the percent line.
 constexpr size_t kMedianWidth = 4;
