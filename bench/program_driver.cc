@@ -10,7 +10,7 @@
 #include "questionnaire/coltab.h"
 #include "questionnaire/crstab.h"
 #include "shell/page_writer.h"
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
 int main(int argc, char** argv) {
   const std::string_view program = argc == 2 ? argv[1] : "";
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::string keys((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   korvale::PageWriter pages(std::cout);
-  korvale::ScriptKeyboard keyboard(std::move(keys));
+  korvale::test_support::ScriptKeyboard keyboard(std::move(keys));
   korvale::System sys(pages, keyboard);
   try {
     run(sys);

@@ -3,7 +3,7 @@
 // (as the batch front end does between clears).
 #include <benchmark/benchmark.h>
 
-#include "shell/testing.h"
+#include "shell/system.h"
 
 namespace korvale {
 namespace {

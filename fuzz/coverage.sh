@@ -16,12 +16,12 @@ readers() {
   local s="$root/src"
   case "$1" in
     keys) echo "$s/shell/main_menu.cc $s/shell/console.cc $s/shell/screen_procedures.cc" ;;
-    sample_file) echo "$s/samples/sample_file.cc $s/shell/files.cc" ;;
+    sample_file) echo "$s/samples/sample_file.cc $s/shell/line_reader.cc" ;;
     coltab) echo "$s/questionnaire/coltab.cc $s/questionnaire/questionnaire_file.cc" ;;
     crstab) echo "$s/questionnaire/crstab.cc $s/questionnaire/questionnaire_file.cc" ;;
     fileit) echo "$s/questionnaire/fileit.cc $s/questionnaire/questionnaire_file.cc" ;;
     intrvl) echo "$s/procedures/grouped_data_file.cc $s/procedures/intrvl.cc" ;;
-    documentation) echo "$s/shell/documentation.cc $s/shell/files.cc" ;;
+    documentation) echo "$s/shell/documentation.cc $s/shell/line_reader.cc" ;;
   esac
 }
 

@@ -13,6 +13,7 @@
 
 #include "shell/page_writer.h"
 #include "shell/screen.h"
+#include "testing/scratch_folder.h"
 
 namespace korvale::fuzz {
 namespace {
@@ -34,28 +35,13 @@ void NoteBlock(const volatile void*, size_t size) {
 }
 void NoteFree(const volatile void*) {}
 
-void RemoveScratchFolder() {
-  std::error_code ec;
-  fs::remove_all(ScratchFolder(), ec);
-}
-
 }  // namespace
 
 const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "korvale-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      std::perror("korvale fuzz: no scratch folder");
-      std::abort();
-    }
-    return pattern;
-  }();
-  static const bool registered = std::atexit(RemoveScratchFolder) == 0;
-  (void)registered;
-  return folder;
+  // Removed with the process's static objects, at exit().
+  static const test_support::ScratchFolder folder("korvale-fuzz");
+  static const std::string path = folder.path().string();
+  return path;
 }
 
 std::string WriteInputFile(std::string_view name, const uint8_t* data, size_t size) {

@@ -11,7 +11,8 @@
 #include "fuzz_support.h"
 #include "procedures/grouped_data_file.h"
 #include "registry.h"
-#include "shell/files.h"
+#include "shell/atomic_file_writer.h"
+#include "shell/line_reader.h"
 #include "shell/main_menu.h"
 
 namespace {

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 // The menu as the records draw it, whole: every heading and program line,
 // then the prompt on row 23.

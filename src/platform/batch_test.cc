@@ -29,6 +29,7 @@
 #include "platform/batch.h"
 #include "shell/page_writer.h"
 #include "shell/screen.h"
+#include "testing/scratch_folder.h"
 
 namespace korvale {
 namespace {
@@ -36,22 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-/// A fresh empty directory, removed with everything in it at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (fs::temp_directory_path() / "korvale-batch-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::ScratchFolder;
 
 /// The binary (or a copy of it) running in a directory, with its three
 /// standard streams on pipes. Every wait is bounded: a binary that hangs is
@@ -204,20 +190,14 @@ std::vector<std::string> Lines(const std::string& page) {
   return lines;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ReadFile;
 
 const std::string kAnyKey = std::string(25, ' ') + "PRESS ANY KEY TO CONTINUE";
 const std::string kMenuPrompt = "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....? ";
 
 class BatchTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
-  ScratchDir dir;
+  ScratchFolder dir{"korvale-batch"};
 };
 
 TEST_F(BatchTest, TitleAndMenuComeAsPagesAndZeroEndsWithStatusZero) {

@@ -48,8 +48,6 @@ EndSignals::~EndSignals() {
   g_end_signal = 0;
 }
 
-int EndSignals::Pending() { return g_end_signal; }
-
 void EndSignals::EndIfSignalled() {
   if (int signo = g_end_signal; signo != 0) throw EndRequested{128 + signo};
 }

@@ -26,8 +26,6 @@ class EndSignals {
   EndSignals(const EndSignals&) = delete;
   EndSignals& operator=(const EndSignals&) = delete;
 
-  /// The end signal that has come, or 0.
-  static int Pending();
   /// Throws EndRequested when an end signal has come.
   static void EndIfSignalled();
 };

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/terminal.h"
+#include "testing/scratch_folder.h"
 
 namespace korvale {
 namespace {
@@ -66,23 +67,19 @@ class TmuxSession {
  public:
   TmuxSession() {
     static std::atomic<int> serial{0};
-    std::string tmpl = (fs::temp_directory_path() / "korvale-tty-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) dir_ = tmpl;
     socket_ = "korvale-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
   }
   ~TmuxSession() {
+    // Before the scratch folder, which holds the server's socket, goes.
     Tmux("kill-server");
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
 
   /// `env` is put before the command (assignments such as "LINES=20 ").
   bool Start(int width, int height, const std::string& env = "") {
-    if (dir_.empty()) return false;
     std::string script =
         // The shell shares korvale's process group, so Ctrl-C reaches it too:
         // a trap keeps it alive to report.
-        "trap : INT; ulimit -c 0; cd " + Quote(dir_.string()) + " || exit; before=$(stty -g); " +
+        "trap : INT; ulimit -c 0; cd " + Quote(folder_.path().string()) + " || exit; before=$(stty -g); " +
         env + Quote(KORVALE_BINARY) +
         "; status=$?; after=$(stty -g); "
         "if [ \"$before\" = \"$after\" ]; then echo MODES-RESTORED; else echo MODES-CHANGED; fi; "
@@ -143,15 +140,15 @@ class TmuxSession {
     return 0;
   }
 
-  const fs::path& dir() const { return dir_; }
+  const fs::path& dir() const { return folder_.path(); }
 
  private:
   std::string Command(const std::string& args) {
-    return "env -u TMUX TMUX_TMPDIR=" + Quote(dir_.string()) + " tmux -L " + socket_ +
+    return "env -u TMUX TMUX_TMPDIR=" + Quote(folder_.path().string()) + " tmux -L " + socket_ +
            " -f /dev/null " + args;
   }
 
-  fs::path dir_;
+  test_support::ScratchFolder folder_{"korvale-tty"};
   std::string socket_;
 };
 

@@ -9,27 +9,28 @@
 #include <vector>
 
 #include "procedures/factorial_sums.h"
-#include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 #include "testing/wide_near.h"
 
 namespace korvale {
 namespace {
 
-using testing::CountLines;
-using testing::Pages;
-using testing::PauseScreens;
-using testing::Rows;
-using testing::ScratchFolder;
-using testing::Top;
+using namespace test_support;
+
+using test_support::CountLines;
+using test_support::Pages;
+using test_support::PauseScreens;
+using test_support::Rows;
+using test_support::ScratchFolder;
+using test_support::Top;
 
 using Cells = std::vector<std::vector<Single>>;
 
-using testing::kPause;
-using testing::AboveSpaceBar;
-using testing::kSaveQuestion;
-using testing::kSpaceBar;
+using test_support::AboveSpaceBar;
+using test_support::kSaveQuestion;
+using test_support::kSpaceBar;
 const std::string kCellHeader = "           CELL      CASES        MEAN           S.D.";
 const std::string kSummaryHeader =
     "SOURCE    SUM OF SQUARES    D.F.   MEAN SQUARE      F-RATIO";
@@ -39,7 +40,7 @@ const std::string kUnequalNote =
 // A report screen: the rows given, blank rows to row 23, the pause prompt.
 Rows Screen(Rows rows) {
   rows.resize(23);
-  rows.push_back(kPause);
+  rows.push_back(kPausePrompt);
   return rows;
 }
 
@@ -213,9 +214,9 @@ TEST(Anova2, LevelsOutsideTheirLimitsAreAskedAgain) {
 
 TEST(Anova2, FileOfAnotherNumberOfCellsIsNotUsed) {
   ScratchFolder folder;
-  std::string three = folder.WriteSampleFile("THREE.DAT", "THREE", {{1, 3}, {2, 4}, {5, 7}});
+  std::string three = WriteSampleFile(folder, "THREE.DAT", "THREE", {{1, 3}, {2, 4}, {5, 7}});
   std::string worked =
-      folder.WriteSampleFile("WORKED.DAT", "WORKED", {{1, 3}, {2, 4}, {5, 7}, {8, 10}});
+      WriteSampleFile(folder, "WORKED.DAT", "WORKED", {{1, 3}, {2, 4}, {5, 7}, {8, 10}});
   // The refused file is reported before anything of it is completed or
   // kept, and the name asked again; going back asks the disk question and
   // the levels again, not the review.
@@ -243,7 +244,7 @@ TEST(Anova2, FileOfAnotherNumberOfCellsIsNotUsed) {
 
 TEST(Anova2, FileWithACellOfMoreThanAHundredScoresIsRefusedAtTheLoad) {
   ScratchFolder folder;
-  std::string big = folder.WriteSampleFile(
+  std::string big = WriteSampleFile(folder, 
       "BIG.DAT", "BIG", {{1, 3}, {2, 4}, {5, 7}, std::vector<Single>(101, 8)});
   // An empty name goes back to the disk question; the neither answer ends.
   TestSystem t(" Y\n2\n2\n" + big + "\n\nX\n ");
@@ -295,7 +296,7 @@ TEST(Anova2, CellsNotProportionalGetTypeThreeSumsAndTheNote) {
   // contrast c of the cell means 4.5, 11 | 2, 12.5 with the sum of
   // squares (c'm)^2 / sum(c^2 / n): 0.8, 231.2 and 12.8.
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile(
+  std::string path = WriteSampleFile(folder, 
       "SKEWED.DAT", "SKEWED",
       {{1, 2, 3, 4, 5, 6, 7, 8}, {10, 12}, {1, 3}, {9, 10, 11, 12, 13, 14, 15, 16}});
   TestSystem t(LoadedRun("2", "2", path) + "   ");
@@ -545,7 +546,7 @@ TEST(Anova2, AFractionalCellSizeReportsTheScoresHeld) {
     }
     TestSystem t(keys + "N\nN\n" + "   " + "N\n");
     EXPECT_TRUE(t.Run(RunAnova2)) << size;
-    return testing::PauseScreens(t);
+    return test_support::PauseScreens(t);
   };
   std::vector<Rows> whole = pause_screens("2");
   std::vector<Rows> fraction = pause_screens("2.5");

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
@@ -20,25 +21,25 @@ constexpr Single kMinSubjects = 2;
 constexpr int kLastSubjectRow = 20;
 constexpr int kSummaryRow = 5;
 
-constexpr const char* kSubjectRow =
+constexpr std::string_view kSubjectRow =
     "            SUBJECT ###        MEAN = ####.####";
-constexpr const char* kTreatmentRow =
+constexpr std::string_view kTreatmentRow =
     "           TREATMENT ##        MEAN = ####.####";
-constexpr const char* kTotalMeanRow =
+constexpr std::string_view kTotalMeanRow =
     "             TOTAL             MEAN = ####.####";
-constexpr const char* kTitle = "          ANALYSIS OF VARIANCE SUMMARY TABLE";
-constexpr const char* kColumnHeader =
+constexpr std::string_view kTitle = "          ANALYSIS OF VARIANCE SUMMARY TABLE";
+constexpr std::string_view kColumnHeader =
     "          SOURCE      SUM OF SQRS   DF    MEAN SQ   F-RATIO";
-constexpr const char* kUnderline =
+constexpr std::string_view kUnderline =
     "          ======      ===========   ==    =======   =======";
-constexpr const char* kTreatmentsRow =
+constexpr std::string_view kTreatmentsRow =
     "          TREATMENTS  ########.## ####  #####.###  ###.####";
-constexpr const char* kSubjectsRow =
+constexpr std::string_view kSubjectsRow =
     "          SUBJECTS    ########.## ####  #####.###  ###.####";
-constexpr const char* kInteractionRow =
+constexpr std::string_view kInteractionRow =
     "          INTERACTION ########.## ####  #####.###";
-constexpr const char* kSeparator = "          -----------  ----------  ---";
-constexpr const char* kTotalRow = "          TOTAL       ########.## #### ";
+constexpr std::string_view kSeparator = "          -----------  ----------  ---";
+constexpr std::string_view kTotalRow = "          TOTAL       ########.## #### ";
 
 bool TreatmentCountFits(Single k) { return k > 1 && k < kMaxTreatments + 1; }
 

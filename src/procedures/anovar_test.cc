@@ -6,24 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 
 namespace korvale {
 namespace {
 
-using testing::CountLines;
-using testing::Pages;
-using testing::PauseScreens;
-using testing::Rows;
-using testing::ScratchFolder;
-using testing::Top;
+using namespace test_support;
 
-using testing::kPause;
-using testing::AboveSpaceBar;
-using testing::kSaveQuestion;
-using testing::kSpaceBar;
+using test_support::CountLines;
+using test_support::Pages;
+using test_support::PauseScreens;
+using test_support::Rows;
+using test_support::ScratchFolder;
+using test_support::Top;
+
+using test_support::AboveSpaceBar;
+using test_support::kSaveQuestion;
+using test_support::kSpaceBar;
 
 // Rows 1 to 13 of the summary screen of the pairs (1, 2), (2, 4), (3, 6).
 const Rows kDoublingSummary = {
@@ -176,7 +177,7 @@ TEST(Anovar, TypedRunScreenByScreen) {
   EXPECT_EQ(Top(subjects, 4), (Rows{"            SUBJECT   1        MEAN =    1.5000",
                                     "            SUBJECT   2        MEAN =    3.0000",
                                     "            SUBJECT   3        MEAN =    4.5000", ""}));
-  EXPECT_EQ(subjects[23], kPause);
+  EXPECT_EQ(subjects[23], kPausePrompt);
   Rows treatments = pages[7];
   ASSERT_EQ(treatments.size(), 24u);
   EXPECT_EQ(Top(treatments, 8), (Rows{"", "           TREATMENT  1        MEAN =    2.0000", "",
@@ -189,7 +190,7 @@ TEST(Anovar, TypedRunScreenByScreen) {
     r.push_back("");
     return r;
   }());
-  EXPECT_EQ(summary[23], kPause);
+  EXPECT_EQ(summary[23], kPausePrompt);
   EXPECT_EQ(pages[9], (Rows{"", kSaveQuestion}));  // offered again after the report
   EXPECT_TRUE(t.sys.samples.scores.empty());
 }
@@ -235,7 +236,7 @@ TEST(Anovar, SubjectMeansPageAtRowTwenty) {
 
 TEST(Anovar, SameLoadedFileTwiceGivesTheSameReport) {
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  std::string path = WriteSampleFile(folder, "PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
   // Typed counts of 3 treatments and 5 subjects give way to the file's.
   std::string run = "12\n 3\n5\nY\n" + path + "\n" + " " + "N\n" + "   ";
   TestSystem t(run + run + "0\n");
@@ -249,8 +250,8 @@ TEST(Anovar, SameLoadedFileTwiceGivesTheSameReport) {
 
 TEST(Anovar, FileOfOtherCountsIsRefusedBeforeItIsCompleted) {
   ScratchFolder folder;
-  std::string uneven = folder.WriteSampleFile("UNEVEN.DAT", "UNEVEN", {{1, 2, 3}, {2, 4}});
-  std::string good = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  std::string uneven = WriteSampleFile(folder, "UNEVEN.DAT", "UNEVEN", {{1, 2, 3}, {2, 4}});
+  std::string good = WriteSampleFile(folder, "PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
   // Refused as soon as it is read, and the name asked again.
   TestSystem t(" 2\n3\nY\n" + uneven + "\n" + good + "\n" + " " + "N\n" + "   ");
   ASSERT_TRUE(t.Run(RunAnovar));
@@ -283,7 +284,7 @@ TEST(Anovar, FileOfOtherCountsIsRefusedBeforeItIsCompleted) {
 
 TEST(Anovar, EditEndsOnlyWithTreatmentsOfEqualLength) {
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 9}, {2, 4, 6}});
+  std::string path = WriteSampleFile(folder, "PAIRS.DAT", "READING TEST", {{1, 2, 9}, {2, 4, 6}});
   // Removing case 3 of treatment 1 alone does not end the edit (code 7 is
   // refused); removing it from treatment 2 too leaves 2 subjects: (1, 2)
   // and (2, 4), and no subject is dropped or shifted.
@@ -308,7 +309,7 @@ TEST(Anovar, AdditiveScoresReachTheMenuAsDivisionByZero) {
   TestSystem t("12\n 2\n3\nN\n" + SubjectKeys({{"1", "2"}, {"2", "3"}, {"3", "4"}}) +
                "N\nY\n");
   ScratchFolder folder;
-  std::string saved = folder.WriteSampleFile("SAVED.DAT", "", {});
+  std::string saved = WriteSampleFile(folder, "SAVED.DAT", "", {});
   t.keyboard.Append(saved + "\nADDITIVE\n" + " " + " " + " " + "0\n");
   ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
   // The scores were saved before the analysis failed on the treatment means.
@@ -328,7 +329,7 @@ TEST(Anovar, AdditiveScoresReachTheMenuAsDivisionByZero) {
 
 TEST(Anovar, TypedScoresAreOfferedAfterAnEarlierProgramLoadedAFile) {
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  std::string path = WriteSampleFile(folder, "PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
   std::string ttestr_load = "15\n 3\nY\n" + path + "\n" + " " + "N\n" + " ";
   std::string anovar_typed = "12\n" + TypedDoublingRun() + "   " + "N\n";
   TestSystem t(ttestr_load + anovar_typed + "0\n");

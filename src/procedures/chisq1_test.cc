@@ -7,11 +7,13 @@
 
 #include "registry.h"
 #include "shell/main_menu.h"
-#include "shell/testing.h"
+#include "testing/test_system.h"
 #include "testing/wide_near.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 using Rows = std::vector<std::string>;
 
@@ -36,8 +38,6 @@ std::string RunKeys(const std::string& size, const std::vector<std::string>& cel
   return keys;
 }
 
-const std::string kPausePrompt =
-    std::string(10, ' ') + " <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
 
 TEST(TestIndependence, TwoByTwoTotalsExpectedContributionsAndYates) {
   IndependenceTest test = TestIndependence(Table(2, 2, {10, 20, 30, 40}));

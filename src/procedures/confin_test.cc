@@ -9,11 +9,13 @@
 
 #include "registry.h"
 #include "shell/main_menu.h"
-#include "shell/testing.h"
+#include "testing/test_system.h"
 #include "testing/wide_near.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 using Rows = std::vector<std::string>;
 
@@ -30,8 +32,6 @@ std::string RunKeys(const std::string& f, const std::string& mse, const std::str
   return keys;
 }
 
-const std::string kPausePrompt =
-    std::string(10, ' ') + " <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
 const std::string kHeading1 = "                         CONFIDENCE INTERVAL";
 const std::string kHeading2 =
     "           MEAN  MEAN       FROM          TO      SIGNIFICANT";

@@ -9,27 +9,28 @@
 #include <utility>
 #include <vector>
 
-#include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 
 namespace korvale {
 namespace {
 
-using testing::CountLines;
-using testing::Pages;
-using testing::RefusedFileRows;
-using testing::RowsFrom;
-using testing::PauseScreens;
-using testing::Rows;
-using testing::ScratchFolder;
-using testing::Top;
+using namespace test_support;
 
-using testing::kPause;
-using testing::AboveSpaceBar;
-using testing::kSaveQuestion;
-using testing::kSpaceBar;
-using testing::kDiskQuestion;
+using test_support::CountLines;
+using test_support::Pages;
+using test_support::RefusedFileRows;
+using test_support::RowsFrom;
+using test_support::PauseScreens;
+using test_support::Rows;
+using test_support::ScratchFolder;
+using test_support::Top;
+
+using test_support::AboveSpaceBar;
+using test_support::kSaveQuestion;
+using test_support::kSpaceBar;
+using test_support::kDiskQuestion;
 const std::string kRegressionQuestion =
     "DO YOU WANT REGRESSION COEFFICIENTS AS PART OF THE OUTPUT?  ";
 const Rows kRegressionHeading = {
@@ -225,11 +226,11 @@ TEST(Correl, WorkedExampleTypedWithRegressions) {
   EXPECT_EQ(pages[4], (Rows{kRegressionQuestion + "Y"}));
   ASSERT_EQ(pages[5].size(), 24u);
   EXPECT_EQ(Body(pages[5]), kDoublingMeans);
-  EXPECT_EQ(pages[5][23], kPause);
+  EXPECT_EQ(pages[5][23], kPausePrompt);
   EXPECT_EQ(Body(pages[6]), Join({kRegressionHeading, kDoublingRegressions}));
-  EXPECT_EQ(pages[6][23], kPause);
+  EXPECT_EQ(pages[6][23], kPausePrompt);
   EXPECT_EQ(Body(pages[7]), Join({kCorrelationHeading, {kDoublingCorrelation}}));
-  EXPECT_EQ(pages[7][23], kPause);
+  EXPECT_EQ(pages[7][23], kPausePrompt);
   EXPECT_EQ(pages[8], (Rows{"", kSaveQuestion}));
   EXPECT_TRUE(t.sys.samples.scores.empty());  // released
   EXPECT_TRUE(t.keyboard.exhausted());
@@ -272,7 +273,7 @@ TEST(Correl, CountsThatAreNotWholeAskAndCountTheWholeCasesHeld) {
   // 2.5 variables and 3.7 cases ask for 2 scores of 3 cases; the set holds
   // those, so the figures, the saved sizes and the count of data points
   // are those of 3 cases, not of 3.7.
-  ScopedTempDir folder;
+  CurrentScratchFolder folder;
   std::string path = (folder.path() / "HELD.DAT").string();
   TestSystem t(TypedRun("2.5", "3.7", kDoubling) + "N\n" + "  " + "Y\n" + path +
                "\nDOUBLING\n" + " ");
@@ -422,7 +423,7 @@ std::string LoadStart(const std::string& nv, const std::string& n, const std::st
 
 TEST(Correl, LargerFileIsUsedForTheFirstVariablesAndCases) {
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile(
+  std::string path = WriteSampleFile(folder, 
       "WIDE.DAT", "DOUBLING", {{1, 2, 3, 90}, {2, 4, 6, -5}, {7, 7, 1, 1}});
   // Loaded: no review, no regressions; the save offers ask nothing.
   TestSystem t(LoadStart("2", "3", path) + "N\nN\n" + "  ");
@@ -449,7 +450,7 @@ TEST(Correl, ShortFileIsRefusedAndTheDiskQuestionAskedAgain) {
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
-    std::string path = folder.WriteSampleFile("SHORT.DAT", "SHORT", c.file);
+    std::string path = WriteSampleFile(folder, "SHORT.DAT", "SHORT", c.file);
     std::vector<std::vector<std::string>> typed = kDoubling;
     if (c.nv == "3") {
       for (auto& row : typed) row.push_back("5");
@@ -470,7 +471,7 @@ TEST(Correl, ShortFileIsRefusedAndTheDiskQuestionAskedAgain) {
 
 TEST(Correl, FileWithMoreThanTenVariablesIsRefusedByTheLoad) {
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile(
+  std::string path = WriteSampleFile(folder, 
       "ELEVEN.DAT", "ELEVEN", std::vector<std::vector<Single>>(11, {1, 2, 3}));
   TestSystem t(" 2\n3\nY\n" + path + "\n\nX\n ");
   ASSERT_TRUE(t.Run(RunCorrel));

@@ -7,16 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 
 namespace korvale {
 namespace {
 
-using testing::PauseScreens;
-using testing::Rows;
-using testing::ScratchFolder;
+using namespace test_support;
+
+using test_support::PauseScreens;
+using test_support::Rows;
+using test_support::ScratchFolder;
 
 TEST(DataTitle, TypingDataLeavesNoTitleOfAnEarlierFileInAnyProgram) {
   struct Case {
@@ -41,8 +43,8 @@ TEST(DataTitle, TypingDataLeavesNoTitleOfAnEarlierFileInAnyProgram) {
 // and the title typed at a save for the next run on the same data.
 TEST(DataTitle, TheTitleLineOfTheTTestReport) {
   ScratchFolder folder;
-  std::string maths = folder.WriteSampleFile("MATHE.DAT", "MATHE-PRÜFUNG", {{1, 2, 3}});
-  std::string pairs = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  std::string maths = WriteSampleFile(folder, "MATHE.DAT", "MATHE-PRÜFUNG", {{1, 2, 3}});
+  std::string pairs = WriteSampleFile(folder, "PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
   const std::string meansd_load = "7\n Y\n" + maths + "\n" + " " + "N\n" + "  ";
   const std::string typed = "1\n2\n2\n4\n3\n6\n";
   const std::string saved = pairs.substr(0, pairs.rfind('/') + 1) + "SAVED.DAT";

@@ -1,6 +1,7 @@
 #include "procedures/dscrpt.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "procedures/sample_statistics.h"
@@ -20,14 +21,14 @@ constexpr int kLoadableSamples = 20;
 // screen lines 4 to 15.
 constexpr int kLastTableRow = 15;
 
-constexpr const char* kHeading1 = "                           CUMULATIVE  PERCENTILE";
-constexpr const char* kHeading2 =
+constexpr std::string_view kHeading1 = "                           CUMULATIVE  PERCENTILE";
+constexpr std::string_view kHeading2 =
     "         SCORE  FREQUENCY  FREQUENCY      RANK     T-SCORE";
-constexpr const char* kRowTemplate =
+constexpr std::string_view kRowTemplate =
     "      #####.##     ####       #####        ##        ##";
-constexpr const char* kMeanLine = "      THE MEAN =          #######.####";
-constexpr const char* kStdDevLine = "      STANDARD DEVIATION = ######.####";
-constexpr const char* kMedianLine = "      COMPUTED MEDIAN =   #######.####";
+constexpr std::string_view kMeanLine = "      THE MEAN =          #######.####";
+constexpr std::string_view kStdDevLine = "      STANDARD DEVIATION = ######.####";
+constexpr std::string_view kMedianLine = "      COMPUTED MEDIAN =   #######.####";
 
 // "ENTER YOUR SAMPLE SIZE" until the size is at least 2 and fits the
 // storage, then the scores and the review. A size below 2 is refused where

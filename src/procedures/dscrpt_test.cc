@@ -7,27 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 
 namespace korvale {
 namespace {
 
-using testing::CountLines;
-using testing::Pages;
-using testing::RefusedFileRows;
-using testing::RowsFrom;
-using testing::PauseScreens;
-using testing::Rows;
-using testing::ScratchFolder;
-using testing::Top;
+using namespace test_support;
 
-using testing::kPause;
-using testing::AboveSpaceBar;
-using testing::kSaveQuestion;
-using testing::kSpaceBar;
-using testing::kDiskQuestion;
+using test_support::CountLines;
+using test_support::Pages;
+using test_support::RefusedFileRows;
+using test_support::RowsFrom;
+using test_support::PauseScreens;
+using test_support::Rows;
+using test_support::ScratchFolder;
+using test_support::Top;
+
+using test_support::AboveSpaceBar;
+using test_support::kSaveQuestion;
+using test_support::kSpaceBar;
+using test_support::kDiskQuestion;
 const Rows kHeading = {"                           CUMULATIVE  PERCENTILE",
                        "         SCORE  FREQUENCY  FREQUENCY      RANK     T-SCORE", ""};
 
@@ -147,7 +148,7 @@ TEST(Dscrpt, TypedScoresGiveTheWholeReport) {
                                 "      STANDARD DEVIATION =      1.9149",
                                 "      COMPUTED MEDIAN =         4.5000"}))
         << size;
-    EXPECT_EQ(report[23], kPause);
+    EXPECT_EQ(report[23], kPausePrompt);
     EXPECT_EQ(pages[5], (Rows{"", kSaveQuestion}));
     EXPECT_TRUE(t.sys.samples.scores.empty());  // released
   }
@@ -178,7 +179,7 @@ TEST(Dscrpt, RanksAtBothEndsOf250LoadedScores) {
   scores.insert(scores.end(), 124, 2);
   scores.push_back(3);
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("WIDE.DAT", "250 SCORES", {scores});
+  std::string path = WriteSampleFile(folder, "WIDE.DAT", "250 SCORES", {scores});
   TestSystem t(" Y\n" + path + "\n" + " " + "N\n" + " ");
   ASSERT_TRUE(t.Run(RunDscrpt));
   std::vector<Rows> screens = PauseScreens(t);
@@ -203,7 +204,7 @@ TEST(Dscrpt, LongTablesArePagedAndTheSecondSaveWritesTheSortedScores) {
   std::vector<std::string> scores;
   for (int i = 1; i <= 13; ++i) scores.push_back(std::to_string(i));
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("SORTED.DAT", "", {});
+  std::string path = WriteSampleFile(folder, "SORTED.DAT", "", {});
   TestSystem t(TypedRun(scores) + "N\n" + " " + " " + "Y\n" + path + "\n" +
                "THIRTEEN\n" + " ");
   ASSERT_TRUE(t.Run(RunDscrpt));
@@ -253,7 +254,7 @@ TEST(Dscrpt, SizesBelowTwoAreRefusedWhereTyped) {
 
 TEST(Dscrpt, RefusalsAskTheQuestionAgain) {
   ScratchFolder folder;
-  std::string two = folder.WriteSampleFile("TWO.DAT", "TWO SAMPLES", {{1, 2}, {3, 4}});
+  std::string two = WriteSampleFile(folder, "TWO.DAT", "TWO SAMPLES", {{1, 2}, {3, 4}});
   TestSystem t(" Y\n" + two + "\n\n" + "N\n251\n" + "4\n5\n3\n5\n1\nN\nN\n" + " " +
                "N\n");
   ASSERT_TRUE(t.Run(RunDscrpt));

@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 
 namespace korvale {
 namespace {
 
-using testing::CountLines;
-using testing::Rows;
-using testing::ScratchFolder;
+using namespace test_support;
+
+using test_support::CountLines;
+using test_support::Rows;
+using test_support::ScratchFolder;
 
 struct Case {
   const char* what;
@@ -83,7 +85,7 @@ TEST(FractionalSizes, FiguresAreThoseOfTheScoresHeld) {
         "          T VALUE                                    2.00000"}},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     if (!c.file.empty()) WriteFile("ONE.DAT", c.file);
     TestSystem t(c.keys + "0\n");
     ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); })) << c.what;

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "procedures/anova1.h"
-#include "procedures/group_test_support.h"
 #include "procedures/meansd.h"
 #include "procedures/ttesti.h"
 #include "shell/format.h"
-#include "shell/testing.h"
+#include "testing/group_reports.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
 
-using namespace group_test;
+using namespace test_support;
 
 const std::string kSampleHeader =
     "         GROUP     CASES          MEAN       STD DEV     STD ERROR";

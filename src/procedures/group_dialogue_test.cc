@@ -11,52 +11,29 @@
 #include <vector>
 
 #include "procedures/anova1.h"
-#include "procedures/group_test_support.h"
 #include "procedures/meansd.h"
-#include "procedures/procedure_testing.h"
 #include "procedures/ttesti.h"
 #include "registry.h"
 #include "shell/main_menu.h"
-#include "shell/testing.h"
+#include "testing/group_reports.h"
+#include "testing/procedure_testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
 
-using namespace group_test;
+using namespace test_support;
 
 const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?";
 const std::string kDiskQuestion = "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ?";
-using testing::kSpaceBar;
+using test_support::kSpaceBar;
 
 /// Runs a test in a fresh folder of its own, so that the files the
 /// dialogue writes and reads are the test's.
 class InFreshFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("korvale-group-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void Write(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-  }
-
  private:
-  std::filesystem::path old_, dir_;
+  CurrentScratchFolder folder_{"korvale-group"};
 };
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -105,12 +82,12 @@ TEST_F(GroupDialogue, AcceptedSaveSuppressesTheSecondOffer) {
   TestSystem t(kTypeTwoSamples + "Y\nB:TWO.DAT\nTWO SAMPLES\n " + "  ");
   ASSERT_TRUE(t.Run(RunAnova1));
   EXPECT_EQ(Count(t.Transcript(), kSaveQuestion), 1u);
-  EXPECT_EQ(Read("TWO.DAT"),
+  EXPECT_EQ(ReadFile("TWO.DAT"),
             "TWO SAMPLES\r\n 2 \r\n 3 \r\n 3 \r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n");
 }
 
 TEST_F(GroupDialogue, LoadedFileAsksNoSaveUnlessTheReviewChangedIt) {
-  Write("TWO.DAT", "TWO SAMPLES\r\n 2 \r\n 3 \r\n 3 \r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n");
+  WriteFile("TWO.DAT", "TWO SAMPLES\r\n 2 \r\n 3 \r\n 3 \r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n");
   const std::string load = "\nY\nB:TWO.DAT\n ";
   {
     TestSystem t(load + "N\n" + " ");

@@ -15,11 +15,15 @@ constexpr size_t kLongestLine = 4096;
 
 UnusableGroupedFile NotGroupedData() { return {" IS NOT A GROUPED DATA FILE.", {}}; }
 
-// The numbers after the title line, field by field: fields are separated by
-// blanks, commas and line ends (a carriage return anywhere counts as one).
-class NumberFields {
+// The numbers after the title line, one after another along each line:
+// each is read as far as it is a number and the next starts where it ends
+// (unlike a sample file's fields, each a number and nothing else); blanks,
+// commas and line ends (a carriage return anywhere counts as one) separate
+// them. A line is held whole, and refused when it is longer than any line
+// of a grouped data file.
+class NumbersAlongLines {
  public:
-  explicit NumberFields(LineReader& file) : file_(file) {}
+  explicit NumbersAlongLines(LineReader& file) : file_(file) {}
 
   /// The next number, or nothing at the end of the data; UnusableGroupedFile
   /// for a field without a number or a line too long.
@@ -71,7 +75,7 @@ bool IsEndLine(const IntervalLine& line) {
 std::vector<IntervalLine> ReadIntervalLines(LineReader& file) {
   const UnusableGroupedFile no_end_line{
       " ENDS WITHOUT THE END LINE OF A GROUPED DATA FILE.", {}};
-  NumberFields fields(file);
+  NumbersAlongLines fields(file);
   std::vector<IntervalLine> lines;
   for (;;) {
     std::optional<Single> midpoint = fields.Next();

@@ -10,7 +10,8 @@
 
 #include "samples/sample_file.h"
 #include "samples/sample_table.h"
-#include "shell/files.h"
+#include "shell/atomic_file_writer.h"
+#include "shell/line_reader.h"
 #include "shell/numbers.h"
 
 namespace korvale {

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "shell/format.h"
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
 
 namespace korvale {
+
+using namespace test_support;
 
 void PrintTo(const IntervalLine& line, std::ostream* out) {
   *out << "(" << line.midpoint << ", " << line.frequency << ")";
@@ -26,7 +29,7 @@ struct ReadResult {
 };
 
 ReadResult ReadBody(const std::string& body) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("G.DAT", "GROUPED\r\n" + body);
   LineReader file("G.DAT");
   file.ReadRequiredLine(255);  // the title
@@ -121,7 +124,7 @@ TEST(GroupedDataFile, FilesThatAreNoGroupedDataAreRefused) {
 }
 
 TEST(GroupedDataFile, WritesOneNumberALineInFreeFormat) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   {
     AtomicFileWriter file("G.DAT", DiskSeam{});
     file.WriteLine("TITLE");

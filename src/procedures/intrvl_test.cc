@@ -8,25 +8,25 @@
 #include <utility>
 #include <vector>
 
-#include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 #include "testing/wide_near.h"
 
 namespace korvale {
 namespace {
 
-using testing::AboveSpaceBar;
-using testing::CountLines;
-using testing::Pages;
-using testing::PauseScreens;
-using testing::Rows;
-using testing::Top;
+using namespace test_support;
+
+using test_support::AboveSpaceBar;
+using test_support::CountLines;
+using test_support::Pages;
+using test_support::PauseScreens;
+using test_support::Rows;
+using test_support::Top;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-const std::string kPause =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
 const std::string kViewQuestion = "DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? ";
 const std::string kChangeQuestion = "DO YOU WISH TO CHANGE ANY VALUES?  ? ";
 const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? ";
@@ -171,7 +171,7 @@ TEST(Intrvl, WorkedExampleTypedGivesTheWholeReport) {
   report.push_back(ZoneRow({"10", "2", "20", "200"}));
   report.insert(report.end(), {"", ""});
   report.insert(report.end(), kExampleFigures.begin(), kExampleFigures.end());
-  report.insert(report.end(), {"", "", "", "", "", kPause});
+  report.insert(report.end(), {"", "", "", "", "", kPausePrompt});
   EXPECT_EQ(pages[3], report);
   EXPECT_EQ(pages[4], (Rows{kSaveQuestion + "N"}));
 }
@@ -340,7 +340,7 @@ std::string TypedAndSaved() {
 }
 
 TEST(Intrvl, SavedFileEndsWithTheEndLineAndTheMessageCountsTheIntervals) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("G.DAT", "AN EARLIER FILE\r\n");
   TestSystem t(TypedAndSaved());
   ASSERT_TRUE(t.Run(RunIntrvl));
@@ -353,14 +353,14 @@ TEST(Intrvl, SavedFileEndsWithTheEndLineAndTheMessageCountsTheIntervals) {
       {"? G.DAT", "ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA", "? GROUPED TEST",
        "YOUR DATA HAS BEEN SAVED AS FILE =        G.DAT", "               3  INTERVALS"});
   expected.resize(23);
-  expected.push_back(kPause);
+  expected.push_back(kPausePrompt);
   EXPECT_EQ(Pages(t.Transcript())[2], expected);
   EXPECT_EQ(t.sys.data_title, "GROUPED TEST");
   EXPECT_EQ(dir.Listing(), "G.DAT");
 }
 
 TEST(Intrvl, RoundTripThroughTheFileGivesTheSameReport) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   TestSystem typed(TypedAndSaved());
   ASSERT_TRUE(typed.Run(RunIntrvl));
   // Loaded: no save offer before or after the report.
@@ -382,7 +382,7 @@ TEST(Intrvl, RoundTripThroughTheFileGivesTheSameReport) {
 TEST(Intrvl, LoadedTitleShowsTheSameBothTimes) {
   // A hand-made file whose title holds a tab and a bell: no control byte
   // reaches the screen, the second time as the first.
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("T.DAT", "TAB\tAND\aBELL\r\n 30 \r\n 5 \r\n-9900000 \r\n 0 \r\n");
   TestSystem t(" Y\nT.DAT\n N\n" + std::string(" "));
   ASSERT_TRUE(t.Run(RunIntrvl));
@@ -394,7 +394,7 @@ TEST(Intrvl, LoadedTitleShowsTheSameBothTimes) {
 }
 
 TEST(Intrvl, FileThatCannotBeUsedIsReportedAndTheNameAskedAgain) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("CUT.DAT", "CUT SHORT\r\n 30 \r\n 5 \r\n");
   WriteFile("G.DAT", kExampleFile);
   // A file cut short, then a good one; then a wrong name and none at all
@@ -423,7 +423,7 @@ TEST(Intrvl, FileThatCannotBeUsedIsReportedAndTheNameAskedAgain) {
 }
 
 TEST(Intrvl, FailedSaveKeepsTheEarlierFileAndAsksForTheNameAgain) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("G.DAT", "AN EARLIER FILE\r\n");
   // The title line goes in, the first interval line finds the disk full.
   TestSystem t(Typed(kExample) + "N\nY\nG.DAT\nGROUPED TEST\n\n" + " " + "N\n");
@@ -468,7 +468,7 @@ TEST(Intrvl, MoreThanTwelveLinesArePagedWithoutTheHeadingAgain) {
   EXPECT_EQ(Top(screens[1], 13), second);
   EXPECT_EQ(Top(screens[2], 4), (Rows{"", "", "    SAMPLE SIZE =                 20",
                                       "    SUM OF SCORES =         210.0000"}));
-  for (const Rows& s : screens) EXPECT_EQ(s[23], kPause);
+  for (const Rows& s : screens) EXPECT_EQ(s[23], kPausePrompt);
 }
 
 TEST(Intrvl, MoreThan200LinesAreRefusedWhereTyped) {

@@ -18,17 +18,19 @@
 #include "procedures/chisq1.h"
 #include "procedures/confin.h"
 #include "procedures/correl.h"
-#include "procedures/procedure_testing.h"
 #include "procedures/spearm.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 #include "questionnaire/crstab.h"
+#include "testing/procedure_testing.h"
 
 namespace korvale {
 namespace {
 
-using testing::PauseScreens;
-using testing::Rows;
+using namespace test_support;
+
+using test_support::PauseScreens;
+using test_support::Rows;
 
 struct Added {
   std::string below;  // the row the added line stands right under
@@ -65,12 +67,12 @@ bool IsAdded(const Report& r, const std::string& row) {
 // rows take the added ones' place above it).
 std::vector<Rows> PagesWithoutAdded(const Report& r, const std::string& transcript) {
   std::vector<Rows> pages;
-  for (const Rows& page : testing::Pages(transcript)) {
+  for (const Rows& page : test_support::Pages(transcript)) {
     Rows kept;
     for (const std::string& row : page) {
       if (!IsAdded(r, row)) kept.push_back(row);
     }
-    if (!page.empty() && page.back() == testing::kPause) {
+    if (!page.empty() && page.back() == kPausePrompt) {
       kept.insert(kept.end() - 1, page.size() - kept.size(), "");
     }
     pages.push_back(kept);
@@ -161,14 +163,14 @@ std::vector<Report> Reports() {
 }
 
 TEST(PValues, EachAddedLineStandsUnderItsStatisticAndNothingElseChanges) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("SURVEY.DAT", SurveyRecords());
   for (const Report& r : Reports()) {
     SCOPED_TRACE(r.name);
     Outcome plain = RunReport(r, false);
     Outcome with = RunReport(r, true);
     for (const Added& a : r.added) {
-      EXPECT_EQ(testing::RowsFrom(with.transcript, a.below, 2), (Rows{a.below, a.line}));
+      EXPECT_EQ(test_support::RowsFrom(with.transcript, a.below, 2), (Rows{a.below, a.line}));
       EXPECT_LE(a.line.size(), 79u);
       EXPECT_TRUE(std::none_of(a.line.begin(), a.line.end(), ::islower)) << a.line;
       // Seen at a pause: no added line scrolls away.
@@ -176,12 +178,12 @@ TEST(PValues, EachAddedLineStandsUnderItsStatisticAndNothingElseChanges) {
         return std::find(s.begin(), s.end(), a.line) != s.end();
       })) << a.line;
     }
-    EXPECT_EQ(PagesWithoutAdded(r, with.transcript), testing::Pages(plain.transcript));
+    EXPECT_EQ(PagesWithoutAdded(r, with.transcript), test_support::Pages(plain.transcript));
     EXPECT_EQ(CountOccurrences(plain.transcript, "P = "), 0);
     // The same pauses, each showing what it shows without the option.
     ASSERT_EQ(with.pauses.size(), plain.pauses.size());
     for (size_t i = 0; i < with.pauses.size(); ++i) {
-      EXPECT_EQ(BodyWithoutAdded(r, with.pauses[i]), testing::Top(plain.pauses[i], 23))
+      EXPECT_EQ(BodyWithoutAdded(r, with.pauses[i]), test_support::Top(plain.pauses[i], 23))
           << "pause " << i;
     }
   }
@@ -245,7 +247,7 @@ TEST(PValues, ConfinComputesACriticalFAnsweredZero) {
   Rows with = PauseScreens(computed).at(0), without = PauseScreens(typed).at(0);
   EXPECT_EQ(with[3], "CRITICAL F AT THE 0.05 LEVEL FOR 2 AND 15 D.F. = 3.6823");
   with.erase(with.begin() + 3);
-  EXPECT_EQ(testing::Top(with, 22), testing::Top(without, 22));  // the same intervals
+  EXPECT_EQ(test_support::Top(with, 22), test_support::Top(without, 22));  // the same intervals
   // Without the option a 0 is used as typed; so is one given other figures.
   TestSystem plain("k0\n2\n" + samples);
   ASSERT_TRUE(plain.Run(RunConfin));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "procedures/repeated_scores.h"
 #include "samples/data_dialogue.h"
@@ -25,12 +26,12 @@ constexpr int kLoadableSamples = 20;
 // screen lines 3 to 20.
 constexpr int kLastCaseRow = 20;
 
-constexpr const char* kHeading1 = "               RANK ON      RANK ON ";
-constexpr const char* kHeading2 =
+constexpr std::string_view kHeading1 = "               RANK ON      RANK ON ";
+constexpr std::string_view kHeading2 =
     "      CASE   VARIABLE 1   VARIABLE 2   DIFFERENCE   DIFF SQUARED";
-constexpr const char* kCaseRow =
+constexpr std::string_view kCaseRow =
     "       ###      ###.#        ###.#         ###.#      #####.##";
-constexpr const char* kResultLine =
+constexpr std::string_view kResultLine =
     "     SPEARMAN RHO = ####.####        T VALUE = ####.####";
 
 // " HOW MANY RANKS DO YOU HAVE?" until the cases fit between 2 and the

@@ -7,27 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 
 namespace korvale {
 namespace {
 
-using testing::CountLines;
-using testing::Pages;
-using testing::RefusedFileRows;
-using testing::RowsFrom;
-using testing::PauseScreens;
-using testing::Rows;
-using testing::ScratchFolder;
-using testing::Top;
+using namespace test_support;
 
-using testing::kPause;
-using testing::AboveSpaceBar;
-using testing::kSaveQuestion;
-using testing::kSpaceBar;
-using testing::kDiskQuestion;
+using test_support::CountLines;
+using test_support::Pages;
+using test_support::RefusedFileRows;
+using test_support::RowsFrom;
+using test_support::PauseScreens;
+using test_support::Rows;
+using test_support::ScratchFolder;
+using test_support::Top;
+
+using test_support::AboveSpaceBar;
+using test_support::kSaveQuestion;
+using test_support::kSpaceBar;
+using test_support::kDiskQuestion;
 const std::string kEntryLine =
     "ENTER TWO RANKS FOR EACH CASE ON A LINE (SEPARATED BY A SPACE).";
 const Rows kHeading = {"               RANK ON      RANK ON",
@@ -113,7 +114,7 @@ TEST(Spearm, TypedRanksGiveTheWorkedReport) {
     Rows report = pages[3];
     ASSERT_EQ(report.size(), 24u);
     EXPECT_EQ(Top(report, 8), kWorkedReport) << n;
-    EXPECT_EQ(report[23], kPause);
+    EXPECT_EQ(report[23], kPausePrompt);
     EXPECT_EQ(pages[4], (Rows{"", kSaveQuestion}));
     EXPECT_TRUE(t.sys.samples.scores.empty());  // released
   }
@@ -171,11 +172,11 @@ TEST(Spearm, MoreThan18CasesArePaged) {
 TEST(Spearm, LoadedRanksAreUsedOnlyWhenTheyAreTwoVariablesOfTheNumberAsked) {
   ScratchFolder folder;
   std::string worked =
-      folder.WriteSampleFile("RANKS.DAT", "JUDGES", {{1, 2, 3, 4}, {2, 1, 3, 4}});
+      WriteSampleFile(folder, "RANKS.DAT", "JUDGES", {{1, 2, 3, 4}, {2, 1, 3, 4}});
   std::string short_file =
-      folder.WriteSampleFile("SHORT.DAT", "THREE CASES", {{1, 2, 3}, {2, 1, 3}});
+      WriteSampleFile(folder, "SHORT.DAT", "THREE CASES", {{1, 2, 3}, {2, 1, 3}});
   std::string three =
-      folder.WriteSampleFile("THREE.DAT", "THREE", {{1, 2, 3, 4}, {2, 1, 3, 4}, {1, 2, 3, 4}});
+      WriteSampleFile(folder, "THREE.DAT", "THREE", {{1, 2, 3, 4}, {2, 1, 3, 4}, {1, 2, 3, 4}});
   std::string keys = " 4\n";
   for (const std::string& refused : {short_file, three}) keys += "Y\n" + refused + "\n\n";
   TestSystem t(keys + "Y\n" + worked + "\n" + " " + "N\n" + " ");
@@ -218,15 +219,15 @@ namespace {
 // A count of 4.5 ranks holds four cases, so a file of two variables of four
 // ranks is the one asked for.
 TEST(Spearm, AFractionalNumberOfRanksTakesAFileOfTheCasesItHolds) {
-  testing::ScratchFolder folder;
+  test_support::ScratchFolder folder;
   std::string worked =
-      folder.WriteSampleFile("RANKS.DAT", "JUDGES", {{1, 2, 3, 4}, {2, 1, 3, 4}});
+      WriteSampleFile(folder, "RANKS.DAT", "JUDGES", {{1, 2, 3, 4}, {2, 1, 3, 4}});
   TestSystem t(" 4.5\nY\n" + worked + "\n" + " " + "N\n" + " ");
   ASSERT_TRUE(t.Run(RunSpearm));
-  EXPECT_EQ(testing::CountLines(t.Transcript(), "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF 4 RANKS EACH."), 0);
-  std::vector<testing::Rows> screens = testing::PauseScreens(t);
+  EXPECT_EQ(test_support::CountLines(t.Transcript(), "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF 4 RANKS EACH."), 0);
+  std::vector<test_support::Rows> screens = test_support::PauseScreens(t);
   ASSERT_EQ(screens.size(), 1u);
-  EXPECT_EQ(testing::Top(screens[0], 8), kWorkedReport);
+  EXPECT_EQ(test_support::Top(screens[0], 8), kWorkedReport);
 }
 
 }  // namespace

@@ -13,17 +13,19 @@
 #include "procedures/anova2.h"
 #include "procedures/correl.h"
 #include "procedures/intrvl.h"
-#include "procedures/procedure_testing.h"
 #include "procedures/ttestr.h"
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
+#include "testing/procedure_testing.h"
 
 namespace korvale {
 namespace {
 
-using testing::Pages;
-using testing::RefusedFileRows;
-using testing::RowsFrom;
+using namespace test_support;
+
+using test_support::Pages;
+using test_support::RefusedFileRows;
+using test_support::RowsFrom;
 
 // A sample file of the system's own layout holding `samples`, under the
 // title a table's load takes: its name.
@@ -69,7 +71,7 @@ TEST(TableLoad, EveryKindOfProgramRunsOnATableAsOnItsOwnFile) {
        SystemFile("DATA.CSV", {{1, 3}, {2, 4}, {5, 7}, {8, 10}})},
   };
   for (const ProgramCase& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("DATA.CSV", c.table);
     WriteFile("DATA.DAT", c.system_file);
     TestSystem table(c.before + "DATA.CSV\n" + c.after);
@@ -80,12 +82,12 @@ TEST(TableLoad, EveryKindOfProgramRunsOnATableAsOnItsOwnFile) {
     EXPECT_NE(transcript.find("? DATA.CSV\nDATA.CSV\nINPUT COMPLETED"), std::string::npos)
         << c.what << "\n" << transcript;
     EXPECT_EQ(transcript, Replaced(own.Transcript(), "? DATA.DAT\n", "? DATA.CSV\n")) << c.what;
-    EXPECT_GE(testing::PauseScreens(table).size(), 1u) << c.what;  // a report was shown
+    EXPECT_GE(test_support::PauseScreens(table).size(), 1u) << c.what;  // a report was shown
   }
 }
 
 TEST(TableLoad, IntrvlTakesMidpointAndFrequencyColumns) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("G.TSV", "MIDPOINT\tFREQUENCY\r\n10\t2\r\n30\t5\r\n20\t3\r\n");
   WriteFile("G.DAT", "G.TSV\r\n 30 \r\n 5 \r\n 20 \r\n 3 \r\n 10 \r\n 2 \r\n-9900000 \r\n 0 \r\n");
   TestSystem table(" Y\nG.TSV\n N\n ");
@@ -111,7 +113,7 @@ TEST(TableLoad, IntrvlRefusesATableWithoutBothColumnsAndAsksAgain) {
       {"10,2,1\n", {"THE FILE G.CSV HOLDS MORE THAN 2 COLUMNS.", "2 IS THE MOST YOU CAN HAVE."}},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("G.CSV", c.text);
     // Refused, then no name: back at the disk question, answered neither.
     TestSystem t(" Y\nG.CSV\n\nX\n");
@@ -127,7 +129,7 @@ TEST(TableLoad, IntrvlRefusesATableWithoutBothColumnsAndAsksAgain) {
 }
 
 TEST(TableLoad, PairedProgramRefusesUnequalColumnsAndKeepsNothing) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("P.CSV", "BEFORE,AFTER\n1,2\n3,4\n5,\n");
   TestSystem t(" 5\nY\nP.CSV\n\nX\n");
   t.Run(RunTtestr);
@@ -140,7 +142,7 @@ TEST(TableLoad, PairedProgramRefusesUnequalColumnsAndKeepsNothing) {
 }
 
 TEST(TableLoad, RefusedTableLeavesTheSetAsItWas) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("BAD.CSV", "A,B\n1,2\n3,X\n");
   WriteFile("BIG.CSV", "1,2,3\n");
   TestSystem t("BAD.CSV\nBIG.CSV\n\n");
@@ -165,7 +167,7 @@ TEST(TableLoad, RefusedTableLeavesTheSetAsItWas) {
 }
 
 TEST(TableLoad, ATableSavedByOneProgramLoadsBackIntoAnother) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   // ANOVA1's groups typed: 3 and 2 scores; saved as a table, no title asked.
   TestSystem save("\nN\n2\nN\n3\n2\n1.5\n2\n0.1\n-4\n1E20\nN\nY\nOUT.CSV\n ");
   save.Run(RunAnova1);
@@ -188,15 +190,15 @@ TEST(TableLoad, ATableSavedByOneProgramLoadsBackIntoAnother) {
 }
 
 TEST(TableLoad, IntrvlSavesATableThatGivesTheSameReportLoaded) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   TestSystem typed(" N\n10,2\n20,3\n30,5\n0,0\nN\nY\ng.csv\n  ");
   ASSERT_TRUE(typed.Run(RunIntrvl));
   EXPECT_EQ(ReadFile("g.csv"), "INTERVAL,FREQUENCY\r\n30,5\r\n20,3\r\n10,2\r\n");
   TestSystem loaded(" Y\nG.CSV\n N\n ");
   ASSERT_TRUE(loaded.Run(RunIntrvl));
-  ASSERT_EQ(testing::PauseScreens(typed).size(), 2u);  // after the save, after the report
-  ASSERT_EQ(testing::PauseScreens(loaded).size(), 1u);
-  EXPECT_EQ(testing::PauseScreens(loaded)[0], testing::PauseScreens(typed)[1]);
+  ASSERT_EQ(test_support::PauseScreens(typed).size(), 2u);  // after the save, after the report
+  ASSERT_EQ(test_support::PauseScreens(loaded).size(), 1u);
+  EXPECT_EQ(test_support::PauseScreens(loaded)[0], test_support::PauseScreens(typed)[1]);
 }
 
 }  // namespace

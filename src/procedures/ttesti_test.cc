@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "procedures/group_test_support.h"
-#include "shell/testing.h"
+#include "testing/group_reports.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
 
-using namespace group_test;
+using namespace test_support;
 
 const std::string kHeader =
     "         SAMPLE VS SAMPLE    DIFFERENCE       T-VALUE         DF";

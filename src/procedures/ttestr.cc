@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "procedures/repeated_scores.h"
 #include "procedures/sample_statistics.h"
@@ -18,15 +19,15 @@ constexpr int kTimes = 2;
 constexpr int kMaxPairs = 250;
 constexpr Single kMinPairs = 2;
 
-constexpr const char* kHeader =
+constexpr std::string_view kHeader =
     "                            TIME 1       TIME 2   DIFFERENCE";
-constexpr const char* kMeansRow =
+constexpr std::string_view kMeansRow =
     "          MEANS         ######.###   ######.###   ######.###";
-constexpr const char* kStdDevRow =
+constexpr std::string_view kStdDevRow =
     "          STD  DEV      #####.####   #####.####   #####.####";
-constexpr const char* kStdErrorRow =
+constexpr std::string_view kStdErrorRow =
     "          STD  ERRORS   ####.#####   ####.#####   ####.#####";
-constexpr const char* kTValueRow =
+constexpr std::string_view kTValueRow =
     "          T VALUE                                 ####.#####";
 
 // Sum and sum of squares of one series, carried wide about an origin.

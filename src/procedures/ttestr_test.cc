@@ -7,24 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "procedures/procedure_testing.h"
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 
 namespace korvale {
 namespace {
 
-using testing::CountLines;
-using testing::Pages;
-using testing::PauseScreens;
-using testing::Rows;
-using testing::ScratchFolder;
-using testing::Top;
+using namespace test_support;
 
-using testing::kPause;
-using testing::AboveSpaceBar;
-using testing::kSaveQuestion;
-using testing::kSpaceBar;
+using test_support::CountLines;
+using test_support::Pages;
+using test_support::PauseScreens;
+using test_support::Rows;
+using test_support::ScratchFolder;
+using test_support::Top;
+
+using test_support::AboveSpaceBar;
+using test_support::kSaveQuestion;
+using test_support::kSpaceBar;
 const std::string kHeader = "                            TIME 1       TIME 2   DIFFERENCE";
 
 // The report rows 5 to 10 of the doubling pairs (1, 2), (2, 4), (3, 6).
@@ -130,7 +131,7 @@ TEST(Ttestr, TypedPairsGiveTheReportAndOneSaveOffer) {
   // Typed pairs have no title: not that of an earlier file either.
   EXPECT_EQ(Top(report, 4), (Rows{"", "", "", ""}));
   EXPECT_EQ(Rows(report.begin() + 4, report.begin() + 10), kDoublingTable);
-  EXPECT_EQ(report[23], kPause);
+  EXPECT_EQ(report[23], kPausePrompt);
   EXPECT_EQ(pages[4], (Rows{"", kSaveQuestion}));
   EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
   EXPECT_TRUE(t.sys.samples.scores.empty());  // released
@@ -235,7 +236,7 @@ TEST(Ttestr, ASecondQuestionWithoutRoomGoesBelowTheFirstAnswer) {
 
 TEST(Ttestr, LoadedFileSetsTheSizeAndSkipsTheSaveOffer) {
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  std::string path = WriteSampleFile(folder, "PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
   // The typed size 5 gives way to the file's 3 pairs.
   TestSystem t(" 5\nY\n" + path + "\n" + " " + "N\n" + " ");
   ASSERT_TRUE(t.Run(RunTtestr));
@@ -252,7 +253,7 @@ TEST(Ttestr, FileOfOtherCountsIsRefusedBeforeItIsCompleted) {
   // Within the storage, so the file is read, but a single time is no pair:
   // refused at once (no "INPUT COMPLETED", no space-bar wait), the name
   // asked again; Enter alone goes back to the disk question.
-  std::string path = folder.WriteSampleFile("ONCE.DAT", "ONE TIME", {{1, 2, 3}});
+  std::string path = WriteSampleFile(folder, "ONCE.DAT", "ONE TIME", {{1, 2, 3}});
   TestSystem t(" 3\nY\n" + path + "\n\nN\n" +
                PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) + "N\n" + " " + "N\n");
   ASSERT_TRUE(t.Run(RunTtestr));
@@ -286,7 +287,7 @@ TEST(Ttestr, FileOfOtherCountsIsRefusedBeforeItIsCompleted) {
 
 TEST(Ttestr, EditEndsOnlyWithTheTimesOfEqualLength) {
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 9}, {2, 4, 6}});
+  std::string path = WriteSampleFile(folder, "PAIRS.DAT", "READING TEST", {{1, 2, 9}, {2, 4, 6}});
   // Removing case 3 of time 1 alone: code 7 is refused with one line and
   // the screen stays; removing case 3 of time 2 as well lets it end, and
   // the figures are those of the two pairs left, nothing invented.
@@ -306,7 +307,7 @@ TEST(Ttestr, EditEndsOnlyWithTheTimesOfEqualLength) {
 TEST(Ttestr, ATitleOutsideAsciiShowsAsItselfAndIsWrittenBackAsTyped) {
   ScratchFolder folder;
   const std::string title = "Caf\xC3\xA9 Study";
-  std::string path = folder.WriteSampleFile("CAFE.DAT", title, {{1, 2, 3}, {2, 4, 6}});
+  std::string path = WriteSampleFile(folder, "CAFE.DAT", title, {{1, 2, 3}, {2, 4, 6}});
   TestSystem loaded(" 3\nY\n" + path + "\n" + " " + "N\n" + " ");
   ASSERT_TRUE(loaded.Run(RunTtestr));
   EXPECT_EQ(CountLines(loaded.Transcript(), title), 2);  // the load, the report head
@@ -349,7 +350,7 @@ TEST(Ttestr, PairsThatCannotBeAnalysedAreOfferedForSavingFirst) {
 
 TEST(Ttestr, TypedPairsAreOfferedAfterAnEarlierProgramLoadedAFile) {
   ScratchFolder folder;
-  std::string path = folder.WriteSampleFile("PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
+  std::string path = WriteSampleFile(folder, "PAIRS.DAT", "READING TEST", {{1, 2, 3}, {2, 4, 6}});
   std::string anovar_load = "12\n 2\n3\nY\n" + path + "\n" + " " + "N\n" + "   ";
   std::string ttestr_typed = "15\n" + TypedStart("3") +
                              PairKeys({{"1", "2"}, {"2", "4"}, {"3", "6"}}) + "N\n" + " " +

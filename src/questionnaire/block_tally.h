@@ -53,12 +53,16 @@ class BlockTally {
         storage_(width_ * kBlockRecords + kRowAlign) {}
 
   /// Adds a record from its kept characters where they lie: `positions` of
-  /// them, and the bytes after them up to the next multiple of 32 readable
-  /// (their values are never counted). They must stay until the next Flush.
+  /// them, and up to kReadsPastKept bytes after them readable (their values
+  /// are never counted), as a line in LineReader's buffer is (the contract
+  /// is at LineReader::kReadSlack). They must stay until the next Flush.
   void AddInPlace(const char* kept) {
     rows_[records_] = kept;
     if (++records_ == kBlockRecords) Flush();
   }
+  /// How many bytes past a record's kept characters the counting reads: the
+  /// rest of its last 32-byte chunk.
+  static constexpr size_t kReadsPastKept = 31;
   /// Adds a copy of a record's kept characters (at most `positions`).
   void AddCopy(std::string_view kept) {
     char* row = StorageRow(records_);
@@ -74,7 +78,7 @@ class BlockTally {
 
  private:
   static constexpr size_t kLanes = 16;
-  static constexpr size_t kRowAlign = 32;  // rows hold whole 32-byte chunks
+  static constexpr size_t kRowAlign = kReadsPastKept + 1;  // rows hold whole 32-byte chunks
   static constexpr size_t kBlockRecords = 255;
 
   char* StorageRow(size_t r) { return storage_.data() + r * width_; }

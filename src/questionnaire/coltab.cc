@@ -13,7 +13,8 @@
 
 #include "questionnaire/block_tally.h"
 #include "questionnaire/questionnaire_file.h"
-#include "shell/files.h"
+#include "shell/atomic_file_writer.h"
+#include "shell/file_names.h"
 #include "shell/format.h"
 #include "shell/screen_procedures.h"
 
@@ -32,21 +33,6 @@ constexpr std::string_view kEndPrompt =
     "ENTER ENDING POSTION ON DATA RECORD FOR TABULATIONS     ";
 
 
-/// The text form of a count: a blank and its digits (free format without
-/// the trailing blank, exact for any count).
-void AppendCountText(std::string& out, uint64_t n) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out += ' ';
-  out.append(digits, end);
-}
-std::string CountText(uint64_t n) {
-  std::string s;
-  AppendCountText(s, n);
-  return s;
-}
-/// A count in free format: its text form and one trailing blank.
-std::string CountFree(uint64_t n) { return CountText(n) + ' '; }
 
 /// The characters of the median field of the percent line.
 constexpr size_t kMedianWidth = 4;
@@ -412,6 +398,9 @@ void ColtabRun::Tally() {
     }
   };
   const bool whole_lines = side_by_side && !bad_position;
+  // A record counted where it lies is read past its kept characters, as far
+  // as the reader's buffer allows a line to be.
+  static_assert(BlockTally::kReadsPastKept <= LineReader::kReadSlack);
   try {
     while (!data_->AtEnd()) {
       // Most records lie whole in the reader's buffer and are counted

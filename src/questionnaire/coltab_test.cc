@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
+#include "testing/unprivileged.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 using Page = std::vector<std::string>;
 
@@ -23,8 +27,6 @@ const std::string kHeader1 =
     "POSI- CODE CODE CODE CODE CODE CODE CODE CODE CODE CODE OTHER  TOTAL";
 const std::string kHeader2 =
     "TION   (0)  (1)  (2)  (3)  (4)  (5)  (6)  (7)  (8)  (9)  CODE  (0-9)";
-const std::string kPausePrompt =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
 
 /// The print pause on an otherwise empty screen.
 std::vector<std::string> EmptyPause() {
@@ -86,7 +88,7 @@ ColtabResult RunWith(const std::string& keys, DiskSeam disk = {}) {
 }
 
 TEST(Coltab, SmallFixtureOnTheScreenAndInTheReportFile) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("survey.dat", "012\r\n0 \r\n1\r\n");
   ColtabResult r = RunWith(Keys("B:SURVEY.DAT", 'Y', "1", "3", 1));
   ASSERT_TRUE(r.returned);
@@ -173,7 +175,7 @@ TEST(Coltab, CountsPercentagesAndMedianOfAPosition) {
        "                                               50%  50% MEDIAN   8.5"},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     std::string bytes;
     for (char ch : c.column) bytes += (ch == '-' ? std::string() : std::string(1, ch)) + "\r\n";
     WriteFile("DATA", bytes);
@@ -198,7 +200,7 @@ TEST(Coltab, CountsPercentagesAndMedianOfAPosition) {
 // Positions are kept as typed and rounded, halves to even, where a record's
 // character is taken: 1.5 and 2.5 both take position 2, 3.5 takes 4.
 TEST(Coltab, AFractionalStartTakesRoundedPositions) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "1234\r\n5678\r\n");
   ColtabResult r = RunWith(Keys("DATA", 'N', "1.5", "3.5", 1));
   ASSERT_TRUE(r.returned);
@@ -221,7 +223,7 @@ TEST(Coltab, AFractionalStartTakesRoundedPositions) {
 // none.
 TEST(Coltab, TooFewEndsTheRunAndLeavesTheReportAsItWas) {
   for (bool earlier : {true, false}) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("SURVEY", "1\r\n");
     if (earlier) WriteFile("SURVEY.TAB", "an earlier report\r\n");
     ColtabResult r = RunWith(Keys("SURVEY", 'y', "5", "4", 1));
@@ -244,7 +246,7 @@ TEST(Coltab, TooFewEndsTheRunAndLeavesTheReportAsItWas) {
 // 121 positions are asked again after an empty line; 120 positions give 120
 // rows on 20 pages of six, each ended by a pause, and the Ending's pause.
 TEST(Coltab, TooManyAsksAgainAndOneHundredTwentyPositionsFit) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", std::string(120, '5') + "\r\n");
   TestSystem t(" DATA\nN1\n121\n1\n120\n" + std::string(21, ' '));
   ASSERT_TRUE(t.Run(RunColtab));
@@ -272,7 +274,7 @@ TEST(Coltab, SixPositionsToAPageAndTheDoublePause) {
     int pauses;
   } cases[] = {{"6", 1, true, 2}, {"7", 2, false, 2}, {"12", 2, true, 3}};
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("DATA", "123456789012\r\n");
     TestSystem t(Keys("DATA", 'N', "1", c.end, c.pauses));
     ASSERT_TRUE(t.Run(RunColtab)) << c.end;
@@ -297,7 +299,7 @@ TEST(Coltab, SixPositionsToAPageAndTheDoublePause) {
 // counter still counts it as one, so a page holds six positions, down to
 // row 23.
 TEST(Coltab, ALongDataFileNameStillLeavesSixPositionsToAPage) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   const std::string name(100, 'Q');
   WriteFile(name, "1234567\r\n");
   TestSystem t(Keys(name, 'N', "1", "7", 2));
@@ -328,7 +330,7 @@ TEST(Coltab, ReportFileName) {
 // A data file already named .TAB would be its own report: the report takes
 // another name, said on the screen, and the data stay as they were.
 TEST(Coltab, ADataFileNamedTabIsNeverReplacedByItsReport) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("survey.tab", "1\r\n");
   ColtabResult r = RunWith(Keys("B:SURVEY.TAB", 'Y', "1", "1", 1));
   ASSERT_TRUE(r.returned);
@@ -364,7 +366,7 @@ TEST(Coltab, ErrorReport) {
        " 3  CASES PROCESSED.  PROGRAM TERMINATED."},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("survey", "1\r\n2\r\n3\r\n");
     WriteFile("MISSING.TAB", "old\r\n");
     WriteFile("SURVEY.TAB", "old\r\n");
@@ -390,7 +392,7 @@ TEST(Coltab, ErrorReport) {
 // Counts of 10000 or more and positions of 1000 or more widen their fields in
 // every line of the table, so the columns stay under their headings.
 TEST(Coltab, WideFiguresWidenTheirColumns) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   std::string bytes;
   for (int i = 0; i < 10000; ++i) bytes += "1\r\n";
   WriteFile("DATA", bytes);
@@ -448,7 +450,7 @@ bool ReportWritten(const std::string& name) {
 // a write-protected report or a protected folder (as an ordinary user) stop
 // the run with error 70 at line 1 and stay as they were.
 TEST(Coltab, ReportTargets) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   const std::string table_start = "TABULATIONS FOR DATA FILE ***SURVEY***";
   WriteFile("SURVEY", "1\r\n");
   WriteFile("SURVEY.TAB", "old\r\n");
@@ -533,7 +535,7 @@ std::vector<std::array<uint64_t, 12>> ReportCounts(const std::string& report) {
 // keeps no character at all, and must still count as OTHER at every
 // position (the file "2" tallied from position 2).
 TEST(Coltab, ARecordEndingBeforeTheFirstPositionCountsAsOther) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "2");
   ColtabResult r = RunWith(Keys("DATA", 'N', "2", "3", 1));
   ASSERT_TRUE(r.returned);
@@ -553,7 +555,7 @@ TEST(Coltab, ARecordEndingBeforeTheFirstPositionCountsAsOther) {
 // still read and counted, no table follows, and the run ends at the pause
 // (it once copied a record's character into a block with no room).
 TEST(Coltab, LessThanOnePositionTabulatesNone) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "1\r\n23\r\n");
   ColtabResult r = RunWith(Keys("DATA", 'N', "1", ".5", 1));
   ASSERT_TRUE(r.returned);
@@ -575,7 +577,7 @@ TEST(Coltab, LessThanOnePositionTabulatesNone) {
 TEST(Coltab, CountsOfManyMixedRecordsAreExact) {
   const std::string alphabet = "0123456789/: A\x80\xff";
   for (int start : {1, 3}) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
     // Enough records to run across the reader's buffer more than once, with

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -68,16 +67,6 @@ struct PooledTable {
   uint64_t included = 0;  // N
 };
 
-/// A count in free format: a blank, its digits and a blank (exact for any
-/// count, where a single-precision figure would lose digits from 2^24 on).
-std::string CountFree(uint64_t n) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  std::string s = " ";
-  s.append(digits, end);
-  s += ' ';
-  return s;
-}
 
 /// The character position of a typed position: its whole number; raises 6
 /// for one too large, 5 (an illegal function call) for one below 1.

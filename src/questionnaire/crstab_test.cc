@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
 
+using namespace test_support;
+
 using Page = std::vector<std::string>;
 
-const std::string kPausePrompt =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
 const std::string kSpaceBarPrompt =
     "                       <<<PRESS SPACE-BAR TO CONTINUE>>>";
 
@@ -96,7 +97,7 @@ Page TablePage(const Page& rows) {
 const char kSurvey[] = "11\r\n12\r\n21\r\n22\r\n13\r\n 1\r\n0\r\n3\r\n";
 
 TEST(Crstab, WholeRunQuestionsAndTable) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("survey.dat", kSurvey);
   CrstabResult r = RunWith(Answers{}.Keys(1));
   ASSERT_TRUE(r.returned);
@@ -164,7 +165,7 @@ TEST(Crstab, IncludedLeftOutAndDroppedCases) {
       {"a Ctrl-Z ends the data", "11\r\n\x1a" "21\r\n", " 1", " 0"},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("SURVEY.DAT", c.records);
     CrstabResult r = RunWith(Answers{}.Keys(1));
     ASSERT_EQ(r.tables.size(), 1u) << c.what;
@@ -176,7 +177,7 @@ TEST(Crstab, IncludedLeftOutAndDroppedCases) {
 // Codes 1, 2 pooled into group 1 and 3, 4 into group 2, with labels: the
 // labels line holds all nine labels, the unlabelled ones blank.
 TEST(Crstab, PoolingAndLabels) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("SURVEY.DAT", "11\r\n21\r\n32\r\n42\r\n41\r\n52\r\n");
   Answers a;
   a.groups = "4";
@@ -254,7 +255,7 @@ TEST(Crstab, TheLabelQuestionShowsTheTypedNumberOfGroups) {
       {"2", {"A", "B"}, "ENTER  2 LABELS EACH 12 CHARACTERS ON A LINE"},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("SURVEY.DAT", "11\r\n22\r\n");
     Answers a;
     a.groups = c.groups;
@@ -274,7 +275,7 @@ TEST(Crstab, TheLabelQuestionShowsTheTypedNumberOfGroups) {
 // More than four groups run on over the zones of the next row; a group
 // whose total is 0 has percentages of 0 and contributions of 0.
 TEST(Crstab, NineGroupsAndCountsNotPrinted) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("SURVEY.DAT", "11\r\n21\r\n31\r\n41\r\n51\r\n61\r\n71\r\n81\r\n");
   Answers a;
   a.groups = "9";
@@ -324,7 +325,7 @@ TEST(Crstab, YesNoAnswersJudgeTheFirstCharacter) {
       {"N", "N", "maybe", false, false, true},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("SURVEY.DAT", "11\r\n22\r\n");
     Answers a;
     a.pool = c.pool;
@@ -345,7 +346,7 @@ TEST(Crstab, YesNoAnswersJudgeTheFirstCharacter) {
 // figures do not carry over from one to the next; the second table is the
 // one a run of that item alone gives.
 TEST(Crstab, TwoItemsGiveIndependentTables) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("SURVEY.DAT", "111\r\n122\r\n213\r\n221\r\n2 2\r\n");
   Answers both;
   both.items = "2";
@@ -390,7 +391,7 @@ TEST(Crstab, NumberOfItemsAndOfRecords) {
       {"1", "-1", 1, " 4"},   {"1", "4", 1, " 4"},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("SURVEY.DAT", "1111\r\n2222\r\n1212\r\n2121\r\n");
     Answers a;
     a.items = c.items;
@@ -406,7 +407,7 @@ TEST(Crstab, NumberOfItemsAndOfRecords) {
 // Every included case with the same item code: the expected frequencies
 // equal the counts, and the chi square is 0.
 TEST(Crstab, OneItemCodeGivesChiSquareZero) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("SURVEY.DAT", "12\r\n22\r\n22\r\n32\r\n");
   Answers a;
   a.groups = "3";
@@ -426,7 +427,7 @@ TEST(Crstab, OneItemCodeGivesChiSquareZero) {
 // Answers beyond the tables are refused where they are typed, with a
 // message and the question again.
 TEST(Crstab, AnswersBeyondTheTablesAreAskedAgain) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("SURVEY.DAT", "11\r\n23\r\n");
   Answers a;
   a.groups = "10\n2";
@@ -476,7 +477,7 @@ TEST(Crstab, AnswersBeyondTheTablesAreAskedAgain) {
 // all nine codes in group 1, group 2 can take none, and the code question,
 // which refuses every code already in a group, is never reached.
 TEST(Crstab, AGroupAsksForNoMoreCodesThanAreLeft) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("SURVEY.DAT", "11\r\n23\r\n");
   Answers a;
   a.pool = "Y";
@@ -522,7 +523,7 @@ std::string PrintedPage(const Page& rows) {
 // the title, GROUPS and LABELS lines again (the blank rows above the title
 // may scroll away). Every page, and its print, says which item it shows.
 TEST(Crstab, ATableOverPagesRepeatsItsHeading) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   std::string records;
   for (char code = '1'; code <= '9'; ++code) records += std::string("1") + code + "\r\n2" + code + "\r\n";
   WriteFile("SURVEY.DAT", records);
@@ -591,7 +592,7 @@ TEST(Crstab, PagesOfTablesOfEveryShape) {
   };
   const std::string title = "CROSS-TABULATION OF ITEM IN POSITION  2 WITH POSITION  1";
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("SURVEY.DAT", "11\r\n22\r\n33\r\n19\r\n99\r\n");
     Answers a;
     a.rows = c.rows;
@@ -685,7 +686,7 @@ TEST(Crstab, ErrorReport) {
        kNoneAsked, "AT LINE NUMBER  3 ", 1},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("SURVEY.DAT", "112\r\n213\r\n");
     WriteFile("EMPTY.DAT", "");
     // A pause after each whole table and the space bar after the report;
@@ -708,7 +709,7 @@ TEST(Crstab, ErrorReport) {
 // No case included: the table is printed up to the first division, and the
 // report follows on a line of its own.
 TEST(Crstab, NoCaseIncludedStopsInTheFirstRow) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("SURVEY.DAT", "0\r\n");
   CrstabResult r = RunWith(Answers{}.Keys(1));
   ASSERT_TRUE(r.returned);
@@ -727,7 +728,7 @@ TEST(Crstab, NoCaseIncludedStopsInTheFirstRow) {
 // More items than one pass over the file tallies: the items of the second
 // pass keep their own positions and counts.
 TEST(Crstab, ItemsBeyondOnePassOverTheFile) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   const int items = kCrstabItemsPerPass + 2;
   // Item k (position k + 1) holds code 1 in the first record and code
   // 1 + k % 3 in the second, so neighbouring tables differ.

@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
 
+using namespace test_support;
+
 using Page = std::vector<std::string>;
 
 const std::string kSpaceBarPrompt = std::string(23, ' ') + "<<<PRESS SPACE-BAR TO CONTINUE>>>";
-const std::string kPausePrompt =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
 const Page kMenu = {
     "",
     "SELECT A PROCEDURE:",
@@ -120,7 +121,7 @@ TEST(FileitRuler, LabelsEndAtTheirPositions) {
 }
 
 TEST(FileitOpening, BannerQuestionsAndTheCountOfALoadedFile) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("survey", "12345\r\n\r\n  35\r\n");
   FileitResult r = RunWith(Open("B:SURVEY", "5") + kAbort);
   ASSERT_TRUE(r.returned);
@@ -150,7 +151,7 @@ TEST(FileitOpening, BannerQuestionsAndTheCountOfALoadedFile) {
 // The length is asked again from its empty line after every refusal; a
 // fraction counts as a count does (10.5 is 10 positions, 0.5 none).
 TEST(FileitOpening, RecordLengthsOutsideOneTo240AreRefused) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   FileitResult r = RunWith(" NEW\n0\n-3\n241\n0.5\nABC\n10.5\nN1\n123456789012\n**END\nN" +
                            kRewrite);
   ASSERT_TRUE(r.returned);
@@ -183,7 +184,7 @@ TEST(FileitOpening, ALengthShorterThanTheRecordsIsAskedAgain) {
       {"the longest record fits", "ABC\r\nA\r\n", "3.9", "", {}},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("DATA", c.file);
     std::string keys = " DATA\n" + c.short_length + "\n";
     if (!c.message.empty()) keys += c.fitting_length + "\n";
@@ -207,7 +208,7 @@ TEST(FileitOpening, ALengthShorterThanTheRecordsIsAskedAgain) {
 // A missing file answered N: the menu with the empty table; entry starts at
 // case 1 and a write makes a file of the typed records only.
 TEST(FileitEntry, AMissingFileGivesAnEmptyTableToTypeInto) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   FileitResult r = RunWith(OpenMissing("B:NEW", "10") + "2\n" + "1\n" +
                            "12345\n" "  ABCDEFGHIJKLMN\n" "**end\n" "**END\n" "N" + kRewrite);
   ASSERT_TRUE(r.returned);
@@ -260,7 +261,7 @@ TEST(FileitEntry, RecordsAreTypedInSlicesOfSixty) {
         "          19        20", "  " + RulerDots().substr(0, 60), "? 4", "", "CASE  2"}},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     FileitResult r = RunWith(OpenMissing("NEW", c.length) + "1\n" + c.answers + "N" + kRewrite);
     ASSERT_TRUE(r.returned) << c.length;
     EXPECT_EQ(RowsFrom(AllRows(r), "CASE  1", c.rulers.size()), c.rulers) << c.length;
@@ -271,7 +272,7 @@ TEST(FileitEntry, RecordsAreTypedInSlicesOfSixty) {
 // A position is a byte of the record: a long UTF-8 answer is cut before the
 // first character that does not fit whole, and the rest is padded.
 TEST(FileitEntry, ALongAnswerIsCutBetweenCharacters) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   FileitResult r = RunWith(OpenMissing("NEW", "5") + "1\n" +
                            "\u00c4\u00d6\u00dc\u00df\n" "ab\u00e9\u00e9\n" "**END\n" "N" +
                            kRewrite);
@@ -283,7 +284,7 @@ TEST(FileitEntry, ALongAnswerIsCutBetweenCharacters) {
 // Y writes every case typed so far, the current one included, and entry goes
 // on with the next case number on a fresh screen.
 TEST(FileitEntry, TheSaveAfterAFullScreenWritesTheCurrentCaseAndEntryGoesOn) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "OLD\r\n");
   FileitResult r = RunWith(Open("DATA", "3") + "1\n" + "A\nB\nC\nD\n" + "Y" + "1\n " +
                            "E\n**END\nN" + kAbort);
@@ -303,7 +304,7 @@ TEST(FileitEntry, TheSaveAfterAFullScreenWritesTheCurrentCaseAndEntryGoesOn) {
 }
 
 TEST(FileitDisplay, RecordsUnderTheHeaderWithNumbersAndMarks) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", std::string(61, 'A') + "\r\nBB\r\n\r\n");
   FileitResult r = RunWith(Open("DATA", "61") + "3\n2\nY0\n" + "2\n " + kAbort);
   ASSERT_TRUE(r.returned);
@@ -323,7 +324,7 @@ TEST(FileitDisplay, RecordsUnderTheHeaderWithNumbersAndMarks) {
 // second screen, which ends with the pause after the last record.
 TEST(FileitDisplay, PausesWhenTheScreenIsFull) {
   for (int records : {19, 20}) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     std::string bytes;
     for (int k = 1; k <= records; ++k) bytes += "R" + std::to_string(k) + "\r\n";
     WriteFile("DATA", bytes);
@@ -352,7 +353,7 @@ TEST(FileitDisplay, PausesWhenTheScreenIsFull) {
 // 2.5 chooses record 3 (2.5 - 1 rounds to 2) and the message shows 2.5;
 // a lower-case y is yes too; numbers that choose no record are refused.
 TEST(FileitDelete, ChoosesShowsAndMarks) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "AAAA\r\nBBBB\r\nCCCC\r\n");
   FileitResult r = RunWith(Open("DATA", "4") + "3\n" + "2.5\nY" + "1\ny" + "4\n0.4\n1E30\n0\n" +
                            kRewrite);
@@ -391,7 +392,7 @@ TEST(FileitYesNo, ALowerCaseYIsYes) {
        "IS THIS WHAT YOU WANT?  (Y/N) y", "AAAA\r\n"},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("DATA", "AAAA\r\n");
     FileitResult r = RunWith(c.keys);
     EXPECT_TRUE(r.returned) << c.what;
@@ -401,7 +402,7 @@ TEST(FileitYesNo, ALowerCaseYIsYes) {
 }
 
 TEST(FileitDelete, AnEmptyTableHasNoRecordToChoose) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   FileitResult r = RunWith(OpenMissing("NEW", "4") + "3\n1\n0\n" + "4\n1\n0\n" + kAbort);
   ASSERT_TRUE(r.returned);
   EXPECT_EQ(CountRows(r, "NO SUCH RECORD -- THE TABLE HAS NO RECORDS"), 2);
@@ -410,7 +411,7 @@ TEST(FileitDelete, AnEmptyTableHasNoRecordToChoose) {
 // Writing leaves marked records out and keeps them marked in the table; a
 // table with every record marked makes an empty file.
 TEST(FileitWrite, MarkedRecordsAreLeftOutAndStayMarked) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "AAAA\r\nBBBB\r\n");
   FileitResult r = RunWith(Open("DATA", "4") + "3\n1\nY0\n" + "1\n**END\nY1\n " + "2\n " +
                            "3\n2\nY0\n" + kRewrite);
@@ -425,7 +426,7 @@ TEST(FileitWrite, MarkedRecordsAreLeftOutAndStayMarked) {
 // Saving under a new name keeps the old file and makes the new name the one
 // a later rewrite replaces; a refused choice beeps and is asked again.
 TEST(FileitWrite, ANewNameIsUsedForLaterWrites) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "AAAA\r\n");
   FileitResult r = RunWith(Open("DATA", "4") + "1\nBBBB\n**END\n" + "Y" + "3\n0\n2\nB:COPY\n " +
                            "1\nCCCC\n**END\nY1\n " + kAbort);
@@ -466,7 +467,7 @@ TEST(FileitCorrect, ApplyChangeStartsAtThePosition) {
 }
 
 TEST(FileitCorrect, StringChangeDialogue) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "ABCDEFGH\r\nAB\r\n");
   FileitResult r = RunWith(Open("DATA", "8") + "4\n" + "1\nY1\n" + "0\n9\n7\nxyz\n" +
                            "2\nY1\n5\nQ\n" + "0\n" + kRewrite);
@@ -501,7 +502,7 @@ TEST(FileitCorrect, TheMarkRules) {
       {"refused types first", "4\n x\n 3\n", "AAAA\r\nBBBB\r\n", "PLEASE ENTER  1, 2, OR 3"},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("DATA", "AAAA\r\nBBBB\r\n");
     FileitResult r = RunWith(Open("DATA", "4") + "3\n1\nY0\n" + "4\n1\nY" + c.correction +
                              "0\n" + kRewrite);
@@ -514,7 +515,7 @@ TEST(FileitCorrect, TheMarkRules) {
 // An empty answer to the type of change cannot be judged: the general error
 // report, then the procedure menu with the table as it was.
 TEST(FileitErrors, TheGeneralReportLeadsBackToTheMenu) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "AAAA\r\n");
   FileitResult r = RunWith(Open("DATA", "4") + "4\n1\nY\n " + kRewrite);
   ASSERT_TRUE(r.returned);
@@ -530,7 +531,7 @@ TEST(FileitErrors, TheGeneralReportLeadsBackToTheMenu) {
 }
 
 TEST(FileitErrors, NamesThatCannotBeOpened) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "AAAA\r\n");
   // A missing file answered Y, a rejected name, an empty name (a bad file
   // mode, reported with the loading step), then the menu with no records.
@@ -553,7 +554,7 @@ TEST(FileitErrors, NamesThatCannotBeOpened) {
 // A name the file system rejects at the write: the message, then the write
 // dialogue again from the top; a good name then writes.
 TEST(FileitErrors, ABadNameAtTheWriteAsksAgain) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "AAAA\r\n");
   FileitResult r = RunWith(Open("DATA", "4") + "5\n2\nNOFOLDER/X\n" + "2\nB:OTHER\n ");
   ASSERT_TRUE(r.returned);
@@ -569,7 +570,7 @@ TEST(FileitErrors, ABadNameAtTheWriteAsksAgain) {
 /// the folder and the data file hold.
 class FreeingKeyboard : public ScriptKeyboard {
  public:
-  FreeingKeyboard(std::string keys, const ScopedTempDir& dir)
+  FreeingKeyboard(std::string keys, const CurrentScratchFolder& dir)
       : ScriptKeyboard(std::move(keys)), dir_(dir) {}
   System* sys = nullptr;
   std::string listing_when_full;
@@ -590,7 +591,7 @@ class FreeingKeyboard : public ScriptKeyboard {
   }
 
  private:
-  const ScopedTempDir& dir_;
+  const CurrentScratchFolder& dir_;
 };
 
 // The write goes through a temporary file: a full disk part way leaves the
@@ -614,7 +615,7 @@ TEST(FileitErrors, AFullDiskKeepsTheOldFile) {
         ""}},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     const std::string old = "1111\r\n2222\n33";  // as another program left it
     WriteFile("DATA", old);
     std::ostringstream out;
@@ -654,7 +655,7 @@ TEST(FileitErrors, MoreThan350Records) {
       {349, "\n 1\nX\nY\n", "typing case 351"},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     std::string bytes;
     for (int k = 1; k <= c.lines; ++k) bytes += std::to_string(k % 10) + "\r\n";
     WriteFile("DATA", bytes);
@@ -677,7 +678,7 @@ TEST(FileitErrors, Case351IsRefusedWhenItIsStored) {
   std::string bytes;
   for (int k = 1; k <= 349; ++k) bytes += std::to_string(k % 10) + "\r\n";
   {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("DATA", bytes);
     FileitResult r = RunWith(Open("DATA", "1") + "1\nX\nY\n" + kRewrite);
     ASSERT_TRUE(r.returned);
@@ -688,7 +689,7 @@ TEST(FileitErrors, Case351IsRefusedWhenItIsStored) {
     EXPECT_EQ(ReadFile("DATA"), bytes + "X\r\n");
   }
   {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("DATA", bytes);
     FileitResult r = RunWith(Open("DATA", "1") + "1\nX\n**END\nN" + kRewrite);
     ASSERT_TRUE(r.returned);
@@ -701,7 +702,7 @@ TEST(FileitErrors, Case351IsRefusedWhenItIsStored) {
 }
 
 TEST(FileitMenu, RefusedChoicesAndTheAbortQuestion) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("DATA", "AAAA\r\n");
   FileitResult r = RunWith(Open("DATA", "4") + "0\n7\n0.5\nX\n6.5\nN" + "1\nBBBB\n**END\nN" +
                            "6\ny" + "6\nY");

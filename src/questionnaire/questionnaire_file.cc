@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/file_names.h"
+
 namespace korvale {
 namespace {
 

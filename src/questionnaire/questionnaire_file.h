@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/files.h"
+#include "shell/atomic_file_writer.h"
+#include "shell/line_reader.h"
 
 namespace korvale {
 
@@ -65,9 +66,9 @@ class QuestionnaireReader {
 
   /// Hands the records that lie whole in the reader's buffer, at most
   /// `most` of them, with no call per record: `record(std::string_view)`
-  /// gets each whole line, valid during the call only (and readable
-  /// LineReader::kReadSlack bytes past its end); KeptIn cuts a range from
-  /// it. The number of records handed; 0 when the next record must be read
+  /// gets each whole line, valid during the call only and readable past its
+  /// end as LineReader's buffer contract says (see LineReader::kReadSlack);
+  /// KeptIn cuts a range from it. The number of records handed; 0 when the next record must be read
   /// with ReadRecord (it may go on past the buffer, or the data have ended).
   /// Afterwards the record last read is undefined until the next ReadRecord.
   template <typename Record>

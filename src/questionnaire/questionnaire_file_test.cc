@@ -4,10 +4,13 @@
 
 #include <vector>
 
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 // Far longer than any line these tests read.
 constexpr size_t kTestLine = 4096;
@@ -50,7 +53,7 @@ TEST(QuestionnaireReader, RecordsAreLinesTakenWhole) {
       {"a CR at the very end is dropped", "12\r", {"12"}},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("data", c.bytes);
     EXPECT_EQ(ReadAll("data"), c.records) << c.what;
     EXPECT_EQ(ReadLines("data"), c.records) << c.what;
@@ -58,7 +61,7 @@ TEST(QuestionnaireReader, RecordsAreLinesTakenWhole) {
 }
 
 TEST(QuestionnaireReader, PositionsBeyondTheLineHoldNoCharacter) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("data", "  35\r\n7\r\n");
   QuestionnaireReader reader("data");
   ASSERT_TRUE(reader.ReadRecord());
@@ -79,7 +82,7 @@ TEST(QuestionnaireReader, PositionsBeyondTheLineHoldNoCharacter) {
 // are kept, and the lines around it are not disturbed; a CR LF split over
 // the reader's buffer boundary still ends the line.
 TEST(QuestionnaireReader, LongLinesKeepOnlyTheAskedPositions) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   std::string mega(1 << 20, 'x');
   mega[499999] = '4';  // position 500000
   mega[500000] = '2';
@@ -106,7 +109,7 @@ TEST(QuestionnaireReader, LongLinesKeepOnlyTheAskedPositions) {
 }
 
 TEST(QuestionnaireReader, NamesAsTyped) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("survey.dat", "1\r\n");
   EXPECT_EQ(ReadAll("B:SURVEY.DAT"), std::vector<std::string>{"1"});
   struct Case { const char* name; int code; } errors[] = {
@@ -122,7 +125,7 @@ TEST(QuestionnaireReader, NamesAsTyped) {
 }
 
 TEST(QuestionnaireWriter, WritesKeptRecordsCutToTheRecordLength) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   std::vector<QuestionnaireRecord> records = {
       {"12345", false}, {"AB", true}, {"9", false}, {"", false}};
   EXPECT_EQ(WriteQuestionnaireFile("B:OUT", records, 3, DiskSeam{}), 3);
@@ -133,7 +136,7 @@ TEST(QuestionnaireWriter, WritesKeptRecordsCutToTheRecordLength) {
 }
 
 TEST(QuestionnaireWriter, AFullDiskLeavesTheOldFile) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   WriteFile("OUT", "old\r\n");
   DiskSeam full;
   full.full_after_bytes = 4;

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "samples/sample_entry.h"
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 const char kFile[] = "TWO SAMPLES\r\n 2 \r\n 2 \r\n 1 \r\n 1 \r\n 2 \r\n 3 \r\n";
 constexpr std::string_view kOneSampleOnly = "FILE NOT USED: ONE SAMPLE ONLY.";
@@ -44,7 +47,7 @@ TEST(ObtainSampleData, LoadsOrTypesOrEndsAsAnswered) {
        DataSource::kTyped, 1, 2, false, 0},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
+    CurrentScratchFolder dir;
     WriteFile("DATA.DAT", kFile);
     TestSystem t(c.keys);
     SetUpSampleSet(t.sys, "SAMPLE", 20, 500);

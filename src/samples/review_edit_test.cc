@@ -9,10 +9,12 @@
 
 #include "samples/sample_entry.h"
 #include "shell/format.h"
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 using Rows = std::vector<std::string>;
 

@@ -118,12 +118,6 @@ bool CheckSampleSize(System& sys, Single size) {
   return CheckCaseCapacity(sys, size);
 }
 
-Single SumOfSizes(const SampleSet& set) {
-  Single total = 0;
-  for (Single size : set.sizes) total += size;
-  return total;
-}
-
 void AskSampleCount(System& sys) {
   Console& con = sys.con;
   Single n;

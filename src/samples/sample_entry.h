@@ -50,9 +50,6 @@ bool CheckCaseCapacity(System& sys, Single size);
 /// fewer), beyond the capacity as CheckCaseCapacity; false when the caller
 /// must ask again.
 bool CheckSampleSize(System& sys, Single size);
-/// The sum of the sizes of the stored samples, single precision as
-/// TotalCases is kept.
-Single SumOfSizes(const SampleSet& set);
 
 /// Asks N, then (outside title-only mode) runs AskSampleSizes. Refuses 21
 /// or more ("TOO MANY. 20 IS THE MOST YOU CAN HAVE."), more than the

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 // One written page: rows joined by line ends and closed by the form feed.
 std::string Page(const std::vector<std::string>& rows) {

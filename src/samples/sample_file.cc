@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "samples/sample_entry.h"
+#include "shell/file_names.h"
 #include "shell/format.h"
 #include "shell/screen.h"
 #include "shell/screen_procedures.h"
@@ -66,15 +67,16 @@ void PrintFileMessage(System& sys, std::string_view name, const UnusableFile& wh
   con.PrintLine(way_out);
 }
 
-// The numbers of a sample file, field by field: fields are separated by
-// blanks, commas and line ends, and read as they stream by, so no line is
-// held whatever its length. A field that is not wholly a number (ABC, 12ABC,
+// The numbers of a sample file, each a field of its own and nothing else
+// (unlike a grouped data file's numbers, which may follow one another
+// within a field): fields are separated by blanks, commas and line ends,
+// and read as they stream by, so no line is held whatever its length. A field that is not wholly a number (ABC, 12ABC,
 // 0x10), or one beyond single range (1E39, which would be kept as a number
 // the file does not hold), wherever it stands, means the file is not a
 // sample file at all.
-class NumberFields {
+class NumberOnlyFields {
  public:
-  explicit NumberFields(LineReader& file) : file_(file) {}
+  explicit NumberOnlyFields(LineReader& file) : file_(file) {}
 
   /// The next number; UnusableFile for a field that is not one, 62 when the
   /// data end first.
@@ -110,7 +112,7 @@ UnusableFile TooMany(Single held, std::string_view what, int most) {
 // into `set` (a fresh set: the one in memory is replaced only when this
 // has read the file whole).
 void ReadSampleNumbers(LineReader& file, SampleSet& set) {
-  NumberFields fields(file);
+  NumberOnlyFields fields(file);
   set.count = fields.Next();
   if (set.count < 1) throw UnusableFile{" IS NOT A SAMPLE DATA FILE.", {}};
   if (MoreThan(set.max_samples, set.count)) {

@@ -16,7 +16,8 @@
 #include <string_view>
 
 #include "samples/sample_table.h"
-#include "shell/files.h"
+#include "shell/atomic_file_writer.h"
+#include "shell/line_reader.h"
 #include "shell/system.h"
 
 namespace korvale {

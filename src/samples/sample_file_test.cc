@@ -15,29 +15,18 @@
 
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
+#include "testing/unprivileged.h"
 
 namespace korvale {
 namespace {
 
+using namespace test_support;
+
 // Every test runs in a fresh folder of its own, left again at the end.
 class SampleFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/korvale-samples-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    char* here = ::getcwd(nullptr, 0);
-    old_dir_ = here;
-    std::free(here);
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(::chdir(old_dir_.c_str()), 0);
-    for (const std::string& name : Files()) std::remove((dir_ + "/" + name).c_str());
-    ::rmdir(dir_.c_str());
-  }
-
   // The names in the test's folder, sorted.
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
@@ -52,18 +41,8 @@ class SampleFileTest : public ::testing::Test {
     return names;
   }
 
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static void WriteFile(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-  }
-
-  std::string dir_;
-  std::string old_dir_;
+  CurrentScratchFolder folder_{"korvale-samples"};
+  const std::string dir_ = folder_.path().string();
 };
 
 // The set of the file format's example: (1, 2, 3.5) and (4, 5).
@@ -100,8 +79,7 @@ TEST_F(SampleFileTest, SaveWritesTheFormatAndShowsWhereItWent) {
       Blanks(15) + "5" + Blanks(13) + "DATA POINTS",
   };
   for (size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(pause[r], expected[r]) << r;
-  EXPECT_EQ(pause[23], Blanks(10) +
-                           " <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>");
+  EXPECT_EQ(pause[23], kPausePrompt);
   EXPECT_EQ(t.Row(1), "");  // the pause cleared the screen
 }
 

@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/files.h"
+#include "shell/atomic_file_writer.h"
+#include "shell/line_reader.h"
 #include "shell/numbers.h"
 
 namespace korvale {

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 TEST(SampleTable, TableNamesEndInCsvOrTsvInAnyCase) {
   for (const char* name : {"A.CSV", "b:data.csv", " X.Tsv ", "DIR/F.tsv"}) {
@@ -51,7 +54,7 @@ TEST(SampleTable, ReadsTheTablesSpreadsheetsWrite) {
       {"exponents and signs", "T.CSV", "1E3,-2.5e-1,+7\n", {{1000}, {-0.25f}, {7}}},
       {"the data end at a Ctrl-Z", "T.CSV", "1\n2\n\x1A" "ABC\n", {{1, 2}}},
   };
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   TableShape shape;
   shape.max_columns = 5;
   shape.max_rows = 10;
@@ -102,7 +105,7 @@ TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
       {"a cell longer than any number", "1\n\"" + std::string(100000, '1') + "\"\n",
        "FILE NOT USED: ROW 2, COLUMN 1 IS NOT A NUMBER."},
   };
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   TableShape shape;
   shape.max_columns = 3;
   shape.max_rows = 6;
@@ -121,7 +124,7 @@ TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
 }
 
 TEST(SampleTable, AMissingFileRaisesTheFileError) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   TableShape shape;
   shape.max_columns = 2;
   shape.max_rows = 2;
@@ -134,7 +137,7 @@ TEST(SampleTable, AMissingFileRaisesTheFileError) {
 }
 
 TEST(SampleTable, WritesAHeaderRowAndShortestNumbersThatReadBack) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   const float tiny = std::numeric_limits<float>::denorm_min();
   const float big = std::numeric_limits<float>::max();
   const TableColumns columns = {{3.68f, 0.1f, -0.5f, 1e20f, 1.0f / 3},

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 class Row25Check : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override { ForgetTextFoundOnRow25(); }

@@ -1,5 +1,6 @@
 #include "shell/console.h"
 
+#include <string>
 #include <vector>
 
 #include "shell/format.h"
@@ -49,22 +50,91 @@ void Console::NextZone() {
   screen_.Touch();
 }
 
+namespace {
+
+// The typed line as the keys edit it, apart from its echo: the bytes of a
+// UTF-8 character gathered until it is whole, which keys keep a character
+// and which remove them, at most kMaxAnswerLength characters. Console's
+// ReadLine draws what each edit does.
+class LineEditor {
+ public:
+  enum class Edit {
+    kNone,       // the key changes nothing (or is a part of a character)
+    kKeep,       // character() is to be kept, when there is room
+    kEraseLast,  // Backspace, the left arrow
+    kEraseAll,   // Escape
+    kEnd,        // Enter
+  };
+
+  Edit Read(Key key) {
+    if (key == kKeyEnter) return Edit::kEnd;
+    if (key >= 0x80 && key <= 0xFF) return ReadUtf8Byte(key);
+    pending_.clear();
+    if (key == kKeyBackspace || key == kKeyLeft) return Edit::kEraseLast;
+    if (key == kKeyEscape) return Edit::kEraseAll;
+    if (key >= 32 && key <= 126) {
+      character_.assign(1, static_cast<char>(key));
+      return Edit::kKeep;
+    }
+    return Edit::kNone;
+  }
+
+  /// The character the last kKeep edit is about.
+  std::string_view character() const { return character_; }
+  bool full() const { return sizes_.size() >= kMaxAnswerLength; }
+  bool empty() const { return sizes_.empty(); }
+  void Keep() {
+    line_ += character_;
+    sizes_.push_back(character_.size());
+  }
+  void EraseLast() {
+    line_.resize(line_.size() - sizes_.back());
+    sizes_.pop_back();
+  }
+  const std::string& line() const { return line_; }
+
+ private:
+  // A byte of a UTF-8 character: the character is kept once it is whole and
+  // valid; a byte that fits no character is dropped, as other keys that are
+  // no character are.
+  Edit ReadUtf8Byte(Key key) {
+    if (key >= 0xC2 && key <= 0xF4) {
+      pending_.assign(1, static_cast<char>(key));
+      need_ = key < 0xE0 ? 2 : key < 0xF0 ? 3 : 4;
+    } else if ((key & 0xC0) == 0x80 && !pending_.empty()) {
+      pending_.push_back(static_cast<char>(key));
+      if (pending_.size() == need_) {
+        const bool valid = CharLength(pending_, 0) == need_;
+        character_.swap(pending_);
+        pending_.clear();
+        if (valid) return Edit::kKeep;
+      }
+    } else {
+      pending_.clear();
+    }
+    return Edit::kNone;
+  }
+
+  std::string line_;
+  std::vector<size_t> sizes_;  // the bytes of each kept character
+  std::string pending_;        // the bytes so far of a character of several
+  size_t need_ = 0;            // and how many it has
+  std::string character_;
+};
+
+}  // namespace
+
 std::string Console::ReadLine() {
-  std::string line;
-  // Where each kept character was echoed and how many bytes of the line it
-  // holds (a UTF-8 character, typed as several bytes, is one character),
-  // followed through scrolling (rows 1..24 move up, row 25 stays) so that
-  // Backspace wipes it where it stands, also after the echo wrapped onto
-  // the next row.
+  LineEditor editor;
+  // Where each kept character was echoed, followed through scrolling (rows
+  // 1..24 move up, row 25 stays) so that Backspace wipes it where it
+  // stands, also after the echo wrapped onto the next row.
   struct Echoed {
     int row;
     int col;
-    size_t bytes;
   };
   std::vector<Echoed> echoed;
   echoed.reserve(kMaxAnswerLength);
-  std::string pending;  // the bytes so far of a character of several
-  size_t need = 0;      // and how many it has
   uint64_t scrolls = screen_.scroll_count();
   auto follow_scrolls = [&] {
     for (; scrolls < screen_.scroll_count(); ++scrolls) {
@@ -73,18 +143,15 @@ std::string Console::ReadLine() {
       }
     }
   };
-  auto erase_last = [&] {
+  auto wipe_last = [&] {
     Echoed last = echoed.back();
     echoed.pop_back();
-    line.resize(line.size() - last.bytes);
     if (last.row < 1) return;
     screen_.At(last.row, last.col) = Cell{' ', screen_.fg(), screen_.bg()};
     screen_.Locate(last.row, last.col);
   };
-  auto keep = [&](std::string_view character) {
-    if (echoed.size() >= kMaxAnswerLength) return;
-    line += character;
-    echoed.push_back({screen_.row(), screen_.col(), character.size()});
+  auto echo = [&](std::string_view character) {
+    echoed.push_back({screen_.row(), screen_.col()});
     screen_.Write(character);
     follow_scrolls();
     // The echo went on to the next row: that row is the answer's too, and
@@ -92,39 +159,34 @@ std::string Console::ReadLine() {
     if (screen_.col() == 1) BlankFrom(screen_.row(), 1, screen_.row());
   };
   for (;;) {
-    Key key = WaitKey();
-    if (key == kKeyEnter) break;
-    if (key >= 0x80 && key <= 0xFF) {
-      // A byte of a UTF-8 character: the character is kept once it is
-      // whole and valid; a byte that fits no character is dropped, as other
-      // keys that are no character are.
-      if (key >= 0xC2 && key <= 0xF4) {
-        pending.assign(1, static_cast<char>(key));
-        need = key < 0xE0 ? 2 : key < 0xF0 ? 3 : 4;
-      } else if ((key & 0xC0) == 0x80 && !pending.empty()) {
-        pending.push_back(static_cast<char>(key));
-        if (pending.size() == need) {
-          if (CharLength(pending, 0) == need) keep(pending);
-          pending.clear();
+    const LineEditor::Edit edit = editor.Read(WaitKey());
+    if (edit == LineEditor::Edit::kEnd) break;
+    switch (edit) {
+      case LineEditor::Edit::kKeep:
+        if (!editor.full()) {
+          editor.Keep();
+          echo(editor.character());
         }
-      } else {
-        pending.clear();
-      }
-      screen_.Touch();
-      continue;
-    }
-    pending.clear();
-    if (key == kKeyBackspace || key == kKeyLeft) {
-      if (!line.empty()) erase_last();
-    } else if (key == kKeyEscape) {
-      while (!line.empty()) erase_last();
-    } else if (key >= 32 && key <= 126) {
-      char ch = static_cast<char>(key);
-      keep(std::string_view(&ch, 1));
+        break;
+      case LineEditor::Edit::kEraseAll:
+        while (!editor.empty()) {
+          editor.EraseLast();
+          wipe_last();
+        }
+        break;
+      case LineEditor::Edit::kEraseLast:
+        if (!editor.empty()) {
+          editor.EraseLast();
+          wipe_last();
+        }
+        break;
+      case LineEditor::Edit::kNone:
+      case LineEditor::Edit::kEnd:
+        break;
     }
     screen_.Touch();
   }
-  return line;
+  return editor.line();
 }
 
 void Console::BlankFrom(int row, int col, int last_row) {

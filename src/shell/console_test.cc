@@ -4,10 +4,12 @@
 
 #include <functional>
 
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 TEST(ConsolePrinting, FitRuleMovesAPieceThatWouldPassColumn80) {
   TestSystem t;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "shell/files.h"
 #include "shell/format.h"
+#include "shell/line_reader.h"
 #include "shell/screen_procedures.h"
 
 #ifndef KORVALE_DATA_DIR
@@ -22,19 +22,6 @@ constexpr size_t kLongestLine = 255;
 
 bool IsPageMarker(const std::string& line) { return line.starts_with(".PAGE"); }
 bool IsPauseMarker(const std::string& line) { return line.starts_with("*****"); }
-
-// The next line of the file, cut to kLongestLine; false at the end.
-bool ReadDocumentLine(LineReader& file, std::string& line) {
-  line.clear();
-  std::optional<uint64_t> length = file.ReadLinePieces([&line](std::string_view piece, bool) {
-    if (line.size() < kLongestLine + 1) {
-      line.append(piece.substr(0, kLongestLine + 1 - line.size()));
-    }
-  });
-  if (!length) return false;
-  line.resize(std::min<uint64_t>(*length, std::min(line.size(), kLongestLine)));
-  return true;
-}
 
 // The documentation file opened afresh, or null when no place has it.
 std::unique_ptr<LineReader> OpenDocumentation(std::span<const std::string> places) {
@@ -78,7 +65,7 @@ void ReportDocumentTrouble(System& sys, std::string_view message) {
 // ends first (a file without documents).
 bool PrintIndex(System& sys, LineReader& file) {
   std::string line;
-  while (ReadDocumentLine(file, line)) {
+  while (file.ReadLine(line, kLongestLine)) {
     if (IsPageMarker(line)) return true;
     sys.con.PrintLine(line);
   }
@@ -92,7 +79,7 @@ bool SkipToDocument(LineReader& file, Single number) {
   for (Wide counter = 0; counter != number; counter += 1) {
     if (counter > number) return false;
     do {
-      if (!ReadDocumentLine(file, line)) return false;
+      if (!file.ReadLine(line, kLongestLine)) return false;
     } while (!IsPageMarker(line));
   }
   return true;
@@ -102,7 +89,7 @@ bool SkipToDocument(LineReader& file, Single number) {
 // space bar, the page marker ends it. False when the file ends first.
 bool ShowDocument(System& sys, LineReader& file) {
   std::string line;
-  while (ReadDocumentLine(file, line)) {
+  while (file.ReadLine(line, kLongestLine)) {
     if (IsPageMarker(line)) return true;
     if (IsPauseMarker(line)) {
       WaitSpaceBar(sys);

@@ -6,10 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 using Rows = std::vector<std::string>;
 
@@ -26,7 +29,7 @@ struct DocFixture {
     WriteFile((dir.path() / "MANTXT.DOC").string(), bytes);
     places = {(dir.path() / "MANTXT.DOC").string()};
   }
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   std::vector<std::string> places;
 };
 
@@ -125,7 +128,7 @@ TEST(ShowDocumentation, TroubleIsToldAndTheIndexComesAgain) {
 }
 
 TEST(ShowDocumentation, MissingFileNamesWhereItWasLookedForAndReturns) {
-  ScopedTempDir dir;
+  CurrentScratchFolder dir;
   std::vector<std::string> places = {"MANTXT.DOC", (dir.path() / "share/MANTXT.DOC").string()};
   TestSystem t(" ");
   ASSERT_TRUE(t.Run([&](System& s) { ShowDocumentationFrom(s, places); }));

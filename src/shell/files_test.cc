@@ -1,4 +1,8 @@
-#include "shell/files.h"
+#include "shell/atomic_file_writer.h"
+#include "shell/file_errors.h"
+#include "shell/file_names.h"
+#include "shell/line_reader.h"
+#include "shell/print_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,10 +21,14 @@
 
 #include "shell/keys.h"
 #include "shell/screen.h"
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
+#include "testing/unprivileged.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 // Far longer than any line these tests read.
 constexpr size_t kTestLine = 4096;
@@ -37,7 +45,7 @@ class Files : public ::testing::Test {
  protected:
   static void Write(const std::string& name, const std::string& bytes) { WriteFile(name, bytes); }
   static std::string Read(const std::string& name) { return ReadFile(name); }
-  ScopedTempDir dir_;
+  CurrentScratchFolder dir_;
 };
 
 TEST_F(Files, TypedNamesMapToTheCurrentFolderAndExistingCase) {

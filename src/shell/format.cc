@@ -350,6 +350,16 @@ void AppendFree(std::string& out, Single x) {
   AppendLaidOut(out, DigitsOf(x));
 }
 
+std::string CountText(uint64_t n) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  std::string s = " ";
+  s.append(digits, end);
+  return s;
+}
+
+std::string CountFree(uint64_t n) { return CountText(n) + ' '; }
+
 std::string FormatFree(Single x) {
   std::string out;
   AppendFree(out, x);

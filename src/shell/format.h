@@ -2,6 +2,7 @@
 // Numbers as text: the free format, print templates, and the reading of
 // numeric answers and numbers in data files.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,13 @@ std::string FormatFree(Single x);
 /// Appends the free format of x to out (no allocation on the hot path when
 /// out has room).
 void AppendFree(std::string& out, Single x);
+
+/// The text form of a count of records or cases: a blank and its digits,
+/// exact for any count (a Single would lose digits from 2^24 on).
+/// CountText(1234567890123) == " 1234567890123".
+std::string CountText(uint64_t n);
+/// A count in free format: its text form and one trailing blank.
+std::string CountFree(uint64_t n);
 
 /// A print template with its current position. Each call of Next formats one
 /// number with the next field and the literals around it (one piece for the

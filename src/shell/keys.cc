@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "shell/files.h"
+#include "shell/print_file.h"
 #include "shell/screen.h"
 
 namespace korvale {

@@ -10,10 +10,12 @@
 
 #include "registry.h"
 #include "shell/screen_procedures.h"
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 // Each fake program leaves its entry number as the sample count, so a test
 // sees which entry the dispatch started.

@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
 namespace korvale {
 namespace {
+
+using namespace test_support;
 
 TEST(PrintCentered, ColumnByHalvesToEven) {
   struct Case { size_t length; int column; } cases[] = {
@@ -103,8 +105,7 @@ TEST(SpaceBarWaits, WrongKeysRingAndLeaveTheScreenAsItIs) {
     std::function<void(System&)> wait;
     std::string prompt;
   } cases[] = {
-      {"print pause", PrintPause,
-       std::string(10, ' ') + " <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>"},
+      {"print pause", PrintPause, kPausePrompt},
       {"space-bar wait", WaitSpaceBar,
        std::string(22, ' ') + " <<<PRESS SPACE-BAR TO CONTINUE>>>"},
   };

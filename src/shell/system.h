@@ -3,10 +3,10 @@
 // procedure. Nothing of the system lives outside it.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/atomic_file_writer.h"
 #include "shell/console.h"
 #include "shell/numbers.h"
 
@@ -32,18 +32,6 @@ struct SampleSet {
   bool paired = false;
   int max_samples = 20;           ///< capacity set by the running program
   int max_cases = 500;
-};
-
-/// A seam for tests of file writing: when set, a write fails as a full disk
-/// once this many bytes have been written to one file, and a step of a save
-/// fails with the host's error number given for it.
-struct DiskSeam {
-  std::optional<size_t> full_after_bytes;
-  std::optional<int> create_error;  ///< making the temporary file
-  std::optional<int> mode_error;    ///< giving it the replaced file's permission bits
-  std::optional<int> rename_error;  ///< putting it in the target's place
-  /// The folder's file system makes no unnamed files: the named temporary is used.
-  bool no_unnamed_files = false;
 };
 
 /// How the user started this run: settings fixed for the whole of it.

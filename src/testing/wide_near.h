@@ -12,7 +12,7 @@
 
 #include "shell/numbers.h"
 
-namespace korvale {
+namespace korvale::test_support {
 
 inline ::testing::AssertionResult WideNearFormat(const char* actual_text,
                                                  const char* expected_text,
@@ -29,7 +29,7 @@ inline ::testing::AssertionResult WideNearFormat(const char* actual_text,
   return ::testing::AssertionFailure() << message.str();
 }
 
-}  // namespace korvale
+}  // namespace korvale::test_support
 
 #define EXPECT_WIDE_NEAR(actual, expected, tolerance) \
-  EXPECT_PRED_FORMAT3(::korvale::WideNearFormat, actual, expected, tolerance)
+  EXPECT_PRED_FORMAT3(::korvale::test_support::WideNearFormat, actual, expected, tolerance)

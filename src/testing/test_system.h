@@ -1,10 +1,9 @@
 #pragma once
-// A system run from a script of keys, for tests: type keys and lines, read
-// the screen row by row at any key wait, and read every page written.
+// A system run from a script of keys, for the tests, the fuzz targets and
+// the bench drivers: type keys and lines, read the screen row by row at any
+// key wait, and read every page written.
 
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +12,7 @@
 #include "shell/page_writer.h"
 #include "shell/system.h"
 
-namespace korvale {
+namespace korvale::test_support {
 
 /// Keys from a byte string, decoded as the batch front end decodes standard
 /// input. At every key wait the screen is kept as a snapshot of its rows.
@@ -53,6 +52,11 @@ class ScriptKeyboard : public StreamKeyboard {
 std::string TextFoundOnRow25();
 void ForgetTextFoundOnRow25();
 
+/// The print pause's row 24 as a row of the screen reads (trailing blanks
+/// removed), as every program that pauses a report shows it.
+inline const std::string kPausePrompt =
+    std::string(11, ' ') + "<<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+
 /// The rows 1..25 of a screen, trailing blanks removed.
 std::vector<std::string> ScreenRows(const Screen& screen);
 
@@ -85,32 +89,4 @@ std::vector<std::vector<std::string>> SplitPages(const std::string& transcript);
 /// How many times `part` stands in `text` (overlapping ones included).
 int CountOccurrences(const std::string& text, const std::string& part);
 
-/// A fresh folder made current for the time of one test (names typed by the
-/// user refer to the current folder), removed with its files at the end.
-class ScopedTempDir {
- public:
-  ScopedTempDir();
-  ~ScopedTempDir();
-  ScopedTempDir(const ScopedTempDir&) = delete;
-  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  /// The names of the files in the folder, sorted, joined by blanks.
-  std::string Listing() const;
-
- private:
-  std::filesystem::path old_;
-  std::filesystem::path path_;
-};
-
-/// Runs `check` in a child process as the unprivileged user nobody (uid and
-/// gid 65534, no other groups), so that permissions bind as they do for an
-/// ordinary user: its answer, or nothing when the tests do not run as root
-/// (and so cannot change user) or the child could not be started.
-std::optional<bool> RunAsUnprivileged(const std::function<bool()>& check);
-
-/// Whole files as byte strings.
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
-
-}  // namespace korvale
+}  // namespace korvale::test_support

@@ -1,14 +1,6 @@
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
-#include <grp.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <set>
-
-namespace korvale {
+namespace korvale::test_support {
 
 std::vector<std::string> ScreenRows(const Screen& screen) {
   std::vector<std::string> rows;
@@ -90,58 +82,4 @@ int CountOccurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-ScopedTempDir::ScopedTempDir() : old_(std::filesystem::current_path()) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "korvale-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
-  std::filesystem::current_path(path_);
-}
-
-ScopedTempDir::~ScopedTempDir() {
-  std::error_code ec;
-  std::filesystem::current_path(old_, ec);
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::string ScopedTempDir::Listing() const {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(path_)) {
-    names.insert(e.path().filename().string());
-  }
-  std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
-  return out;
-}
-
-std::optional<bool> RunAsUnprivileged(const std::function<bool()>& check) {
-  if (::geteuid() != 0) return std::nullopt;
-  pid_t pid = ::fork();
-  if (pid < 0) return std::nullopt;
-  if (pid == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-        ::setresuid(kNobody, kNobody, kNobody) != 0) {
-      ::_exit(2);
-    }
-    ::_exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-    return std::nullopt;
-  }
-  return WEXITSTATUS(status) == 0;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace korvale
+}  // namespace korvale::test_support

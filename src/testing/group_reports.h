@@ -1,5 +1,5 @@
 #pragma once
-// Test helpers of the sample-table programs: a sample set filled as a load
+// Test helpers of the sample-table programs (ANOVA1, MEANSD, TTESTI): a sample set filled as a load
 // would fill it, whole pages at the pauses, the report run on its own.
 
 #include <gtest/gtest.h>
@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "procedures/group_analysis.h"
-#include "shell/testing.h"
+#include "testing/test_system.h"
 
-namespace korvale {
-namespace group_test {
-
-inline const std::string kPausePrompt =
-    std::string(10, ' ') + " <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+namespace korvale::test_support {
 
 using Samples = std::vector<std::vector<Single>>;
 
@@ -67,5 +63,4 @@ inline std::pair<int, size_t> ReportError(const Samples& samples, GroupReport re
   return {code_seen, t.keyboard.snapshots().size()};
 }
 
-}  // namespace group_test
-}  // namespace korvale
+}  // namespace korvale::test_support

@@ -2,26 +2,22 @@
 // Test helpers for the statistics programs: the pages a run wrote, the
 // screens at its print pauses, and sample data files in a scratch folder.
 
-#include <stdlib.h>
-
 #include <algorithm>
-
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "shell/format.h"
-#include "shell/testing.h"
+#include "testing/scratch_folder.h"
+#include "testing/test_system.h"
 
-namespace korvale::testing {
+namespace korvale::test_support {
 
 using Rows = std::vector<std::string>;
 
-/// The print pause's row 24, the save question answered no, and the disk
-/// question before its answer, as every sample program shows them.
-inline const std::string kPause =
-    "           <<<PRESS [Prt-Scr] TO PRINT OR [Space-bar] TO CONTINUE>>>";
+/// The save question answered no, and the disk question before its answer,
+/// as every sample program shows them (the print pause's row 24 is
+/// kPausePrompt).
 inline const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ? N";
 inline const std::string kDiskQuestion = "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ? ";
 /// The space-bar wait's row 24.
@@ -85,35 +81,20 @@ inline Rows RefusedFileRows(const std::string& refusal, const std::string& answe
           kDiskQuestion + answer};
 }
 
-/// A scratch folder, removed with everything in it at the end of a test.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "korvale-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+/// Writes a sample data file into the folder as the system writes one: the
+/// title, the count, the sizes, then the scores sample by sample, each
+/// number in free format, every line ended by CR LF. The full path.
+inline std::string WriteSampleFile(const ScratchFolder& folder, const std::string& name,
+                                   const std::string& title,
+                                   const std::vector<std::vector<Single>>& samples) {
+  std::string path = folder.File(name);
+  std::ofstream out(path, std::ios::binary);
+  out << title << "\r\n" << FormatFree(static_cast<Single>(samples.size())) << "\r\n";
+  for (const auto& s : samples) out << FormatFree(static_cast<Single>(s.size())) << "\r\n";
+  for (const auto& s : samples) {
+    for (Single x : s) out << FormatFree(x) << "\r\n";
   }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  return path;
+}
 
-  /// Writes a sample data file as the system writes one: the title, the
-  /// count, the sizes, then the scores sample by sample, each number in
-  /// free format, every line ended by CR LF. The full path.
-  std::string WriteSampleFile(const std::string& name, const std::string& title,
-                              const std::vector<std::vector<Single>>& samples) const {
-    std::string path = (path_ / name).string();
-    std::ofstream out(path, std::ios::binary);
-    out << title << "\r\n" << FormatFree(static_cast<Single>(samples.size())) << "\r\n";
-    for (const auto& s : samples) out << FormatFree(static_cast<Single>(s.size())) << "\r\n";
-    for (const auto& s : samples) {
-      for (Single x : s) out << FormatFree(x) << "\r\n";
-    }
-    return path;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-}  // namespace korvale::testing
+}  // namespace korvale::test_support

@@ -1,0 +1,93 @@
+#include "shell/print_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace korvale {
+
+namespace {
+
+// Why an append failed, in the host's words, for a message.
+bool AppendFailed(std::string* why, const char* reason) {
+  if (why) *why = reason;
+  return false;
+}
+
+// How long a session waits for another's page to be appended: a page takes
+// milliseconds, so a lock held longer is a session stopped on the way.
+constexpr int kLockWaitMs = 5000;
+
+// The exclusive lock of the print file, waited for a while but never for
+// ever. A file system that has no locks appends unlocked, as before.
+bool LockForAppending(int fd) {
+  for (int waited = 0; waited < kLockWaitMs;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+    timespec one_ms{0, 1000000};
+    ::nanosleep(&one_ms, nullptr);
+    ++waited;
+  }
+  return false;
+}
+
+// Writes the text at the end of the file, as much as the seam's disk takes;
+// the error number of a write that stopped short, or 0.
+int WriteAll(int fd, std::string_view text, const DiskSeam& seam) {
+  size_t room = seam.full_after_bytes.value_or(text.size());
+  for (std::string_view rest = text; !rest.empty();) {
+    if (room == 0) return ENOSPC;
+    ssize_t n = ::write(fd, rest.data(), std::min(rest.size(), room));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    rest.remove_prefix(static_cast<size_t>(n));
+    room -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam,
+                       std::string* why) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return AppendFailed(why, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a plain file");
+  }
+  // Not blocking: a pipe that turned up since would otherwise wait for a
+  // reader; whatever is opened is checked again before a byte goes to it.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return AppendFailed(why, std::strerror(errno));
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return AppendFailed(why, "not a plain file");
+  }
+  if (!LockForAppending(fd)) {
+    ::close(fd);
+    return AppendFailed(why, "held by another session");
+  }
+  // The length is read under the lock: what other sessions appended before
+  // it is theirs, and no one else cuts the file while it is held.
+  if (::fstat(fd, &st) != 0) {
+    const int error_number = errno;
+    ::close(fd);
+    return AppendFailed(why, std::strerror(error_number));
+  }
+  int error_number = WriteAll(fd, text, seam);
+  if (error_number != 0 && ::ftruncate(fd, st.st_size) != 0) {
+    // Nothing more can be done: the file keeps the part page.
+  }
+  // Closing releases the lock; a close that fails may have lost the page.
+  if (::close(fd) != 0 && error_number == 0) error_number = errno;
+  return error_number == 0 || AppendFailed(why, std::strerror(error_number));
+}
+
+}  // namespace korvale
