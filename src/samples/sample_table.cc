@@ -138,6 +138,7 @@ class TableBuilder {
       // its numbers wait for the row's end (those past the columns held
       // are only noted).
       if (cell.kind == Cell::kText) header_ = true;
+      if (column == 0) corner_empty_ = cell.kind == Cell::kEmpty;
       if (cell.kind == Cell::kEmpty || header_) return;
       if (column < static_cast<size_t>(shape_.max_columns)) {
         first_row_.push_back({column, cell});
@@ -146,14 +147,22 @@ class TableBuilder {
       }
       return;
     }
+    if (column < label_columns_) return;
     Place(column, cell);
   }
 
   void EndRow() {
     if (refusal_) return;
     if (first_row_pending_) {
-      if (header_) first_data_row_ = 2;
-      else ApplyFirstRowAsData();
+      if (header_) {
+        first_data_row_ = 2;
+        // A header with nothing above the first column: that column names
+        // the rows (R's write.csv, a pandas index, a sheet's row labels),
+        // and is no sample.
+        if (corner_empty_) label_columns_ = 1;
+      } else {
+        ApplyFirstRowAsData();
+      }
       first_row_pending_ = false;
       first_row_ = {};
     }
@@ -170,8 +179,9 @@ class TableBuilder {
     if (first_row_too_wide_) Refuse(TooMany(shape_.max_columns, shape_.columns_word));
   }
 
-  // A cell of a data row. An empty one needs nothing: the column is as long
-  // as its numbers, and a number below a gap finds the gap by its length.
+  // A cell of a data row, `column` counted in the file as the messages
+  // count it. An empty one needs nothing: the column is as long as its
+  // numbers, and a number below a gap finds the gap by its length.
   void Place(size_t column, const Cell& cell) {
     if (cell.kind == Cell::kEmpty) return;
     if (cell.kind == Cell::kText) return Refuse(NotANumber(row_, column));
@@ -179,11 +189,12 @@ class TableBuilder {
       return Refuse({"FILE NOT USED: " + At(row_, column) + " HOLDS A NUMBER TOO LARGE TO KEEP.",
                      {}});
     }
-    if (column >= static_cast<size_t>(shape_.max_columns)) {
+    const size_t sample = column - label_columns_;
+    if (sample >= static_cast<size_t>(shape_.max_columns)) {
       return Refuse(TooMany(shape_.max_columns, shape_.columns_word));
     }
-    if (columns_.size() <= column) columns_.resize(column + 1);
-    std::vector<Single>& kept = columns_[column];
+    if (columns_.size() <= sample) columns_.resize(sample + 1);
+    std::vector<Single>& kept = columns_[sample];
     if (kept.size() < row_ - first_data_row_) {
       return Refuse({"FILE NOT USED: " + At(first_data_row_ + kept.size(), column) +
                          " IS EMPTY, WITH A NUMBER BELOW IT.",
@@ -193,7 +204,7 @@ class TableBuilder {
       return Refuse(TooMany(shape_.max_rows, shape_.rows_word));
     }
     kept.push_back(cell.value);
-    filled_columns_ = std::max(filled_columns_, column + 1);
+    filled_columns_ = std::max(filled_columns_, sample + 1);
   }
 
   static UnusableTable TooMany(int most, const std::string& what) {
@@ -210,6 +221,8 @@ class TableBuilder {
   size_t column_ = 0;            // the cell being read in its row, from 0
   bool first_row_pending_ = true;
   bool header_ = false;
+  bool corner_empty_ = false;  // the first row's first cell is empty
+  size_t label_columns_ = 0;   // 1 when the first column names the rows
   std::vector<std::pair<size_t, Cell>> first_row_;
   bool first_row_too_wide_ = false;  // a number past the columns held
   std::optional<UnusableTable> refusal_;

@@ -52,6 +52,12 @@ TEST(SampleTable, ReadsTheTablesSpreadsheetsWrite) {
       {"an empty column between filled ones", "T.CSV", "1,,3\n", {{1}, {}, {3}}},
       {"empty columns and rows at the end", "T.CSV", "1,2,,\n3,,,\n\n,,\n", {{1, 3}, {2}}},
       {"exponents and signs", "T.CSV", "1E3,-2.5e-1,+7\n", {{1000}, {-0.25f}, {7}}},
+      {"R's write.csv: quoted, the row names first", "T.CSV",
+       "\"\",\"X\",\"Y\"\n\"1\",1.5,2\n\"2\",3,4\n", {{1.5f, 3}, {2, 4}}},
+      {"a pandas index, rows named by text", "T.CSV", ",X,Y\n0,1,2\nMAZDA RX4,3,\n",
+       {{1, 3}, {2}}},
+      {"row names not counted among the samples held", "T.CSV", ",A,B,C,D,E\n0,1,2,3,4,5\n",
+       {{1}, {2}, {3}, {4}, {5}}},
       {"the data end at a Ctrl-Z", "T.CSV", "1\n2\n\x1A" "ABC\n", {{1, 2}}},
   };
   CurrentScratchFolder dir;
@@ -98,6 +104,8 @@ TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
        "3 IS THE MOST YOU CAN HAVE."},
       {"more rows than held", "H\n1\n2\n3\n4\n5\n6\n7\n",
        " HOLDS MORE THAN 6 CASES IN ONE SAMPLE.", "6 IS THE MOST YOU CAN HAVE."},
+      {"beside row names, columns counted as in the file", ",A,B\nX,1,2\nY,3,Z\n",
+       "FILE NOT USED: ROW 3, COLUMN 3 IS NOT A NUMBER."},
       {"a header alone", "A,B\r\n", "FILE NOT USED: IT HOLDS NO NUMBERS."},
       {"an empty file", "", "FILE NOT USED: IT HOLDS NO NUMBERS."},
       {"unequal columns where pairs are needed", "1,2\n3\n",
