@@ -183,24 +183,50 @@ void AtomicFileWriter::KeepOwnerAndMode(int fd) {
   Fail(error_number, kPermissionDenied);
 }
 
-// Gives the unnamed file a name beside the target, for the rename: a link
-// cannot replace a file. By the descriptor itself where the system allows
-// it, else through /proc. The error number, or 0.
+// Links the unnamed file under `name`: by the descriptor itself where the
+// system allows it, else through /proc. The error number, or 0.
+int AtomicFileWriter::LinkAt(int fd, const std::string& name) const {
+  if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return errno;
+  const std::string by_proc = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return 0;
+  }
+  return errno;
+}
+
+// A new file: the unnamed file is linked in under the target's own name, so
+// that it is never seen by another name and no kill leaves one behind. A
+// link cannot replace a file: where the target exists, the file is named
+// beside it for the rename. (A failure injected at the rename is a failure
+// to put the file in place, so it takes the rename's way.) The error
+// number, or 0.
+int AtomicFileWriter::LinkAsTarget(int fd) {
+  if (!seam_.rename_error && !replaces_) {
+    const int linked = LinkAt(fd, target_);
+    if (linked == 0) {
+      unnamed_ = false;
+      placed_ = true;
+      return 0;
+    }
+    if (linked != EEXIST) return linked;
+  }
+  return LinkTemporary(fd);
+}
+
+// Gives the unnamed file a name beside the target, for the rename. The
+// error number, or 0.
 int AtomicFileWriter::LinkTemporary(int fd) {
   std::mt19937 random = SeededRandom();
-  const std::string by_proc = "/proc/self/fd/" + std::to_string(fd);
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string name = TemporaryName(folder_, random);
-    int linked = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-    if (linked != 0 && (errno == ENOENT || errno == EPERM)) {
-      linked = ::linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
-    }
+    const int linked = LinkAt(fd, name);
     if (linked == 0) {
       temp_path_ = name;
       unnamed_ = false;
       return 0;
     }
-    if (errno != EEXIST) return errno;
+    if (linked != EEXIST) return linked;
   }
   return EEXIST;
 }
@@ -268,10 +294,12 @@ void AtomicFileWriter::Commit() {
   }
   int error_number = 0;
   if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) error_number = errno;
-  if (error_number == 0 && unnamed_) error_number = LinkTemporary(fileno(file_));
-  if (std::fclose(file_) != 0 && error_number == 0) error_number = errno;
+  if (error_number == 0 && unnamed_) error_number = LinkAsTarget(fileno(file_));
+  // Once the file is linked in as the target, its synced text is in place:
+  // a close that fails then takes nothing from it.
+  if (std::fclose(file_) != 0 && error_number == 0 && !placed_) error_number = errno;
   file_ = nullptr;
-  if (error_number == 0) error_number = RenameIntoPlace();
+  if (error_number == 0 && !placed_) error_number = RenameIntoPlace();
   if (error_number != 0) Fail(error_number, kDiskFull);
   temp_path_.clear();
   committed_ = true;

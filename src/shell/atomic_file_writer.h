@@ -69,6 +69,8 @@ class AtomicFileWriter {
   int CreateTemporary(mode_t mode);
   int CreateNamedTemporary(mode_t mode);
   void KeepOwnerAndMode(int fd);
+  int LinkAt(int fd, const std::string& name) const;
+  int LinkAsTarget(int fd);
   int LinkTemporary(int fd);
   int RenameIntoPlace();
   void SyncFolder() const;
@@ -81,6 +83,7 @@ class AtomicFileWriter {
   FILE* file_ = nullptr;
   DiskSeam seam_;
   bool unnamed_ = false;  // the temporary file has no name yet
+  bool placed_ = false;   // linked in under the target's name: no rename
   bool replaces_ = false;  // target_ exists: its mode and owner are kept
   mode_t mode_ = 0;
   uid_t owner_ = 0;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -314,6 +315,48 @@ TEST_F(Files, TheTemporaryFileIsMadeOnlyWhenTheWritingStarts) {
   const std::string longest(255, 'N');
   EXPECT_EQ(WriteError(longest, "LONG"), 0);
   EXPECT_EQ(Read(longest), "LONG\r\n");
+}
+
+// The names a folder is given while `save` runs, as inotify sees them (a
+// name created or moved in), in order.
+std::vector<std::string> NamesMadeDuring(const std::function<void()>& save) {
+  std::vector<std::string> names;
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch < 0 || ::inotify_add_watch(watch, ".", IN_CREATE | IN_MOVED_TO) < 0) {
+    ADD_FAILURE() << "no inotify watch on the folder";
+    return names;
+  }
+  save();
+  alignas(inotify_event) char events[4096];
+  for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0) names.emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  return names;
+}
+
+// A new file never has another name, so that no kill at any point of its
+// save leaves a temporary one behind; a file replaced is named beside the
+// target for the rename (a link cannot replace a file).
+TEST_F(Files, ANewFileIsNeverSeenByAnotherName) {
+  const auto save = [](const char* name) {
+    return [name] {
+      AtomicFileWriter w(name, DiskSeam{});
+      w.WriteLine("NEW");
+      w.Commit();
+    };
+  };
+  EXPECT_EQ(NamesMadeDuring(save("out")), (std::vector<std::string>{"out"}));
+  EXPECT_EQ(Read("out"), "NEW\r\n");
+  const std::vector<std::string> replaced = NamesMadeDuring(save("out"));
+  ASSERT_EQ(replaced.size(), 2u);
+  EXPECT_EQ(replaced[0].substr(0, 3), "~KV");
+  EXPECT_EQ(replaced[1], "out");
+  EXPECT_EQ(dir_.Listing(), "out");
 }
 
 // As an ordinary user, a file the user may not write is refused even in a
