@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -198,6 +199,47 @@ std::vector<std::string> ProbabilityLines(const ContingencyTable& table,
   return lines;
 }
 
+// The total chi square and the Yates figure, each followed by its added
+// line where there is one.
+std::function<void(Console&)> TotalsBlock(const IndependenceTest& test,
+                                          const std::vector<std::string>& added) {
+  return [&test, &added](Console& con) {
+    con.PrintTemplate("TOTAL CHI SQUARE =  ####.##", {Keep(test.chi_square)});
+    con.LineEnd();
+    if (!added.empty() && !added[0].empty()) con.PrintLine(added[0]);
+    if (test.has_yates) {
+      con.PrintTemplate(" YATES CORRECTED =  ####.##", {Keep(test.yates)});
+      con.LineEnd();
+      if (added.size() > 1 && !added[1].empty()) con.PrintLine(added[1]);
+    }
+  };
+}
+
+// The screen rows a block takes; 0 for one that stops at an error, which
+// its printing then reports where it happens.
+int RowsOf(const std::function<void(Console&)>& block) {
+  try {
+    return RowsTaken(block);
+  } catch (const RunTimeError&) {
+    return 0;
+  }
+}
+
+// The rule above counts a row of the table as one screen row; one of nine
+// or ten columns takes two, and the added lines would then push the top of
+// the page off the screen. The contributions and totals start a fresh page
+// when they would not end above the pause prompt.
+void MakeRoomForContributions(System& sys, const ContingencyTable& table,
+                              const IndependenceTest& test,
+                              const std::vector<std::string>& added) {
+  const int rows =
+      RowsOf([&](Console& con) { PrintContributions(con, table, test); }) +
+      RowsOf(TotalsBlock(test, added));
+  if (sys.con.screen().row() > 1 && sys.con.screen().row() + rows > kScrollRows) {
+    PrintPause(sys);
+  }
+}
+
 void PrintReport(System& sys, const ContingencyTable& table,
                  const IndependenceTest& test) {
   Console& con = sys.con;
@@ -214,15 +256,14 @@ void PrintReport(System& sys, const ContingencyTable& table,
   // row 23; added lines beyond those start it on a fresh page sooner.
   const int below_total = (test.has_yates ? 1 : 0) + added_rows;
   PauseBeyondRow(sys, 16 - table.rows - std::max(0, below_total - 2));
+  if (added_rows > 0) MakeRoomForContributions(sys, table, test, added);
   PrintContributions(con, table, test);
-  con.PrintTemplate("TOTAL CHI SQUARE =  ####.##", {Keep(test.chi_square)});
-  con.LineEnd();
-  if (!added.empty()) PrintAddedLine(sys, added[0]);
-  if (test.has_yates) {
-    con.PrintTemplate(" YATES CORRECTED =  ####.##", {Keep(test.yates)});
-    con.LineEnd();
-    if (added.size() > 1) PrintAddedLine(sys, added[1]);
+  // A table too tall for a page leaves its totals and their added lines
+  // no room: they go on the next page rather than push rows off this one.
+  if (added_rows > 0 && con.screen().row() + RowsOf(TotalsBlock(test, added)) > kScrollRows) {
+    PrintPause(sys);
   }
+  TotalsBlock(test, added)(con);
   PrintPause(sys);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -234,6 +235,41 @@ TEST(PValues, TtestiPagesPairsWithTheirLines) {
     EXPECT_EQ(screen[22], "");
   }
   EXPECT_EQ(lines, 21);  // 7 samples: 21 pairs, none lost
+}
+
+// Tables of nine or ten columns take two screen rows a row: the line below
+// the total chi square must not push the page's heading, or a row of the
+// contributions, off the screen before the pause. Every row a pause shows
+// without the option it shows with it, and the added line too.
+TEST(PValues, Chisq1WideTablesLoseNoRowToTheAddedLine) {
+  const struct {
+    int rows, columns;
+  } sizes[] = {{3, 9}, {3, 10}, {4, 9}, {9, 9}, {9, 10}, {10, 10}, {2, 2}, {8, 8}};
+  for (const auto& size : sizes) {
+    std::string keys = "k" + std::to_string(size.rows) + "," + std::to_string(size.columns) + "\n";
+    for (int i = 1; i <= size.rows; ++i) {
+      for (int j = 1; j <= size.columns; ++j) {
+        keys += std::to_string(1 + (i * 7 + j * j) % 23) + "\n";
+      }
+    }
+    keys += std::string(8, ' ');
+    SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.columns));
+    std::map<std::string, int> plain_rows, with_rows;
+    for (bool p_values : {false, true}) {
+      TestSystem t(keys);
+      t.sys.settings.p_values = p_values;
+      ASSERT_TRUE(t.Run(RunChisq1));
+      for (const Rows& screen : PauseScreens(t)) {
+        for (int r = 0; r < 23; ++r) {
+          if (!screen[r].empty()) ++(p_values ? with_rows : plain_rows)[screen[r]];
+        }
+      }
+    }
+    for (const auto& [row, count] : plain_rows) EXPECT_GE(with_rows[row], count) << row;
+    EXPECT_EQ(std::count_if(with_rows.begin(), with_rows.end(),
+                            [](const auto& r) { return r.first.starts_with("CHI SQUARE: D.F."); }),
+              1);
+  }
 }
 
 TEST(PValues, ConfinComputesACriticalFAnsweredZero) {
