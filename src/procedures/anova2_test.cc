@@ -19,18 +19,8 @@ namespace {
 
 using namespace test_support;
 
-using test_support::CountLines;
-using test_support::Pages;
-using test_support::PauseScreens;
-using test_support::Rows;
-using test_support::ScratchFolder;
-using test_support::Top;
-
 using Cells = std::vector<std::vector<Single>>;
 
-using test_support::AboveSpaceBar;
-using test_support::kSaveQuestion;
-using test_support::kSpaceBar;
 const std::string kCellHeader = "           CELL      CASES        MEAN           S.D.";
 const std::string kSummaryHeader =
     "SOURCE    SUM OF SQUARES    D.F.   MEAN SQUARE      F-RATIO";

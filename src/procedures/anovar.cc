@@ -6,7 +6,6 @@
 
 #include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
-#include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
@@ -97,22 +96,15 @@ void EnterTreatmentScores(System& sys, Single k, Single n) {
 // The disk question until the scores are in memory and reviewed: typed, or
 // loaded from a file of 2 to 10 treatments of equal size.
 DataSource ObtainScores(System& sys, Single k, Single n) {
-  DataDialogue dialogue{
-      .type =
-          [&sys, k, n] {
-            ShapeRepeatedSet(sys.samples, k, n);
-            EnterTreatmentScores(sys, k, n);
-            OfferReviewEdit(sys);
-          },
-      .check = [](const SampleSet& set) -> std::string {
+  return ObtainRepeatedScores(
+      sys, k, n, [&sys, k, n] { EnterTreatmentScores(sys, k, n); },
+      [](const SampleSet& set) -> std::string {
         if (TreatmentCountFits(set.count) &&
             SamplesOfEqualSize(set, kMinSubjects, kMaxSubjects)) {
           return "";
         }
         return "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 CASES.";
-      },
-  };
-  return ObtainSampleData(sys, dialogue);
+      });
 }
 
 // Whether x(i, j) - x(i, 1) equals x(1, j) - x(1, 1) for every subject i
@@ -282,7 +274,6 @@ void RunAnovar(System& sys) {
   sys.con.LineEnd();
   Single n = AskSubjectCount(sys);
   sys.con.LineEnd();
-  ShapeRepeatedSet(sys.samples, k, n);
   if (ObtainScores(sys, k, n) == DataSource::kNeither) return;
   OfferSave(sys);
   // The analysis counts the treatments and subjects the set holds as

@@ -15,17 +15,6 @@ namespace {
 
 using namespace test_support;
 
-using test_support::CountLines;
-using test_support::Pages;
-using test_support::PauseScreens;
-using test_support::Rows;
-using test_support::ScratchFolder;
-using test_support::Top;
-
-using test_support::AboveSpaceBar;
-using test_support::kSaveQuestion;
-using test_support::kSpaceBar;
-
 // Rows 1 to 13 of the summary screen of the pairs (1, 2), (2, 4), (3, 6).
 const Rows kDoublingSummary = {
     "",

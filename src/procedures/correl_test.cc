@@ -18,19 +18,6 @@ namespace {
 
 using namespace test_support;
 
-using test_support::CountLines;
-using test_support::Pages;
-using test_support::RefusedFileRows;
-using test_support::RowsFrom;
-using test_support::PauseScreens;
-using test_support::Rows;
-using test_support::ScratchFolder;
-using test_support::Top;
-
-using test_support::AboveSpaceBar;
-using test_support::kSaveQuestion;
-using test_support::kSpaceBar;
-using test_support::kDiskQuestion;
 const std::string kRegressionQuestion =
     "DO YOU WANT REGRESSION COEFFICIENTS AS PART OF THE OUTPUT?  ";
 const Rows kRegressionHeading = {

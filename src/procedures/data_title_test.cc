@@ -16,10 +16,6 @@ namespace {
 
 using namespace test_support;
 
-using test_support::PauseScreens;
-using test_support::Rows;
-using test_support::ScratchFolder;
-
 TEST(DataTitle, TypingDataLeavesNoTitleOfAnEarlierFileInAnyProgram) {
   struct Case {
     const char* program;

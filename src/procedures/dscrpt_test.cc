@@ -16,19 +16,6 @@ namespace {
 
 using namespace test_support;
 
-using test_support::CountLines;
-using test_support::Pages;
-using test_support::RefusedFileRows;
-using test_support::RowsFrom;
-using test_support::PauseScreens;
-using test_support::Rows;
-using test_support::ScratchFolder;
-using test_support::Top;
-
-using test_support::AboveSpaceBar;
-using test_support::kSaveQuestion;
-using test_support::kSpaceBar;
-using test_support::kDiskQuestion;
 const Rows kHeading = {"                           CUMULATIVE  PERCENTILE",
                        "         SCORE  FREQUENCY  FREQUENCY      RANK     T-SCORE", ""};
 

@@ -17,10 +17,6 @@ namespace {
 
 using namespace test_support;
 
-using test_support::CountLines;
-using test_support::Rows;
-using test_support::ScratchFolder;
-
 struct Case {
   const char* what;
   std::string file;  ///< bytes of ONE.DAT in the current folder, if any

@@ -27,7 +27,6 @@ using namespace test_support;
 
 const std::string kSaveQuestion = "DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?";
 const std::string kDiskQuestion = "DOES YOUR DATA ALREADY EXIST IN A DISK FILE?  ?";
-using test_support::kSpaceBar;
 
 /// Runs a test in a fresh folder of its own, so that the files the
 /// dialogue writes and reads are the test's.

@@ -210,9 +210,9 @@ void ChangeIntervals(System& sys, std::vector<IntervalLine>& lines) {
 
 void ReviewIntervals(System& sys, std::vector<IntervalLine>& lines) {
   for (;;) {
-    OfferReviewEdit(sys);
-    if (sys.yes_no_answer == YesNo::kNo) return;
-    if (sys.yes_no_answer != YesNo::kYes) continue;
+    const YesNo answer = OfferReviewEdit(sys);
+    if (answer == YesNo::kNo) return;
+    if (answer != YesNo::kYes) continue;
     ListIntervals(sys, lines);
     ChangeIntervals(sys, lines);
   }
@@ -275,19 +275,19 @@ void SaveIntervals(System& sys, const std::vector<IntervalLine>& lines) {
 
 void OfferToSaveBeforeComputing(System& sys, const std::vector<IntervalLine>& lines) {
   for (;;) {
-    OfferSave(sys);
-    if (sys.on_disk_flag) return;  // nothing was asked
-    if (sys.yes_no_answer == YesNo::kYes) SaveIntervals(sys, lines);
-    if (sys.yes_no_answer != YesNo::kNeither) return;
+    const std::optional<YesNo> answer = OfferSave(sys);
+    if (!answer) return;  // the lines are on disk: nothing was asked
+    if (*answer == YesNo::kYes) SaveIntervals(sys, lines);
+    if (*answer != YesNo::kNeither) return;
   }
 }
 
 void OfferToSaveAtTheEnd(System& sys, const std::vector<IntervalLine>& lines) {
   if (sys.on_disk_flag) return;
   for (;;) {
-    AskSaveData(sys);
-    if (sys.yes_no_answer == YesNo::kYes) SaveIntervals(sys, lines);
-    if (sys.yes_no_answer != YesNo::kNeither) return;
+    const YesNo answer = AskSaveData(sys);
+    if (answer == YesNo::kYes) SaveIntervals(sys, lines);
+    if (answer != YesNo::kNeither) return;
   }
 }
 

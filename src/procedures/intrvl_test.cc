@@ -18,13 +18,6 @@ namespace {
 
 using namespace test_support;
 
-using test_support::AboveSpaceBar;
-using test_support::CountLines;
-using test_support::Pages;
-using test_support::PauseScreens;
-using test_support::Rows;
-using test_support::Top;
-
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kViewQuestion = "DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? ";

@@ -30,9 +30,6 @@ namespace {
 
 using namespace test_support;
 
-using test_support::PauseScreens;
-using test_support::Rows;
-
 struct Added {
   std::string below;  // the row the added line stands right under
   std::string line;

@@ -1,6 +1,9 @@
 #include "procedures/repeated_scores.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "samples/review_edit.h"
 
 namespace korvale {
 
@@ -11,6 +14,21 @@ void ShapeRepeatedSet(SampleSet& set, Single count, Single size) {
   set.sizes.assign(samples, size);
   set.scores.assign(samples, std::vector<Single>(cases, 0));
   set.total_cases = Keep(static_cast<Wide>(count) * size);
+}
+
+DataSource ObtainRepeatedScores(System& sys, Single count, Single size,
+                                std::function<void()> enter, SampleFileCheck check) {
+  ShapeRepeatedSet(sys.samples, count, size);
+  DataDialogue dialogue{
+      .type =
+          [&sys, count, size, &enter] {
+            ShapeRepeatedSet(sys.samples, count, size);
+            enter();
+            OfferReviewEdit(sys);
+          },
+      .check = std::move(check),
+  };
+  return ObtainSampleData(sys, dialogue);
 }
 
 bool SamplesOfEqualSize(const SampleSet& set, Single min_size, Single max_size) {

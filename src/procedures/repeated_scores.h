@@ -5,8 +5,10 @@
 // shape of the sample set.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
+#include "samples/data_dialogue.h"
 #include "shell/system.h"
 
 namespace korvale {
@@ -20,6 +22,14 @@ using CaseScores = std::vector<std::vector<Single>>;
 /// the loops over them run as counting loops (a count of 2.5 holds 2).
 /// Raises 6 when count times size is out of range.
 void ShapeRepeatedSet(SampleSet& set, Single count, Single size);
+
+/// The data dialogue of a program whose cases are measured `count` times:
+/// the set is shaped to `count` samples of `size` cases (the shape a loaded
+/// table is read within), then the disk question. Typed: the set is shaped
+/// afresh, `enter` takes every score into it, and the review follows.
+/// Loaded: a file that `check` refuses is reported and the name asked again.
+DataSource ObtainRepeatedScores(System& sys, Single count, Single size,
+                                std::function<void()> enter, SampleFileCheck check);
 
 /// Whether every sample of the set has the size of sample 1, that size lies
 /// within min_size..max_size, and every sample holds its scores. A loaded

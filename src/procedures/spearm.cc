@@ -6,7 +6,6 @@
 
 #include "procedures/repeated_scores.h"
 #include "samples/data_dialogue.h"
-#include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "shell/format.h"
 #include "shell/probabilities.h"
@@ -71,19 +70,12 @@ DataSource ObtainRanks(System& sys, Single n) {
   // either way rho would not be that of the file, which is refused as soon
   // as it is read. The cases asked for are those a count of n holds.
   const Single cases = static_cast<Single>(LoopCount(n));
-  DataDialogue dialogue{
-      .type =
-          [&sys, n] {
-            ShapeRepeatedSet(sys.samples, kVariables, n);
-            EnterRanks(sys, n);
-            OfferReviewEdit(sys);
-          },
-      .check = [cases](const SampleSet& set) -> std::string {
+  return ObtainRepeatedScores(
+      sys, kVariables, n, [&sys, n] { EnterRanks(sys, n); },
+      [cases](const SampleSet& set) -> std::string {
         if (set.count == kVariables && SamplesOfEqualSize(set, cases, cases)) return "";
         return "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF" + FormatFree(cases) + "RANKS EACH.";
-      },
-  };
-  return ObtainSampleData(sys, dialogue);
+      });
 }
 
 void PrintHeading(Console& con) {
@@ -132,7 +124,6 @@ void RunSpearm(System& sys) {
   sys.samples.paired = true;
   sys.con.LineEnd();
   Single n = AskRankCount(sys);
-  ShapeRepeatedSet(sys.samples, kVariables, n);
   if (ObtainRanks(sys, n) == DataSource::kNeither) return;
   // The cases are those the variables hold after the review (a count of
   // 4.5 holds four), never the count as typed.

@@ -23,10 +23,6 @@ namespace {
 
 using namespace test_support;
 
-using test_support::Pages;
-using test_support::RefusedFileRows;
-using test_support::RowsFrom;
-
 // A sample file of the system's own layout holding `samples`, under the
 // title a table's load takes: its name.
 std::string SystemFile(const std::string& title, const std::vector<std::vector<Single>>& samples) {

@@ -7,7 +7,6 @@
 #include "procedures/repeated_scores.h"
 #include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
-#include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
@@ -138,19 +137,12 @@ void EnterPairs(System& sys, Single n) {
 // The disk question until the pairs are in memory and reviewed: typed, or
 // loaded from a file of two times of equal size.
 DataSource ObtainPairs(System& sys, Single typed_n) {
-  DataDialogue dialogue{
-      .type =
-          [&sys, typed_n] {
-            ShapeRepeatedSet(sys.samples, kTimes, typed_n);
-            EnterPairs(sys, typed_n);
-            OfferReviewEdit(sys);
-          },
-      .check = [](const SampleSet& set) -> std::string {
+  return ObtainRepeatedScores(
+      sys, kTimes, typed_n, [&sys, typed_n] { EnterPairs(sys, typed_n); },
+      [](const SampleSet& set) -> std::string {
         if (set.count == kTimes && SamplesOfEqualSize(set, kMinPairs, kMaxPairs)) return "";
         return "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.";
-      },
-  };
-  return ObtainSampleData(sys, dialogue);
+      });
 }
 
 }  // namespace
@@ -226,7 +218,6 @@ void RunTtestr(System& sys) {
   SampleSetRelease release(sys);
   sys.samples.paired = true;  // case i of both times is the same subject
   Single typed_n = AskPairCount(sys);
-  ShapeRepeatedSet(sys.samples, kTimes, typed_n);
   if (ObtainPairs(sys, typed_n) == DataSource::kNeither) return;
   PairedTTest figures = OfferSaveOnError(sys, [&] {
     // The pairs held as reviewed: a size of 2.5 asked for two pairs, and

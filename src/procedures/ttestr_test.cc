@@ -16,16 +16,6 @@ namespace {
 
 using namespace test_support;
 
-using test_support::CountLines;
-using test_support::Pages;
-using test_support::PauseScreens;
-using test_support::Rows;
-using test_support::ScratchFolder;
-using test_support::Top;
-
-using test_support::AboveSpaceBar;
-using test_support::kSaveQuestion;
-using test_support::kSpaceBar;
 const std::string kHeader = "                            TIME 1       TIME 2   DIFFERENCE";
 
 // The report rows 5 to 10 of the doubling pairs (1, 2), (2, 4), (3, 6).

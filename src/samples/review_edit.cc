@@ -266,14 +266,14 @@ void EditCase(System& sys, EditState& st, int code) {
 
 }  // namespace
 
-void OfferReviewEdit(System& sys) {
+YesNo OfferReviewEdit(System& sys) {
   sys.con.ClearScreen();
   for (;;) {
     std::string answer = sys.con.AskText("DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ");
     YesNo judged = CheckYesNo(sys, answer);
-    if (sys.samples.title_only_mode) return;
+    if (sys.samples.title_only_mode) return judged;
     if (judged == YesNo::kYes) ReviewEditScreen(sys);
-    if (judged != YesNo::kNeither) return;
+    if (judged != YesNo::kNeither) return judged;
   }
 }
 

@@ -6,9 +6,10 @@
 namespace korvale {
 
 /// Asks whether to view or edit the data; on yes runs ReviewEditScreen
-/// until code 7. In title-only mode returns right after the question, with
-/// the answer in YesNoAnswer.
-void OfferReviewEdit(System& sys);
+/// until code 7. In title-only mode returns right after the question. The
+/// answer (also in YesNoAnswer): yes or no, or neither only in title-only
+/// mode, where the caller asks again.
+YesNo OfferReviewEdit(System& sys);
 /// The edit screen: seven codes, a page of up to 20 values of one sample.
 void ReviewEditScreen(System& sys);
 

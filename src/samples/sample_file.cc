@@ -428,20 +428,20 @@ SampleFileBody LoadSampleBody(System& sys, std::string& typed_name, const TableS
   return body ? std::move(*body) : SampleFileBody{};
 }
 
-void OfferSave(System& sys) {
+std::optional<YesNo> OfferSave(System& sys) {
   sys.con.LineEnd();
-  if (sys.on_disk_flag) return;
-  AskSaveData(sys);
+  if (sys.on_disk_flag) return std::nullopt;
+  return AskSaveData(sys);
 }
 
-void AskSaveData(System& sys) {
+YesNo AskSaveData(System& sys) {
   for (;;) {
     std::string answer =
         sys.con.AskText("DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ");
     YesNo judged = CheckYesNo(sys, answer);
-    if (sys.samples.title_only_mode) return;
+    if (sys.samples.title_only_mode) return judged;
     if (judged == YesNo::kYes) SaveSampleFile(sys);
-    if (judged != YesNo::kNeither) return;
+    if (judged != YesNo::kNeither) return judged;
   }
 }
 

@@ -64,11 +64,13 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& c
 /// when the set in memory is now the file's, false when the user gave no
 /// name (the set left as it was).
 bool LoadSampleSet(System& sys, const SampleFileCheck& check = {});
-/// Offers to save unless OnDiskFlag is set.
-void OfferSave(System& sys);
-/// Asks whether to save and saves on yes (title-only mode: returns after
-/// the answer, in YesNoAnswer).
-void AskSaveData(System& sys);
+/// Offers to save unless OnDiskFlag is set: AskSaveData's answer, or none
+/// when the data are on disk and nothing was asked.
+std::optional<YesNo> OfferSave(System& sys);
+/// Asks whether to save and saves on yes. The answer (also in
+/// YesNoAnswer): yes or no, or neither only in title-only mode, which
+/// returns right after the answer for the caller to save and ask again.
+YesNo AskSaveData(System& sys);
 /// Asks the file name and the title and writes the set atomically: an
 /// existing file of that name is replaced only once the new one is written
 /// whole. A write that fails (a full disk, a folder that cannot be written)

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -367,6 +368,28 @@ TEST_F(SampleFileTest, SaveOfferSkippedAfterALoadAndMadeAfterAnEdit) {
   EXPECT_EQ(asked, (std::vector<bool>{false, true}));
   EXPECT_EQ(t.sys.samples.scores[0][0], 8.0f);
   EXPECT_EQ(ReadFile("READ.DAT"), kExampleFile);
+}
+
+// The offers hand their answer back, so that a title-only caller (INTRVL)
+// saves and asks again from what it is told: none when nothing was asked.
+TEST_F(SampleFileTest, OffersReturnTheirAnswer) {
+  TestSystem on_disk;
+  on_disk.sys.on_disk_flag = true;
+  std::optional<YesNo> skipped = YesNo::kYes;
+  ASSERT_TRUE(on_disk.Run([&](System& s) { skipped = OfferSave(s); }));
+  EXPECT_EQ(skipped, std::nullopt);
+  TestSystem typed("?\nno\n");
+  std::optional<YesNo> offered;
+  ASSERT_TRUE(typed.Run([&](System& s) { offered = OfferSave(s); }));
+  EXPECT_EQ(offered, YesNo::kNo);
+  TestSystem title("maybe\nyes\n");
+  SetUpSampleSet(title.sys, "SAMPLE", 20, 500, /*title_only_mode=*/true);
+  std::vector<YesNo> answers;
+  ASSERT_TRUE(title.Run([&](System& s) {
+    answers.push_back(AskSaveData(s));
+    answers.push_back(OfferReviewEdit(s));
+  }));
+  EXPECT_EQ(answers, (std::vector<YesNo>{YesNo::kNeither, YesNo::kYes}));
 }
 
 TEST_F(SampleFileTest, SaveOfferAndQuestions) {
