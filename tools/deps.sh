@@ -52,11 +52,12 @@ if ! command -v dpkg >/dev/null 2>&1; then
 fi
 
 # dpkg -s also knows a package removed but for its configuration files:
-# only "install ok installed" is installed.
+# installed is the state "ok installed", whatever is wanted of the package
+# (a package held at its version, "hold ok installed", is installed too).
 installed() {
   local status
   status="$(dpkg -s "$1" 2>/dev/null)" || return 1
-  [[ "$status" == *$'\nStatus: install ok installed'* ]]
+  [[ "$status" =~ $'\n'Status:\ [a-z]+\ ok\ installed($'\n'|$) ]]
 }
 
 missing=()

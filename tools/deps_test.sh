@@ -15,11 +15,18 @@ stand_in() {  # NAME BODY
   printf '#!%s\n%s\n' "$bash_path" "$2" >"$bin/$1"
   chmod +x "$bin/$1"
 }
-# dpkg -s PACKAGE: installed when in INSTALLED, removed but for its
-# configuration files when in CONFIG_ONLY, else unknown.
+# dpkg -s PACKAGE: installed when in INSTALLED, installed and held at its
+# version when in HELD, removed but for its configuration files when in
+# CONFIG_ONLY, half installed when in HALF, else unknown.
 stand_in dpkg '
 for p in $INSTALLED; do
   [ "$p" = "$2" ] && { printf "Package: %s\nStatus: install ok installed\nPriority: optional\n" "$2"; exit 0; }
+done
+for p in ${HELD:-}; do
+  [ "$p" = "$2" ] && { printf "Package: %s\nStatus: hold ok installed\n" "$2"; exit 0; }
+done
+for p in ${HALF:-}; do
+  [ "$p" = "$2" ] && { printf "Package: %s\nStatus: install reinstreq half-installed\n" "$2"; exit 0; }
 done
 for p in $CONFIG_ONLY; do
   [ "$p" = "$2" ] && { printf "Package: %s\nStatus: deinstall ok config-files\n" "$2"; exit 0; }
@@ -66,7 +73,13 @@ run() {
 export INSTALLED="$all_for_test" CONFIG_ONLY="" UID_SEEN=1000 APT=ok
 run "everything installed: silent" 0 "" "" -- test "$build"
 
-# libcsv-dev removed but for its configuration files counts as missing.
+# A package held at its version is installed: nothing to do, nothing said.
+export INSTALLED="$most tmux" HELD="libcsv-dev"
+run "a held package is installed" 0 "" "" -- test "$build"
+export HELD=""
+
+# libcsv-dev removed but for its configuration files counts as missing, and
+# so does a package half installed.
 export INSTALLED="$most" CONFIG_ONLY="libcsv-dev"
 run "missing, not root: the one line to type" 1 \
   "korvale needs Debian packages that are not installed (libcsv-dev tmux). Install them with:
@@ -74,6 +87,12 @@ run "missing, not root: the one line to type" 1 \
 run "make run needs no tmux" 1 \
   "korvale needs Debian packages that are not installed (libcsv-dev). Install them with:
     sudo apt-get install libcsv-dev" "" -- run "$build"
+
+export INSTALLED="$most tmux" CONFIG_ONLY="" HALF="libcsv-dev"
+run "half installed counts as missing" 1 \
+  "korvale needs Debian packages that are not installed (libcsv-dev). Install them with:
+    sudo apt-get install libcsv-dev" "" -- test "$build"
+export INSTALLED="$most" CONFIG_ONLY="libcsv-dev" HALF=""
 
 export UID_SEEN=0
 run "missing, root: installed without questions, the build configured again" 0 \

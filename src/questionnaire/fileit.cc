@@ -1,6 +1,7 @@
 #include "questionnaire/fileit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -76,7 +77,7 @@ enum class Next { kNameAndLength, kRecordLength, kMenu, kEnd };
 /// The records of a loaded file that the record length would cut.
 struct LongerRecords {
   size_t count = 0;    ///< how many records are longer than the length
-  size_t longest = 0;  ///< the length of the longest record of the file
+  uint64_t longest = 0;  ///< the length of the longest record of the file
 };
 
 /// How the typing of one record ended.
@@ -98,7 +99,7 @@ class FileitRun {
   Next AskNameAndLength();
   Next AskLengthAndLoad();
   Next Load();
-  LongerRecords FindLongerRecords() const;
+  void CountIfLonger(uint64_t line_length, LongerRecords& longer) const;
   void ReportLongerRecords(const LongerRecords& longer);
   Next ProcedureMenu();
   Next EnterData();
@@ -212,18 +213,25 @@ Next FileitRun::Load() {
     throw;
   }
   QuestionnaireRecord record;
+  LongerRecords longer;
   bool too_many = false;
   while (reader->ReadRecord(record)) {
     if (table_.size() == kFileitMaxRecords) {
       too_many = true;
       break;
     }
+    CountIfLonger(reader->length(), longer);
     table_.push_back(std::move(record));
   }
   reader.reset();
-  if (LongerRecords longer = FindLongerRecords(); longer.count > 0) {
+  if (longer.count > 0) {
     ReportLongerRecords(longer);
     table_.clear();
+    if (longer.longest > static_cast<uint64_t>(kFileitMaxLength)) {
+      // No record length keeps such a record whole: another file, then.
+      con_.PrintLine("THE MOST A RECORD CAN HOLD IS 240 CHARACTERS");
+      return Next::kNameAndLength;
+    }
     return Next::kRecordLength;
   }
   if (too_many) {
@@ -241,15 +249,13 @@ Next FileitRun::Load() {
   return Next::kMenu;
 }
 
-// A record's length counts every character it holds, trailing blanks too,
-// so that a rewrite gives back the file's lines as they were.
-LongerRecords FileitRun::FindLongerRecords() const {
-  LongerRecords longer;
-  for (const QuestionnaireRecord& record : table_) {
-    if (record.text.size() > static_cast<size_t>(length_)) ++longer.count;
-    longer.longest = std::max(longer.longest, record.text.size());
-  }
-  return longer;
+// A record's length counts every character of its line, trailing blanks
+// too, so that a rewrite gives back the file's lines as they were. It is the
+// line's whole length, not the 240 positions the table keeps of it: a longer
+// line would be cut at the rewrite as surely as by a short record length.
+void FileitRun::CountIfLonger(uint64_t line_length, LongerRecords& longer) const {
+  if (line_length > static_cast<uint64_t>(length_)) ++longer.count;
+  longer.longest = std::max(longer.longest, line_length);
 }
 
 void FileitRun::ReportLongerRecords(const LongerRecords& longer) {

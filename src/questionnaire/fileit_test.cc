@@ -205,6 +205,29 @@ TEST(FileitOpening, ALengthShorterThanTheRecordsIsAskedAgain) {
   }
 }
 
+// A line longer than the 240 positions a record holds fits no record length:
+// the table keeps only 240 of them, so a rewrite would cut it as a short
+// length does. The load says so and asks for another file; the file is
+// never touched.
+TEST(FileitOpening, ARecordLongerThan240IsNeverLoaded) {
+  CurrentScratchFolder dir;
+  const std::string file = std::string(300, 'X') + "\r\nAB\r\n";
+  WriteFile("WIDE", file);
+  FileitResult r = RunWith(" WIDE\n240\n" + OpenMissing("NEW", "10").substr(1) + kAbort);
+  ASSERT_TRUE(r.returned);
+  const Page expected = {"? 240",
+                         "RECORD LENGTH TOO SHORT:  1  RECORDS OF THE FILE ARE LONGER",
+                         "THE LONGEST HAS  300  CHARACTERS",
+                         "THE MOST A RECORD CAN HOLD IS 240 CHARACTERS",
+                         "",
+                         "",
+                         "ENTER THE DISK DRIVE FOR YOUR DATA (A: OR B:)",
+                         "      AND YOUR DATA FILE LABEL (ANY 8 LETTERS)",
+                         "? NEW"};
+  EXPECT_EQ(RowsFrom(r.pages[1], "? 240", expected.size()), expected);
+  EXPECT_EQ(ReadFile("WIDE"), file);
+}
+
 // A missing file answered N: the menu with the empty table; entry starts at
 // case 1 and a write makes a file of the typed records only.
 TEST(FileitEntry, AMissingFileGivesAnEmptyTableToTypeInto) {
