@@ -20,7 +20,8 @@ source "$(dirname "$0")/bench_lib.sh"
 make_records 11 "$records" "$dir/DATA"
 make_long_lines "$dir/LONG"
 
-spaces="$(printf ' %.0s' {1..60})"  # more than the pauses of either table need
+spaces="$(printf ' %.0s' {1..150})"  # more than the pauses of either run need (90 for CRSTAB, whose
+# tables start a fresh page under their heading); fewer than an answer holds
 # CRSTAB: file, all records, grouping position 1, 9 groups, no pooling, no
 # labels, 10 items from position 2, 9 rows, counts printed.
 crstab_keys() { printf ' %s\n%s\n1\n9\nN\nN\n10\n2\n9\nY\n%s' "$1" "$records" "$spaces"; }
@@ -52,7 +53,8 @@ cd "$dir"
 size=$(stat -c %s DATA)
 # Every table must account for every record.
 "$crstab" <DATA.crstab >pages
-tables=$(grep -c "CROSS-TABULATION OF ITEM IN POSITION" pages || true)
+# Each page of a table repeats its heading: the tables are the items named.
+tables=$(grep -o "CROSS-TABULATION OF ITEM IN POSITION *[0-9]*" pages | sort -u | wc -l)
 accounted=$(awk '/TOTAL CASES (INCLUDED|DELETED)/ { n += $NF } END { printf "%d", n }' pages)
 if [[ "$tables" != 10 || "$accounted" != $((10 * records)) ]]; then
   echo "!! crstab run gave $tables tables accounting for $accounted cases"; exit 1
