@@ -122,7 +122,10 @@ void EnterPairs(System& sys, Single n) {
     uint64_t scrolls = screen.scroll_count();
     con.PrintNumber(static_cast<Single>(i));
     con.NextZone();
-    auto [first, second] = con.AskNumbersInRange("");
+    // A pair is two numbers: a third would be dropped, so such an answer is
+    // asked again.
+    auto [first, second] =
+        con.AskNumbersInRange("", Mark::kQuestion, Console::MoreNumbers::kRefused);
     scores[0][i - 1] = first.value;
     if (second.found) {
       scores[1][i - 1] = second.value;

@@ -208,6 +208,21 @@ TEST(Ttestr, APairOnOneLineAndLongFirstAnswers) {
   EXPECT_EQ(report[6], "          MEANS            289.700       20.400     -269.300");
 }
 
+// A third number is no part of a pair: the answer rings and is asked
+// again where it stood, so no score is dropped without a word.
+TEST(Ttestr, AnAnswerOfThreeNumbersIsAskedAgain) {
+  TestSystem t(TypedStart("2") + "82 79 5\n" + "82 79\n" + "3,4,\n" + "N\n" + " " +
+               "N\n");
+  ASSERT_TRUE(t.Run(RunTtestr));
+  EXPECT_TRUE(t.keyboard.exhausted());
+  EXPECT_EQ(t.pages.bells(), 1);  // "3,4," holds two numbers and an empty field
+  Rows entry = Pages(t.Transcript())[1];
+  ASSERT_EQ(entry.size(), 11u);
+  EXPECT_EQ(Rows(entry.begin() + 9, entry.end()),
+            (Rows{" 1            ? 82 79", " 2            ? 3,4,"}));
+  EXPECT_EQ(PauseScreens(t)[0][6], "          MEANS             42.500       41.500       -1.000");
+}
+
 // A first answer that leaves no room for the second question on its last
 // row (one filling the row to column 80, one ending at column 77) gets it
 // at column 20 of the row below.

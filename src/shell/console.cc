@@ -226,7 +226,7 @@ Console::AnswerEnd Console::LastAnswerEnd() const {
 }
 
 std::pair<ParsedNumber, ParsedNumber> Console::AskNumbersInRange(std::string_view prompt,
-                                                                Mark mark) {
+                                                                Mark mark, MoreNumbers more) {
   for (;;) {
     const int row = screen_.row();
     const int col = screen_.col();
@@ -234,9 +234,11 @@ std::pair<ParsedNumber, ParsedNumber> Console::AskNumbersInRange(std::string_vie
     answer_ = AskLine(prompt, mark);
     ParsedNumber first = ParseNumber(answer_);
     ParsedNumber second = ParseNumber(first.rest);
-    if (!first.beyond_range && !second.beyond_range) return {first, second};
-    // A number beyond single range would be kept as one nobody typed: the
-    // bell, the answer wiped, and the same question where it stood.
+    const bool third = more == MoreNumbers::kRefused && ParseNumber(second.rest).found;
+    if (!first.beyond_range && !second.beyond_range && !third) return {first, second};
+    // A number beyond single range would be kept as one nobody typed, and a
+    // third number where two are the most would be dropped without a word:
+    // the bell, the answer wiped, and the same question where it stood.
     Beep();
     const int moved = static_cast<int>(screen_.scroll_count() - scrolls);
     const int last_row = screen_.row() - 1;  // where the answer's echo ended

@@ -85,11 +85,17 @@ class Console {
                                           Mark mark = Mark::kQuestion);
   /// A text answer: leading blanks dropped, up to a comma, or inside quotes.
   std::string AskText(std::string_view prompt, Mark mark = Mark::kQuestion);
+  /// What an answer may hold after its first two numbers.
+  enum class MoreNumbers {
+    kIgnored,  ///< anything: only the first two are read
+    kRefused,  ///< no third number: such an answer is refused as one beyond range
+  };
   /// The first two numbers of an answer as read, with whether each was
   /// typed (an answer may hold one number or two), refused as AskNumber
   /// refuses. Their `rest` views the answer until the next question.
-  std::pair<ParsedNumber, ParsedNumber> AskNumbersInRange(std::string_view prompt,
-                                                          Mark mark = Mark::kQuestion);
+  std::pair<ParsedNumber, ParsedNumber> AskNumbersInRange(
+      std::string_view prompt, Mark mark = Mark::kQuestion,
+      MoreNumbers more = MoreNumbers::kIgnored);
 
   /// Where the echo of the last answer ended, as the screen stands now:
   /// the row of its last character (below 1 when it has scrolled off) and
