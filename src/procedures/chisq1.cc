@@ -215,16 +215,6 @@ std::function<void(Console&)> TotalsBlock(const IndependenceTest& test,
   };
 }
 
-// The screen rows a block takes; 0 for one that stops at an error, which
-// its printing then reports where it happens.
-int RowsOf(const std::function<void(Console&)>& block) {
-  try {
-    return RowsTaken(block);
-  } catch (const RunTimeError&) {
-    return 0;
-  }
-}
-
 // The rule above counts a row of the table as one screen row; one of nine
 // or ten columns takes two, and the added lines would then push the top of
 // the page off the screen. The contributions and totals start a fresh page
@@ -233,8 +223,8 @@ void MakeRoomForContributions(System& sys, const ContingencyTable& table,
                               const IndependenceTest& test,
                               const std::vector<std::string>& added) {
   const int rows =
-      RowsOf([&](Console& con) { PrintContributions(con, table, test); }) +
-      RowsOf(TotalsBlock(test, added));
+      RowsTaken([&](Console& con) { PrintContributions(con, table, test); }) +
+      RowsTaken(TotalsBlock(test, added));
   if (sys.con.screen().row() > 1 && sys.con.screen().row() + rows > kScrollRows) {
     PrintPause(sys);
   }
@@ -260,7 +250,7 @@ void PrintReport(System& sys, const ContingencyTable& table,
   PrintContributions(con, table, test);
   // A table too tall for a page leaves its totals and their added lines
   // no room: they go on the next page rather than push rows off this one.
-  if (added_rows > 0 && con.screen().row() + RowsOf(TotalsBlock(test, added)) > kScrollRows) {
+  if (added_rows > 0 && con.screen().row() + RowsTaken(TotalsBlock(test, added)) > kScrollRows) {
     PrintPause(sys);
   }
   TotalsBlock(test, added)(con);

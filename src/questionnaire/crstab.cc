@@ -507,12 +507,7 @@ void CrstabRun::PrintHeading(Single item_position) {
 // the same.
 void CrstabRun::MakeRoomFor(Single item_position,
                             const std::function<void(Console&)>& block) {
-  int rows = 0;
-  try {
-    rows = RowsTaken(block);
-  } catch (const RunTimeError&) {
-    rows = 0;  // printed, it stops where its error is, and the report follows
-  }
+  const int rows = RowsTaken(block);
   const Screen& screen = con_.screen();
   const int title_row =
       page_.title_row - static_cast<int>(screen.scroll_count() - page_.scrolls);

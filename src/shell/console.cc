@@ -277,7 +277,11 @@ int RowsTaken(const std::function<void(Console&)>& print) {
   Display unseen;
   NoKeys no_keys;
   Console scratch(unseen, no_keys);
-  print(scratch);
+  try {
+    print(scratch);
+  } catch (const RunTimeError&) {
+    return 0;
+  }
   const Screen& s = scratch.screen();
   return s.row() - 1 + static_cast<int>(s.scroll_count()) + (s.col() > 1 ? 1 : 0);
 }

@@ -129,7 +129,9 @@ class Console {
 /// How many rows `print` takes when it starts at column 1 of a blank screen:
 /// it prints on a scratch console that no front end shows and that has no
 /// keys, so a report can tell before it prints a block whether the block
-/// still fits on the page. A run-time error of `print` comes through.
+/// still fits on the page. A block that stops at a run-time error takes 0
+/// rows: printed for real, it stops where its error is and the error is
+/// reported there, so no room is made for it.
 int RowsTaken(const std::function<void(Console&)>& print);
 
 }  // namespace korvale

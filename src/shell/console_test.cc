@@ -286,6 +286,12 @@ TEST(RowsTaken, CountsTheRowsABlockPrints) {
        },
        2},
       {"30 lines", [](Console& c) { for (int k = 0; k < 30; ++k) c.PrintLine("X"); }, 30},
+      {"a line, then a run-time error",
+       [](Console& c) {
+         c.PrintLine("X");
+         throw RunTimeError(kDivisionByZero);
+       },
+       0},
   };
   for (const Case& c : cases) {
     TestSystem t;
