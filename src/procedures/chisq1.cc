@@ -206,11 +206,11 @@ std::function<void(Console&)> TotalsBlock(const IndependenceTest& test,
   return [&test, &added](Console& con) {
     con.PrintTemplate("TOTAL CHI SQUARE =  ####.##", {Keep(test.chi_square)});
     con.LineEnd();
-    if (!added.empty() && !added[0].empty()) con.PrintLine(added[0]);
+    if (!added.empty()) PrintAddedLine(con, added[0]);
     if (test.has_yates) {
       con.PrintTemplate(" YATES CORRECTED =  ####.##", {Keep(test.yates)});
       con.LineEnd();
-      if (added.size() > 1 && !added[1].empty()) con.PrintLine(added[1]);
+      if (added.size() > 1) PrintAddedLine(con, added[1]);
     }
   };
 }

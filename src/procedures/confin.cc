@@ -76,7 +76,7 @@ void PrintIntervals(System& sys, Single critical_f, std::string_view critical_f_
   const Wide factor = ScheffeFactor(critical_f, k);
   con.ClearScreen();
   SkipThreeLines(sys);
-  PrintAddedLine(sys, critical_f_line);
+  PrintAddedLine(sys.con, critical_f_line);
   con.PrintLine("                         CONFIDENCE INTERVAL ");
   con.PrintLine("           MEAN  MEAN       FROM          TO      SIGNIFICANT");
   con.LineEnd();

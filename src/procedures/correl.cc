@@ -202,7 +202,7 @@ void PrintCorrelationProbability(System& sys, const CorrelationFigures& f, size_
                                  size_t k) {
   const std::optional<Wide>& r = f.wide_correlations[j][k];
   if (!r) return;
-  PrintAddedLine(sys, ProbabilityLine("                 " + std::to_string(j + 1) + " VS " +
+  PrintAddedLine(sys.con, ProbabilityLine("                 " + std::to_string(j + 1) + " VS " +
                                           std::to_string(k + 1),
                                       CorrelationProbability(*r, f.cases)));
 }

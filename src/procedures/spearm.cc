@@ -138,7 +138,7 @@ void RunSpearm(System& sys) {
   sys.con.PrintTemplate(kResultLine, {figures.rho, figures.t});
   sys.con.LineEnd();
   if (sys.settings.p_values) {
-    PrintAddedLine(sys, ProbabilityLine("     D.F. = " + DegreesText(figures.df),
+    PrintAddedLine(sys.con, ProbabilityLine("     D.F. = " + DegreesText(figures.df),
                                         TwoSidedTProbability(figures.wide_t, figures.df)));
   }
   PrintPause(sys);

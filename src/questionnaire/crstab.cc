@@ -554,7 +554,7 @@ void CrstabRun::PrintProbability(Console& con, const PooledTable& table,
       "D.F. = " + DegreesText(df), ChiSquareProbability(chi_square, df),
       {EffectText("CRAMER'S V",
                   CramersV(chi_square, static_cast<Wide>(table.included), rows, groups))});
-  if (!line.empty()) con.PrintLine(line);
+  PrintAddedLine(con, line);
 }
 
 // What stopped the run, in words. The table divides by the number of cases

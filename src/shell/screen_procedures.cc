@@ -71,8 +71,8 @@ Key ReadKeyEchoClear(System& sys) {
   return key;
 }
 
-void PrintAddedLine(System& sys, std::string_view line) {
-  if (!line.empty()) sys.con.PrintLine(line);
+void PrintAddedLine(Console& con, std::string_view line) {
+  if (!line.empty()) con.PrintLine(line);
 }
 
 void SkipThreeLines(System& sys) {

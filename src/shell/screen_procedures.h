@@ -31,7 +31,7 @@ YesNo CheckYesNo(System& sys, std::string_view answer);
 /// A line the --p-values option adds to a report, at the cursor with a
 /// line end; nothing for an empty line (a statistic without a probability).
 /// The caller asks for it only when the option is on.
-void PrintAddedLine(System& sys, std::string_view line);
+void PrintAddedLine(Console& con, std::string_view line);
 
 /// Opening of every program: the title screen, the banner in reverse video
 /// from `first_row` on (a row of blanks, the lines given, a row of blanks,
