@@ -43,10 +43,10 @@ void PrintSummary(System& sys, const AnovaSummary& a) {
   con.PrintTemplate(kSummaryTotalRow, {Keep(a.ss_total), Keep(a.df_total)});
   con.LineEnd();
   if (sys.settings.p_values) {
-    PrintAddedLine(sys.con, ProbabilityLine("  BETWEEN GROUPS",
-                                        FProbability(a.f_ratio, a.df_between, a.df_within),
-                                        {EffectText("ETA SQUARED",
-                                                    EtaSquared(a.ss_between, a.ss_total))}));
+    PrintAddedLine(
+        sys.con,
+        ProbabilityLine("  BETWEEN GROUPS", FProbability(a.f_ratio, a.df_between, a.df_within),
+                        {EffectText("ETA SQUARED", EtaSquared(a.ss_between, a.ss_total))}));
   }
   con.LineEnd();
 }

@@ -192,9 +192,10 @@ void PrintSource(System& sys, std::string_view row, const FactorialSource& s) {
 // and the within-cells sum of squares (partial eta squared).
 void PrintEffectProbability(System& sys, std::string_view lead, const FactorialSource& effect,
                             const FactorialSource& within) {
-  PrintAddedLine(sys.con, ProbabilityLine(lead, FProbability(effect.f, effect.df, within.df),
-                                      {EffectText("PARTIAL ETA SQUARED",
-                                                  EtaSquared(effect.ss, effect.ss + within.ss))}));
+  PrintAddedLine(sys.con,
+                 ProbabilityLine(lead, FProbability(effect.f, effect.df, within.df),
+                                 {EffectText("PARTIAL ETA SQUARED",
+                                             EtaSquared(effect.ss, effect.ss + within.ss))}));
 }
 
 void PrintSummaryTable(System& sys, const FactorialAnalysis& r) {

@@ -127,12 +127,13 @@ bool IsAdditive(const CaseScores& scores, size_t treatments, size_t subjects) {
 void PrintRatioProbabilities(System& sys, const RepeatedMeasuresSummary& s) {
   const WideRatio& error = s.wide_interaction;
   const WideRatio& t = s.wide_treatments;
-  PrintAddedLine(sys.con, ProbabilityLine("          TREATMENTS", FProbability(t.f, t.df, error.df),
-                                      {EffectText("PARTIAL ETA SQUARED",
-                                                  EtaSquared(t.ss, t.ss + error.ss))}));
-  PrintAddedLine(sys.con, ProbabilityLine("          SUBJECTS  ",
-                                      FProbability(s.wide_subjects.f, s.wide_subjects.df,
-                                                   error.df)));
+  PrintAddedLine(
+      sys.con,
+      ProbabilityLine("          TREATMENTS", FProbability(t.f, t.df, error.df),
+                      {EffectText("PARTIAL ETA SQUARED", EtaSquared(t.ss, t.ss + error.ss))}));
+  PrintAddedLine(sys.con,
+                 ProbabilityLine("          SUBJECTS  ",
+                                 FProbability(s.wide_subjects.f, s.wide_subjects.df, error.df)));
 }
 
 // The origin of every sum: that of treatment 1's scores (its first, 0 when

@@ -203,8 +203,8 @@ void PrintCorrelationProbability(System& sys, const CorrelationFigures& f, size_
   const std::optional<Wide>& r = f.wide_correlations[j][k];
   if (!r) return;
   PrintAddedLine(sys.con, ProbabilityLine("                 " + std::to_string(j + 1) + " VS " +
-                                          std::to_string(k + 1),
-                                      CorrelationProbability(*r, f.cases)));
+                                              std::to_string(k + 1),
+                                          CorrelationProbability(*r, f.cases)));
 }
 
 void PrintCorrelationTable(System& sys, const CorrelationFigures& f) {

@@ -139,7 +139,7 @@ void RunSpearm(System& sys) {
   sys.con.LineEnd();
   if (sys.settings.p_values) {
     PrintAddedLine(sys.con, ProbabilityLine("     D.F. = " + DegreesText(figures.df),
-                                        TwoSidedTProbability(figures.wide_t, figures.df)));
+                                            TwoSidedTProbability(figures.wide_t, figures.df)));
   }
   PrintPause(sys);
   OfferSave(sys);

@@ -33,10 +33,11 @@ void PrintComparisonRow(System& sys, size_t j, size_t l, const PairComparison& p
     // after it.
     char lead[64];
     std::snprintf(lead, sizeof lead, "            %2zu VS %2zu", j, l);
-    PrintAddedLine(sys.con, ProbabilityLine(lead, TwoSidedTProbability(p.t_value, p.df),
-                                        {EffectText("COHEN'S D",
-                                                    CohensD(p.difference,
-                                                            std::sqrt(p.pooled_variance)))}));
+    PrintAddedLine(
+        sys.con,
+        ProbabilityLine(
+            lead, TwoSidedTProbability(p.t_value, p.df),
+            {EffectText("COHEN'S D", CohensD(p.difference, std::sqrt(p.pooled_variance)))}));
   }
 }
 

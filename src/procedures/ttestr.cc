@@ -204,10 +204,9 @@ void PrintPairedTTestReport(System& sys, const PairedTTest& f) {
   con.LineEnd();
   if (sys.settings.p_values && f.wide_t) {
     PrintAddedLine(
-        sys.con, ProbabilityLine("          D.F. = " + DegreesText(f.df),
-                                 TwoSidedTProbability(*f.wide_t, f.df),
-                                 {EffectText("COHEN'S D",
-                                             CohensD(f.difference_mean, f.difference_std_dev))}));
+        sys.con, ProbabilityLine(
+                     "          D.F. = " + DegreesText(f.df), TwoSidedTProbability(*f.wide_t, f.df),
+                     {EffectText("COHEN'S D", CohensD(f.difference_mean, f.difference_std_dev))}));
   }
   SkipThreeLines(sys);
   PrintPause(sys);
