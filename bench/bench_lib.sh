@@ -1,18 +1,22 @@
 # Helpers of the whole-run benchmarks, sourced by them: a questionnaire file
-# of generated records, best-of-N wall times and peak memory. Each script
-# sets $dir (its scratch folder) and $runs before using them.
+# of generated records, timings taken in interleaved rounds and told as
+# medians, and peak memory. Each script sets $dir (its scratch folder),
+# $build (the build folder as an absolute path: its make_records writes the
+# records) and $rounds before using them.
+#
+# A machine shared with other work runs at a speed that drifts from one
+# second to the next, so the commands compared are timed in rounds, each
+# round running every command once (in an order that turns from round to
+# round), and a ratio is the median of the ratios within the rounds: two
+# runs of the same round saw about the same machine. The best of a few runs
+# would tell the luckiest run, not the usual one.
 
-# Writes $3, a questionnaire file of $2 records of 120 positions: 1000
-# different records of digits and some blanks (random with seed $1),
-# repeated.
+# Writes $3, a questionnaire file of $2 records of 120 positions, every
+# position drawn on its own from the digits and a blank (random with seed
+# $1): no two blocks of records alike, so that no tally gains from a
+# processor that has learnt the file.
 make_records() {
-  local seed="$1" records="$2" file="$3"
-  awk -v seed="$seed" 'BEGIN { srand(seed); for (i = 0; i < 1000; i++) { s = "";
-         for (p = 0; p < 120; p++) { r = int(rand() * 12); s = s (r < 10 ? r : " ") }
-         printf "%s\r\n", s } }' >"$dir/block"
-  : >"$file"
-  for ((i = 0; i < records / 1000; i++)); do cat "$dir/block"; done >>"$file"
-  rm -f "$dir/block"
+  "$build/make_records" "$1" "$2" "$3"
 }
 
 # Writes $1, four lines of 8 MiB each.
@@ -23,17 +27,58 @@ make_long_lines() {
 }
 
 now() { date +%s%N; }
+
+# Wall time of one run of a command in nanoseconds, its output discarded.
+time_once() {
+  local t0 t1
+  t0=$(now); "$@" >/dev/null; t1=$(now)
+  echo $((t1 - t0))
+}
+
 # Best wall time of $runs runs of a command (seconds), its output discarded.
 best_time() {
   local best=""
   for ((r = 0; r < runs; r++)); do
-    local t0 t1
-    t0=$(now); "$@" >/dev/null; t1=$(now)
-    local t=$((t1 - t0))
+    local t
+    t=$(time_once "$@")
     if [[ -z "$best" || $t -lt $best ]]; then best=$t; fi
   done
   awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
 }
+
+# Times the commands named in $rounds interleaved rounds: each name is a
+# shell function (or command) run without arguments. The times of name go
+# to $dir/times.name, one line per round, for median and median_ratio.
+time_rounds() {
+  local names=("$@") n=$#
+  local name
+  for name in "${names[@]}"; do : >"$dir/times.$name"; done
+  for ((r = 0; r < rounds; r++)); do
+    for ((i = 0; i < n; i++)); do
+      name="${names[$(((i + r) % n))]}"
+      time_once "$name" >>"$dir/times.$name"
+    done
+  done
+}
+
+# The median of the numbers of standard input, one a line.
+median_of() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1
+    printf "%.17g", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# The median time of a command timed by time_rounds, in seconds.
+median() {
+  awk '{ print $1 / 1e9 }' "$dir/times.$1" | median_of | awk '{ printf "%.4f", $1 }'
+}
+
+# The median, over the rounds of time_rounds, of the time of $1 over the
+# time of $2 in the same round.
+median_ratio() {
+  paste "$dir/times.$1" "$dir/times.$2" | awk '{ print $1 / $2 }' | median_of |
+    awk '{ printf "%.2f", $1 }'
+}
+
 # Peak resident memory in KiB of one run.
 peak_kib() {
   if [[ -x /usr/bin/time ]]; then
@@ -44,3 +89,9 @@ peak_kib() {
   fi
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# How busy the machine was: its load over the last minute, beside its
+# processors.
+machine_load() {
+  echo "load average $(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo ?) on $(nproc) processors"
+}
