@@ -370,6 +370,18 @@ TEST_F(BatchTest, Arguments) {
   }
 }
 
+// The usage names the terminal korvale works in: 24 rows will do, since
+// no program writes row 25.
+TEST_F(BatchTest, HelpAsksForATerminalOf80By24) {
+  Child child(dir.path(), {"--help"});
+  child.EndInput();
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_NE(child.out.find("It needs a terminal of at least 80 columns by 24 rows"),
+            std::string::npos)
+      << child.out;
+  EXPECT_EQ(child.out.find("80 by 25 text screen"), std::string::npos) << child.out;
+}
+
 // The option reaches the programs from the command line: the batch pages
 // of ANOVA1 gain its line, and only with the option.
 TEST_F(BatchTest, PValuesOptionAddsTheReportLines) {
