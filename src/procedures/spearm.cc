@@ -50,14 +50,17 @@ Single AskRankCount(System& sys) {
   }
 }
 
-// The two ranks of every case on one line.
+// The two ranks of every case on one line. A line of one rank (or of
+// three) is asked again where it stood: read as it is, it would take a
+// rank of 0, or drop one, and every later line would fall on the wrong
+// case.
 void EnterRanks(System& sys, Single n) {
   Console& con = sys.con;
   std::vector<std::vector<Single>>& ranks = sys.samples.scores;
   con.PrintLine("ENTER TWO RANKS FOR EACH CASE ON A LINE (SEPARATED BY A SPACE).");
   int cases = LoopCount(n);
   for (int i = 0; i < cases; ++i) {
-    auto [first, second] = con.AskTwoNumbers("");
+    auto [first, second] = con.AskTwoNumbers("", Mark::kQuestion, Console::Numbers::kTwo);
     ranks[0][i] = first;
     ranks[1][i] = second;
   }

@@ -107,6 +107,21 @@ TEST(Spearm, TypedRanksGiveTheWorkedReport) {
   }
 }
 
+// A line of one rank, of three, or of none is no case: it rings and is
+// asked again where it stood, so the later lines stay on their cases.
+TEST(Spearm, ALineThatIsNotTwoRanksIsAskedAgainWhereItStood) {
+  TestSystem t(" 4\nN\n" + PairKeys({"1", "1 2", "2 1 3", "2,1", "", "3 X", "3 3", "4 4"}) +
+               "N\n" + " " + "N\n");
+  ASSERT_TRUE(t.Run(RunSpearm));
+  EXPECT_TRUE(t.keyboard.exhausted());
+  EXPECT_EQ(t.pages.bells(), 4);
+  std::vector<Rows> pages = Pages(t.Transcript());
+  ASSERT_EQ(pages.size(), 5u);
+  EXPECT_EQ(Rows(pages[1].begin() + 5, pages[1].end()),
+            (Rows{kEntryLine, "? 1 2", "? 2,1", "? 3 3", "? 4 4"}));
+  EXPECT_EQ(Top(pages[3], 8), kWorkedReport);
+}
+
 TEST(Spearm, TheRankingsAreMarkedAsOneSetOfCases) {
   // Stopped at the review question: the edit screen would see the mark.
   TestSystem t(" 4\nN\n" + PairKeys(kWorkedPairs));

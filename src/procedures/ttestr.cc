@@ -125,7 +125,7 @@ void EnterPairs(System& sys, Single n) {
     // A pair is two numbers: a third would be dropped, so such an answer is
     // asked again.
     auto [first, second] =
-        con.AskNumbersInRange("", Mark::kQuestion, Console::MoreNumbers::kRefused);
+        con.AskNumbersInRange("", Mark::kQuestion, Console::Numbers::kOneOrTwo);
     scores[0][i - 1] = first.value;
     if (second.found) {
       scores[1][i - 1] = second.value;

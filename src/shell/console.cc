@@ -225,8 +225,26 @@ Console::AnswerEnd Console::LastAnswerEnd() const {
   return {last_answer_.last_row - moved, last_answer_.end_col};
 }
 
+namespace {
+
+// Whether an answer read as `first` and `second` holds the numbers wanted.
+bool HoldsNumbersWanted(const ParsedNumber& first, const ParsedNumber& second,
+                        Console::Numbers wanted) {
+  switch (wanted) {
+    case Console::Numbers::kFirstTwo:
+      return true;
+    case Console::Numbers::kOneOrTwo:
+      return !ParseNumber(second.rest).found;
+    case Console::Numbers::kTwo:
+      return first.found && second.found && !ParseNumber(second.rest).found;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::pair<ParsedNumber, ParsedNumber> Console::AskNumbersInRange(std::string_view prompt,
-                                                                Mark mark, MoreNumbers more) {
+                                                                Mark mark, Numbers wanted) {
   for (;;) {
     const int row = screen_.row();
     const int col = screen_.col();
@@ -234,11 +252,14 @@ std::pair<ParsedNumber, ParsedNumber> Console::AskNumbersInRange(std::string_vie
     answer_ = AskLine(prompt, mark);
     ParsedNumber first = ParseNumber(answer_);
     ParsedNumber second = ParseNumber(first.rest);
-    const bool third = more == MoreNumbers::kRefused && ParseNumber(second.rest).found;
-    if (!first.beyond_range && !second.beyond_range && !third) return {first, second};
-    // A number beyond single range would be kept as one nobody typed, and a
-    // third number where two are the most would be dropped without a word:
-    // the bell, the answer wiped, and the same question where it stood.
+    if (!first.beyond_range && !second.beyond_range &&
+        HoldsNumbersWanted(first, second, wanted)) {
+      return {first, second};
+    }
+    // A number beyond single range would be kept as one nobody typed, a
+    // third number where two are the most would be dropped without a word,
+    // and a missing one where two are needed would be read as 0: the bell,
+    // the answer wiped, and the same question where it stood.
     Beep();
     const int moved = static_cast<int>(screen_.scroll_count() - scrolls);
     const int last_row = screen_.row() - 1;  // where the answer's echo ended
@@ -253,9 +274,9 @@ Single Console::AskNumber(std::string_view prompt, Mark mark) {
   return AskNumbersInRange(prompt, mark).first.value;
 }
 
-std::pair<Single, Single> Console::AskTwoNumbers(std::string_view prompt,
-                                                 Mark mark) {
-  auto [first, second] = AskNumbersInRange(prompt, mark);
+std::pair<Single, Single> Console::AskTwoNumbers(std::string_view prompt, Mark mark,
+                                                 Numbers wanted) {
+  auto [first, second] = AskNumbersInRange(prompt, mark, wanted);
   return {first.value, second.value};
 }
 

@@ -79,23 +79,28 @@ class Console {
   /// beyond single range (1E39) is refused: the bell, and the same
   /// question again in the same place.
   Single AskNumber(std::string_view prompt, Mark mark = Mark::kQuestion);
+  /// How many numbers an answer asked for two may hold. An answer that
+  /// holds another number of them is refused as one beyond range is.
+  enum class Numbers {
+    kFirstTwo,  ///< any: the first two are read, a missing one is 0
+    kOneOrTwo,  ///< one or two, no third (which would be dropped unseen)
+    kTwo,       ///< two exactly: both are needed, and a third would be dropped
+  };
   /// Two numbers asked on one line, separated by a comma or blanks; a
-  /// missing second number is 0. Refused as AskNumber refuses.
+  /// missing second number is 0. Refused as AskNumber refuses, and as
+  /// `wanted` says.
   std::pair<Single, Single> AskTwoNumbers(std::string_view prompt,
-                                          Mark mark = Mark::kQuestion);
+                                          Mark mark = Mark::kQuestion,
+                                          Numbers wanted = Numbers::kFirstTwo);
   /// A text answer: leading blanks dropped, up to a comma, or inside quotes.
   std::string AskText(std::string_view prompt, Mark mark = Mark::kQuestion);
-  /// What an answer may hold after its first two numbers.
-  enum class MoreNumbers {
-    kIgnored,  ///< anything: only the first two are read
-    kRefused,  ///< no third number: such an answer is refused as one beyond range
-  };
   /// The first two numbers of an answer as read, with whether each was
   /// typed (an answer may hold one number or two), refused as AskNumber
-  /// refuses. Their `rest` views the answer until the next question.
+  /// refuses and as `wanted` says. Their `rest` views the answer until the
+  /// next question.
   std::pair<ParsedNumber, ParsedNumber> AskNumbersInRange(
       std::string_view prompt, Mark mark = Mark::kQuestion,
-      MoreNumbers more = MoreNumbers::kIgnored);
+      Numbers wanted = Numbers::kFirstTwo);
 
   /// Where the echo of the last answer ended, as the screen stands now:
   /// the row of its last character (below 1 when it has scrolled off) and
