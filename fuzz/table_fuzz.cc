@@ -61,7 +61,7 @@ void CheckColumns(const TableColumns& columns, const TableShape& shape) {
     korvale::DiskSeam disk;
     korvale::AtomicFileWriter file(again, disk);
     std::vector<std::string> names(columns.size(), "SAMPLE");
-    korvale::WriteTable(file, names, columns);
+    korvale::WriteTable(file, korvale::TableSeparator::kComma, names, columns);
     file.Commit();
   }
   std::optional<TableColumns> reread = Read(again, shape);

@@ -133,7 +133,7 @@ void WriteIntervalLines(SampleFileSink& sink, std::span<const IntervalLine> line
     columns[1].push_back(line.frequency);
   }
   const std::string names[] = {"INTERVAL", "FREQUENCY"};
-  WriteTable(*sink.file, names, columns);
+  WriteTable(*sink.file, *sink.table, names, columns);
 }
 
 }  // namespace korvale

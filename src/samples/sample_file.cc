@@ -362,6 +362,8 @@ SampleFileSink SaveDialogue(System& sys, std::string& typed_name) {
     try {
       auto file = std::make_unique<AtomicFileWriter>(ResolveFileName(name), sys.disk);
       const bool table = IsTableName(name);
+      const std::optional<TableSeparator> separator =
+          table ? std::optional(SeparatorOf(name)) : std::nullopt;
       std::string title;
       if (table) {
         title = FirstCharacters(name, kMaxAnswerLength);
@@ -373,11 +375,11 @@ SampleFileSink SaveDialogue(System& sys, std::string& typed_name) {
       if (sys.samples.title_only_mode) {
         sys.data_title = std::move(title);
         typed_name = name;
-        return {std::move(file), table};
+        return {std::move(file), separator};
       }
       if (table) {
         SizeSampleStorage(sys.samples);
-        WriteTable(*file, ColumnNames(sys.samples), sys.samples.scores);
+        WriteTable(*file, *separator, ColumnNames(sys.samples), sys.samples.scores);
       } else {
         WriteSampleNumbers(*file, sys.samples);
       }

@@ -91,12 +91,12 @@ struct SampleFileBody {
   explicit operator bool() const { return file || table; }
 };
 /// What the save dialogue hands a title-only caller: the writer, after the
-/// title line for a file of the system's own layout; `table` when the name
-/// is a table's (no title line then: the caller writes a WriteTable). False
-/// when the user gave no name.
+/// title line for a file of the system's own layout; `table`, the separator
+/// its name asks for, when the name is a table's (no title line then: the
+/// caller writes a WriteTable). False when the user gave no name.
 struct SampleFileSink {
   std::unique_ptr<AtomicFileWriter> file;
-  bool table = false;
+  std::optional<TableSeparator> table;
   explicit operator bool() const { return file != nullptr; }
 };
 

@@ -266,8 +266,12 @@ bool IsTableName(std::string_view typed) {
   return EndsWithInAnyCase(name, ".CSV") || EndsWithInAnyCase(name, ".TSV");
 }
 
+TableSeparator SeparatorOf(std::string_view typed) {
+  return EndsWithInAnyCase(Trimmed(typed), ".TSV") ? TableSeparator::kTab : TableSeparator::kComma;
+}
+
 TableColumns ReadTable(const std::string& path, std::string_view typed, const TableShape& shape) {
-  const bool tabs = EndsWithInAnyCase(Trimmed(typed), ".TSV");
+  const bool tabs = SeparatorOf(typed) == TableSeparator::kTab;
   const bool semicolons = !tabs && FirstLineSeparatesBySemicolons(path);
   TableBuilder builder(shape, semicolons);
   CsvParser parser(tabs ? '\t' : semicolons ? ';' : ',');
@@ -303,8 +307,9 @@ namespace {
 
 // A header cell is quoted when it holds the separator, a quote or a line
 // end; its quotes are doubled.
-std::string HeaderCell(std::string_view name) {
-  if (name.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(name);
+std::string HeaderCell(std::string_view name, char separator) {
+  const char needs_quotes[] = {separator, '"', '\r', '\n', '\0'};
+  if (name.find_first_of(needs_quotes) == std::string_view::npos) return std::string(name);
   std::string quoted = "\"";
   for (char c : name) {
     if (c == '"') quoted += '"';
@@ -315,12 +320,13 @@ std::string HeaderCell(std::string_view name) {
 
 }  // namespace
 
-void WriteTable(AtomicFileWriter& file, std::span<const std::string> names,
-                const TableColumns& columns) {
+void WriteTable(AtomicFileWriter& file, TableSeparator separator,
+                std::span<const std::string> names, const TableColumns& columns) {
+  const char between = static_cast<char>(separator);
   std::string row;
   for (size_t c = 0; c < names.size(); ++c) {
-    if (c > 0) row += ',';
-    row += HeaderCell(names[c]);
+    if (c > 0) row += between;
+    row += HeaderCell(names[c], between);
   }
   file.WriteLine(row);
   size_t rows = 0;
@@ -328,7 +334,7 @@ void WriteTable(AtomicFileWriter& file, std::span<const std::string> names,
   for (size_t r = 0; r < rows; ++r) {
     row.clear();
     for (size_t c = 0; c < columns.size(); ++c) {
-      if (c > 0) row += ',';
+      if (c > 0) row += between;
       if (r < columns[c].size()) row += ShortestNumber(columns[c][r]);
     }
     file.WriteLine(row);

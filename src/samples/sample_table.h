@@ -27,6 +27,12 @@ using TableColumns = std::vector<std::vector<Single>>;
 /// letter case (blanks around the name do not count).
 bool IsTableName(std::string_view typed);
 
+/// What separates the cells of a table as it is written: a tab for a name
+/// ending in .TSV, a comma otherwise, so that a saved table reads back
+/// under the name it was saved as.
+enum class TableSeparator : char { kComma = ',', kTab = '\t' };
+TableSeparator SeparatorOf(std::string_view typed);
+
 /// What a program can hold of a table, and the words of its capacity
 /// messages ("THE FILE X HOLDS MORE THAN 20 SAMPLES.").
 struct TableShape {
@@ -69,10 +75,11 @@ TableColumns ReadTable(const std::string& path, std::string_view typed, const Ta
 
 /// Writes a header row of `names`, then one row per case: the numbers of
 /// every column in the shortest form that reads back as the same single
-/// value, the cells of shorter columns left empty. Comma separated, lines
+/// value, the cells of shorter columns left empty. Cells separated by
+/// `separator` (a name holding it, a quote or a line end is quoted), lines
 /// ended by CR LF. Raises what the writer raises (61 for a full disk).
-void WriteTable(AtomicFileWriter& file, std::span<const std::string> names,
-                const TableColumns& columns);
+void WriteTable(AtomicFileWriter& file, TableSeparator separator,
+                std::span<const std::string> names, const TableColumns& columns);
 
 /// The shortest text that reads back as exactly `x` (3.68, -0.5, 1e+20).
 std::string ShortestNumber(Single x);

@@ -144,32 +144,45 @@ TEST(SampleTable, AMissingFileRaisesTheFileError) {
   }
 }
 
-TEST(SampleTable, WritesAHeaderRowAndShortestNumbersThatReadBack) {
-  CurrentScratchFolder dir;
+TEST(SampleTable, WritesAHeaderRowAndShortestNumbersThatReadBackUnderTheirName) {
   const float tiny = std::numeric_limits<float>::denorm_min();
   const float big = std::numeric_limits<float>::max();
   const TableColumns columns = {{3.68f, 0.1f, -0.5f, 1e20f, 1.0f / 3},
                                 {},
                                 {16777216.0f, -0.0f, 7.0f, tiny, big, -123456.789f}};
-  const std::vector<std::string> names = {"SAMPLE 1", "A \"B\", C", "SAMPLE 3"};
-  {
-    AtomicFileWriter file("OUT.CSV", DiskSeam{});
-    WriteTable(file, names, columns);
-    file.Commit();
-  }
-  const std::string text = ReadFile("OUT.CSV");
-  EXPECT_TRUE(text.starts_with("SAMPLE 1,\"A \"\"B\"\", C\",SAMPLE 3\r\n3.68,,16777216\r\n0.1,,0\r\n"))
-      << text;
-  EXPECT_TRUE(text.ends_with("\r\n,,-123456.79\r\n")) << text;
+  const std::vector<std::string> names = {"SAMPLE 1", "A \"B\", C", "TAB\tIN"};
+  struct Case {
+    const char* name;
+    std::string head;  // the first rows written
+    std::string tail;  // the last row
+  };
+  const std::vector<Case> cases = {
+      {"OUT.CSV", "SAMPLE 1,\"A \"\"B\"\", C\",TAB\tIN\r\n3.68,,16777216\r\n0.1,,0\r\n",
+       "\r\n,,-123456.79\r\n"},
+      {"out.tsv", "SAMPLE 1\t\"A \"\"B\"\", C\"\t\"TAB\tIN\"\r\n3.68\t\t16777216\r\n0.1\t\t0\r\n",
+       "\r\n\t\t-123456.79\r\n"},
+  };
   TableShape shape;
   shape.max_columns = 3;
   shape.max_rows = 10;
-  TableColumns back = ReadTable("OUT.CSV", "OUT.CSV", shape);
-  ASSERT_EQ(back.size(), 3u);
-  for (size_t c = 0; c < 3; ++c) {
-    ASSERT_EQ(back[c].size(), columns[c].size()) << c;
-    for (size_t r = 0; r < columns[c].size(); ++r) {
-      EXPECT_EQ(back[c][r], columns[c][r]) << c << "," << r << " " << ShortestNumber(columns[c][r]);
+  for (const Case& c : cases) {
+    CurrentScratchFolder dir;
+    {
+      AtomicFileWriter file(c.name, DiskSeam{});
+      WriteTable(file, SeparatorOf(c.name), names, columns);
+      file.Commit();
+    }
+    const std::string text = ReadFile(c.name);
+    EXPECT_TRUE(text.starts_with(c.head)) << c.name << "\n" << text;
+    EXPECT_TRUE(text.ends_with(c.tail)) << c.name << "\n" << text;
+    TableColumns back = ReadTable(c.name, c.name, shape);
+    ASSERT_EQ(back.size(), 3u) << c.name;
+    for (size_t col = 0; col < 3; ++col) {
+      ASSERT_EQ(back[col].size(), columns[col].size()) << c.name << " " << col;
+      for (size_t r = 0; r < columns[col].size(); ++r) {
+        EXPECT_EQ(back[col][r], columns[col][r])
+            << c.name << " " << col << "," << r << " " << ShortestNumber(columns[col][r]);
+      }
     }
   }
 }
