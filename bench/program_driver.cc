@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   std::string keys((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   korvale::PageWriter pages(std::cout);
   korvale::test_support::ScriptKeyboard keyboard(std::move(keys));
-  korvale::System sys(pages, keyboard);
+  korvale::HostFileSystem files;
+  korvale::System sys(pages, keyboard, files);
   try {
     run(sys);
   } catch (const korvale::InputEnded&) {

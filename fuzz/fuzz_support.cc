@@ -106,7 +106,8 @@ Ending RunDialogue(std::string keys, const std::function<void(System&)>& dialogu
   if (std::getenv("KORVALE_FUZZ_PAGES")) pages.emplace(std::cerr);
   Display& display = pages ? static_cast<Display&>(*pages) : nowhere;
   AnsweringKeyboard keyboard(std::move(keys), most_spaces);
-  System sys(display, keyboard);
+  HostFileSystem files;
+  System sys(display, keyboard, files);
   static const bool hooked = __sanitizer_install_malloc_and_free_hooks(NoteBlock, NoteFree) > 0;
   Require(hooked, "the allocation hooks cannot be installed");
   bool returned = false;

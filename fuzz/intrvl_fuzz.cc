@@ -36,7 +36,7 @@ std::optional<std::vector<IntervalLine>> ReadLines(const std::string& path) {
 // Saves the lines under a title, as INTRVL's save does, and returns the
 // file's bytes.
 std::string Save(const std::vector<IntervalLine>& lines, const std::string& path) {
-  korvale::DiskSeam disk;
+  korvale::HostFileSystem disk;
   {
     korvale::AtomicFileWriter file(path, disk);
     file.WriteLine("SAVED AGAIN");

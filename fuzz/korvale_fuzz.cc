@@ -129,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostream out(&nowhere);
   korvale::PageWriter pages(out);
   FuzzKeyboard keyboard(data, size);
-  korvale::System sys(pages, keyboard);
+  korvale::HostFileSystem files;
+  korvale::System sys(pages, keyboard, files);
   try {
     korvale::StartUp(sys, korvale::Programs());
   } catch (const korvale::InputEnded&) {

@@ -62,7 +62,7 @@ void CheckColumns(const TableColumns& columns, const TableShape& shape) {
   for (const char* name : {"AGAIN.CSV", "AGAIN.TSV"}) {
     const std::string again = korvale::fuzz::ScratchFolder() + "/" + name;
     {
-      korvale::DiskSeam disk;
+      korvale::HostFileSystem disk;
       korvale::AtomicFileWriter file(again, disk);
       std::vector<std::string> names(columns.size(), "SAMPLE");
       korvale::WriteTable(file, korvale::SeparatorOf(name), names, columns);

@@ -95,7 +95,8 @@ std::optional<int> ReadArguments(int argc, char** argv, RunSettings& settings) {
 /// programs, until the user ends it or the input ends.
 template <typename FrontEnd>
 int RunSystem(FrontEnd& front, const RunSettings& settings) {
-  System sys(front.display(), front.keyboard());
+  HostFileSystem files;
+  System sys(front.display(), front.keyboard(), files);
   sys.settings = settings;
   int status = 0;
   try {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "shell/file_system.h"
 #include "shell/screen.h"
 #include "shell/system.h"
 
@@ -18,7 +19,8 @@ int DescriptorKeyboard::NextByte() {
 
 void DescriptorKeyboard::PrintScreen(const Screen& screen) {
   std::string why;
-  if (AppendScreenToPrintFile(screen, DiskSeam{}, &why)) return;
+  HostFileSystem host;
+  if (AppendScreenToPrintFile(screen, host, &why)) return;
   screen.display().Bell();
   *errors_ << "korvale: " << kPrintFileName << ": " << why << std::endl;
 }

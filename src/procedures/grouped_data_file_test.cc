@@ -126,7 +126,8 @@ TEST(GroupedDataFile, FilesThatAreNoGroupedDataAreRefused) {
 TEST(GroupedDataFile, WritesOneNumberALineInFreeFormat) {
   CurrentScratchFolder dir;
   {
-    AtomicFileWriter file("G.DAT", DiskSeam{});
+    HostFileSystem host;
+    AtomicFileWriter file("G.DAT", host);
     file.WriteLine("TITLE");
     WriteIntervalLines(file, Lines{{30, 5}, {12.3f, 0.5f}, {-0.3f, 0}, kEnd});
     file.Commit();

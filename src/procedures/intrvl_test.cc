@@ -420,7 +420,7 @@ TEST(Intrvl, FailedSaveKeepsTheEarlierFileAndAsksForTheNameAgain) {
   WriteFile("G.DAT", "AN EARLIER FILE\r\n");
   // The title line goes in, the first interval line finds the disk full.
   TestSystem t(Typed(kExample) + "N\nY\nG.DAT\nGROUPED TEST\n\n" + " " + "N\n");
-  t.sys.disk.full_after_bytes = 16;
+  t.disk.full_after_bytes = 16;
   ASSERT_TRUE(t.Run(RunIntrvl));
   EXPECT_EQ(ReadFile("G.DAT"), "AN EARLIER FILE\r\n");
   EXPECT_EQ(dir.Listing(), "G.DAT");  // no temporary file left

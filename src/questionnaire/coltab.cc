@@ -316,7 +316,7 @@ std::string ColtabRun::ChooseReportName() {
 }
 
 void ColtabRun::CreateReport(const std::string& name) {
-  report_.emplace(ResolveFileName(name), sys_.disk);
+  report_.emplace(ResolveFileName(name), sys_.files);
 }
 
 bool ColtabRun::AskPositions() {

@@ -80,9 +80,9 @@ struct ColtabResult {
   int bells;
 };
 
-ColtabResult RunWith(const std::string& keys, DiskSeam disk = {}) {
+ColtabResult RunWith(const std::string& keys, const FaultingFileSystem& disk = {}) {
   TestSystem t(keys);
-  t.sys.disk = disk;
+  t.disk = disk;
   bool returned = t.Run(RunColtab);
   return {returned, Pages(t.Transcript()), t.pages.bells()};
 }
@@ -370,10 +370,8 @@ TEST(Coltab, ErrorReport) {
     WriteFile("survey", "1\r\n2\r\n3\r\n");
     WriteFile("MISSING.TAB", "old\r\n");
     WriteFile("SURVEY.TAB", "old\r\n");
-    DiskSeam disk;
-    disk.full_after_bytes = c.full_after;
     TestSystem t(" " + c.name + "\nY" + c.positions + "  ");
-    t.sys.disk = disk;
+    t.disk.full_after_bytes = c.full_after;
     ASSERT_TRUE(t.Run(RunColtab)) << c.what;
     const auto& snaps = t.keyboard.snapshots();
     ASSERT_GE(snaps.size(), 2u) << c.what;

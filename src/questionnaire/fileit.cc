@@ -568,7 +568,7 @@ void FileitRun::WriteDialogue() {
     }
     int written = 0;
     try {
-      written = WriteQuestionnaireFile(target, table_, static_cast<size_t>(length_), sys_.disk);
+      written = WriteQuestionnaireFile(target, table_, static_cast<size_t>(length_), sys_.files);
     } catch (const RunTimeError& error) {
       if (error.code() == kBadFileName) {
         con_.PrintLine("BAD FILE NAME");

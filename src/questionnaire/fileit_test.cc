@@ -48,9 +48,9 @@ struct FileitResult {
   int bells = 0;
 };
 
-FileitResult RunWith(const std::string& keys, DiskSeam disk = {}) {
+FileitResult RunWith(const std::string& keys, const FaultingFileSystem& disk = {}) {
   TestSystem t(keys);
-  t.sys.disk = disk;
+  t.disk = disk;
   FileitResult r;
   r.returned = t.Run(RunFileit);
   r.pages = SplitPages(t.Transcript());
@@ -595,7 +595,7 @@ class FreeingKeyboard : public ScriptKeyboard {
  public:
   FreeingKeyboard(std::string keys, const CurrentScratchFolder& dir)
       : ScriptKeyboard(std::move(keys)), dir_(dir) {}
-  System* sys = nullptr;
+  FaultingFileSystem* disk = nullptr;
   std::string listing_when_full;
   std::string data_when_full;
   std::vector<std::string> screen_when_full;
@@ -604,7 +604,7 @@ class FreeingKeyboard : public ScriptKeyboard {
     if (screen_when_full.empty()) {
       for (int row = 1; row <= kScreenRows; ++row) {
         if (screen.RowText(row) != "DISK FULL") continue;
-        sys->disk.full_after_bytes.reset();
+        disk->full_after_bytes.reset();
         listing_when_full = dir_.Listing();
         data_when_full = ReadFile("DATA");
         screen_when_full = ScreenRows(screen);
@@ -645,9 +645,10 @@ TEST(FileitErrors, AFullDiskKeepsTheOldFile) {
     PageWriter pages(out);
     FreeingKeyboard keyboard(
         Open("DATA", "4") + "1\nABCD\n**END\nN" + "5\n" + c.choice + "1\n ", dir);
-    System sys(pages, keyboard);
-    keyboard.sys = &sys;
-    sys.disk.full_after_bytes = 8;  // the first two records fit, not the third
+    FaultingFileSystem disk;
+    System sys(pages, keyboard, disk);
+    keyboard.disk = &disk;
+    disk.full_after_bytes = 8;  // the first two records fit, not the third
     RunFileit(sys);
     EXPECT_EQ(keyboard.data_when_full, old) << c.what;
     EXPECT_EQ(keyboard.listing_when_full, "DATA") << c.what;

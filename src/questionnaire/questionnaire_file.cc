@@ -99,8 +99,8 @@ std::string_view QuestionnaireReader::Kept(size_t index) const {
 
 int WriteQuestionnaireFile(std::string_view typed_name,
                            const std::vector<QuestionnaireRecord>& records,
-                           size_t record_length, const DiskSeam& seam) {
-  AtomicFileWriter out(HostPath(typed_name), seam);
+                           size_t record_length, FileSystem& files) {
+  AtomicFileWriter out(HostPath(typed_name), files);
   int written = 0;
   for (const QuestionnaireRecord& r : records) {
     if (r.deleted) continue;

@@ -119,7 +119,7 @@ class QuestionnaireReader {
 /// 61 when the disk is full (the old file then stays as it was).
 int WriteQuestionnaireFile(std::string_view typed_name,
                            const std::vector<QuestionnaireRecord>& records,
-                           size_t record_length, const DiskSeam& seam);
+                           size_t record_length, FileSystem& files);
 
 template <typename Record>
 uint64_t QuestionnaireReader::ReadBufferedRecords(Record&& record, uint64_t most) {

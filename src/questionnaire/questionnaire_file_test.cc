@@ -128,17 +128,18 @@ TEST(QuestionnaireWriter, WritesKeptRecordsCutToTheRecordLength) {
   CurrentScratchFolder dir;
   std::vector<QuestionnaireRecord> records = {
       {"12345", false}, {"AB", true}, {"9", false}, {"", false}};
-  EXPECT_EQ(WriteQuestionnaireFile("B:OUT", records, 3, DiskSeam{}), 3);
+  HostFileSystem host;
+  EXPECT_EQ(WriteQuestionnaireFile("B:OUT", records, 3, host), 3);
   EXPECT_EQ(ReadFile("OUT"), "123\r\n9\r\n\r\n");
   for (QuestionnaireRecord& r : records) r.deleted = true;
-  EXPECT_EQ(WriteQuestionnaireFile("OUT", records, 3, DiskSeam{}), 0);
+  EXPECT_EQ(WriteQuestionnaireFile("OUT", records, 3, host), 0);
   EXPECT_EQ(ReadFile("OUT"), "");
 }
 
 TEST(QuestionnaireWriter, AFullDiskLeavesTheOldFile) {
   CurrentScratchFolder dir;
   WriteFile("OUT", "old\r\n");
-  DiskSeam full;
+  FaultingFileSystem full;
   full.full_after_bytes = 4;
   try {
     WriteQuestionnaireFile("OUT", {{"12345", false}}, 5, full);

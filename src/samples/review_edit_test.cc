@@ -86,7 +86,7 @@ class PauseLog : public PageWriter {
 // A system run from a script of keys, with the pauses recorded.
 struct EditRun {
   explicit EditRun(std::string keys = {})
-      : display(out), keyboard(std::move(keys)), sys(display, keyboard) {
+      : display(out), keyboard(std::move(keys)), sys(display, keyboard, files) {
     display.screen = &sys.con.screen();
   }
   /// Runs the offer; true when it returned before the keys ran out.
@@ -104,6 +104,7 @@ struct EditRun {
   std::ostringstream out;
   PauseLog display;
   ScriptKeyboard keyboard;
+  HostFileSystem files;
   System sys;
 };
 

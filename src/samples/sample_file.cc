@@ -360,7 +360,7 @@ SampleFileSink SaveDialogue(System& sys, std::string& typed_name) {
       return {};
     }
     try {
-      auto file = std::make_unique<AtomicFileWriter>(ResolveFileName(name), sys.disk);
+      auto file = std::make_unique<AtomicFileWriter>(ResolveFileName(name), sys.files);
       const bool table = IsTableName(name);
       const std::optional<TableSeparator> separator =
           table ? std::optional(SeparatorOf(name)) : std::nullopt;

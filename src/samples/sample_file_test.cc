@@ -295,7 +295,7 @@ TEST_F(SampleFileTest, FailedSaveKeepsTheOldFileAndAsksAgain) {
   // The disk fills up in the middle of the scores.
   TestSystem t("READ.DAT\nREADING TEST\n");
   FillExample(t.sys.samples);
-  t.sys.disk.full_after_bytes = 30;
+  t.disk.full_after_bytes = 30;
   EXPECT_FALSE(t.Run([](System& s) { SaveSampleFile(s); }));
   EXPECT_EQ(ReadFile("READ.DAT"), old_text);
   EXPECT_EQ(Files(), std::vector<std::string>{"READ.DAT"});
@@ -310,7 +310,7 @@ TEST_F(SampleFileTest, FailedSaveKeepsTheOldFileAndAsksAgain) {
       << t.Transcript();
   // With room on the disk again the same dialogue saves; an empty name
   // gives up instead.
-  t.sys.disk.full_after_bytes.reset();
+  t.disk.full_after_bytes.reset();
   t.keyboard.Append("READ.DAT\nREADING TEST\n ");
   ASSERT_TRUE(t.Run([](System& s) { SaveSampleFile(s); }));
   EXPECT_EQ(ReadFile("READ.DAT"), kExampleFile);

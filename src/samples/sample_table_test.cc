@@ -168,7 +168,8 @@ TEST(SampleTable, WritesAHeaderRowAndShortestNumbersThatReadBackUnderTheirName) 
   for (const Case& c : cases) {
     CurrentScratchFolder dir;
     {
-      AtomicFileWriter file(c.name, DiskSeam{});
+      HostFileSystem host;
+      AtomicFileWriter file(c.name, host);
       WriteTable(file, SeparatorOf(c.name), names, columns);
       file.Commit();
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include "shell/file_errors.h"
@@ -45,8 +46,8 @@ bool MayWrite(const std::string& path, int also = 0) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path, const DiskSeam& seam)
-    : path_(path), seam_(seam) {
+AtomicFileWriter::AtomicFileWriter(const std::string& path, FileSystem& files)
+    : path_(path), files_(files) {
   target_ = FollowLinks(path);
   folder_ = FolderOf(target_);
   struct stat st;
@@ -76,9 +77,6 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 namespace {
-
-// A folder as the host's calls name it.
-const char* FolderName(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
 
 // Where O_TMPFILE is refused the file system (or the kernel) makes no
 // unnamed files; any other failure is the folder's own.
@@ -111,35 +109,29 @@ constexpr int kNameTries = 100;
 // waiting for an answer has nothing on the disk to leave behind. A new
 // file gets the mode of a plain new file (0666 less the umask) as it is
 // made; a replaced file's mode and owner are given to it at once, before a
-// byte is in it.
+// byte is in it: a new file with other bits than the old one would open it
+// to others, or shut them out, without a word, so when they cannot be
+// given the save is refused and the old file stays.
 void AtomicFileWriter::Open() {
   opened_ = true;
-  int fd = CreateTemporary(replaces_ ? (mode_ & 0777) : 0666);
-  if (fd < 0) Fail(errno, kBadFileName);
-  file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    int error_number = errno;
-    ::close(fd);
-    Fail(error_number, kDiskFull);
+  const int error_number = CreateTemporary(replaces_ ? (mode_ & 0777) : 0666);
+  if (error_number != 0) Fail(error_number, kBadFileName);
+  if (!replaces_) return;
+  if (const int refused = files_.SetOwnerAndMode(fd_, owner_, group_, mode_)) {
+    Fail(refused, kPermissionDenied);
   }
-  if (replaces_) KeepOwnerAndMode(fileno(file_));
 }
 
 // An unnamed file in the target's folder (nothing to leave if the process
-// is killed), or a named one where the file system makes none.
+// is killed), or a named one where the file system makes none. The error
+// number, or 0.
 int AtomicFileWriter::CreateTemporary(mode_t mode) {
-  if (seam_.create_error) {
-    errno = *seam_.create_error;
-    return -1;
+  const int error_number = files_.MakeUnnamedFile(folder_, mode, fd_);
+  if (error_number == 0) {
+    unnamed_ = true;
+    return 0;
   }
-  if (!seam_.no_unnamed_files) {
-    int fd = ::open(FolderName(folder_), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      unnamed_ = true;
-      return fd;
-    }
-    if (!RefusesUnnamedFiles(errno)) return -1;
-  }
+  if (!RefusesUnnamedFiles(error_number)) return error_number;
   return CreateNamedTemporary(mode);
 }
 
@@ -149,61 +141,23 @@ int AtomicFileWriter::CreateNamedTemporary(mode_t mode) {
   std::mt19937 random = SeededRandom();
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string name = TemporaryName(folder_, random);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) {
+    const int error_number = files_.MakeNamedFile(name, mode, fd_);
+    if (error_number == 0) {
       temp_path_ = name;
-      return fd;
+      return 0;
     }
-    if (errno != EEXIST) return -1;
+    if (error_number != EEXIST) return error_number;
   }
-  errno = EEXIST;
-  return -1;
-}
-
-// The owner first: a change of owner may clear the set-id bits. Only the
-// system's manager may give a file away, so an ordinary user's new file
-// stays theirs. The mode must be kept: a new file with other bits than the
-// old one would open it to others, or shut them out, without a word; when
-// it cannot be given, the save is refused and the old file stays.
-void AtomicFileWriter::KeepOwnerAndMode(int fd) {
-  if (::fchown(fd, owner_, group_) != 0) {
-    // Not the manager: the file stays the user's.
-  }
-  int error_number = 0;
-  if (seam_.mode_error) {
-    error_number = *seam_.mode_error;
-  } else if (::fchmod(fd, mode_) != 0) {
-    error_number = errno;
-  }
-  if (error_number == 0) return;
-  // A file system with fixed modes may refuse the call and still have the
-  // mode wanted.
-  struct stat st;
-  if (!seam_.mode_error && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) == mode_) return;
-  Fail(error_number, kPermissionDenied);
-}
-
-// Links the unnamed file under `name`: by the descriptor itself where the
-// system allows it, else through /proc. The error number, or 0.
-int AtomicFileWriter::LinkAt(int fd, const std::string& name) const {
-  if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-  if (errno != ENOENT && errno != EPERM) return errno;
-  const std::string by_proc = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-    return 0;
-  }
-  return errno;
+  return EEXIST;
 }
 
 // A new file: the unnamed file is linked in under the target's own name, so
 // that it is never seen by another name and no kill leaves one behind. A
 // link cannot replace a file: where the target exists, the file is named
-// beside it for the rename. (A failure injected at the rename is a failure
-// to put the file in place, so it takes the rename's way.) The error
-// number, or 0.
-int AtomicFileWriter::LinkAsTarget(int fd) {
-  if (!seam_.rename_error && !replaces_) {
-    const int linked = LinkAt(fd, target_);
+// beside it for the rename. The error number, or 0.
+int AtomicFileWriter::LinkAsTarget() {
+  if (!replaces_) {
+    const int linked = files_.Link(fd_, target_);
     if (linked == 0) {
       unnamed_ = false;
       placed_ = true;
@@ -211,16 +165,16 @@ int AtomicFileWriter::LinkAsTarget(int fd) {
     }
     if (linked != EEXIST) return linked;
   }
-  return LinkTemporary(fd);
+  return LinkTemporary();
 }
 
 // Gives the unnamed file a name beside the target, for the rename. The
 // error number, or 0.
-int AtomicFileWriter::LinkTemporary(int fd) {
+int AtomicFileWriter::LinkTemporary() {
   std::mt19937 random = SeededRandom();
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string name = TemporaryName(folder_, random);
-    const int linked = LinkAt(fd, name);
+    const int linked = files_.Link(fd_, name);
     if (linked == 0) {
       temp_path_ = name;
       unnamed_ = false;
@@ -231,29 +185,11 @@ int AtomicFileWriter::LinkTemporary(int fd) {
   return EEXIST;
 }
 
-int AtomicFileWriter::RenameIntoPlace() {
-  if (seam_.rename_error) return *seam_.rename_error;
-  return std::rename(temp_path_.c_str(), target_.c_str()) == 0 ? 0 : errno;
-}
-
-// The rename is an entry of the folder: until the folder is synced a power
-// cut may bring the old file back. A folder that cannot be synced (some
-// file systems refuse it) leaves the new file in place all the same, so
-// that failure is no failure of the save.
-void AtomicFileWriter::SyncFolder() const {
-  int fd = ::open(FolderName(folder_), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  if (::fsync(fd) != 0) {
-    // See above.
-  }
-  ::close(fd);
-}
-
 void AtomicFileWriter::Abandon() {
   // An unnamed file goes with its descriptor.
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
+  if (fd_ >= 0) {
+    files_.Close(fd_);
+    fd_ = -1;
   }
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
@@ -266,44 +202,40 @@ void AtomicFileWriter::Fail(int error_number, int otherwise) {
 
 void AtomicFileWriter::Write(std::string_view text) {
   if (committed_) throw RunTimeError(kDiskFull, path_);
-  if (!file_) {
+  if (fd_ < 0) {
     if (opened_) throw RunTimeError(kDiskFull, path_);  // it failed before
     Open();
   }
-  size_t n = text.size();
-  const std::optional<size_t>& full_after = seam_.full_after_bytes;
-  if (full_after && written_ + n > *full_after) {
-    std::fwrite(text.data(), 1, *full_after - written_, file_);
-    written_ = *full_after;
-    throw RunTimeError(kDiskFull, path_);
-  }
-  if (std::fwrite(text.data(), 1, n, file_) != n) Fail(errno, kDiskFull);
-  written_ += n;
+  if (const int error_number = files_.Write(fd_, text)) Fail(error_number, kDiskFull);
 }
 
+// One write for the line and its end, so that a line goes to the disk
+// whole or with the error of its own write.
 void AtomicFileWriter::WriteLine(std::string_view text) {
-  Write(text);
-  Write("\r\n");
+  std::string line;
+  line.reserve(text.size() + 2);
+  line.append(text).append("\r\n");
+  Write(line);
 }
 
 void AtomicFileWriter::Commit() {
   if (committed_) return;
-  if (!file_) {
+  if (fd_ < 0) {
     if (opened_) throw RunTimeError(kDiskFull, path_);
     Open();
   }
-  int error_number = 0;
-  if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) error_number = errno;
-  if (error_number == 0 && unnamed_) error_number = LinkAsTarget(fileno(file_));
+  int error_number = files_.Sync(fd_);
+  if (error_number == 0 && unnamed_) error_number = LinkAsTarget();
   // Once the file is linked in as the target, its synced text is in place:
   // a close that fails then takes nothing from it.
-  if (std::fclose(file_) != 0 && error_number == 0 && !placed_) error_number = errno;
-  file_ = nullptr;
-  if (error_number == 0 && !placed_) error_number = RenameIntoPlace();
+  const int closed = files_.Close(fd_);
+  fd_ = -1;
+  if (closed != 0 && error_number == 0 && !placed_) error_number = closed;
+  if (error_number == 0 && !placed_) error_number = files_.Rename(temp_path_, target_);
   if (error_number != 0) Fail(error_number, kDiskFull);
   temp_path_.clear();
   committed_ = true;
-  SyncFolder();
+  files_.SyncFolder(folder_);
 }
 
 }  // namespace korvale

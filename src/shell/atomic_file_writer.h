@@ -5,25 +5,12 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 
-namespace korvale {
+#include "shell/file_system.h"
 
-/// A seam for tests of file writing: when set, a write fails as a full disk
-/// once this many bytes have been written to one file, and a step of a save
-/// fails with the host's error number given for it. Kept in `System`, so
-/// that a test reaches the writes of a whole dialogue.
-struct DiskSeam {
-  std::optional<size_t> full_after_bytes;
-  std::optional<int> create_error;  ///< making the temporary file
-  std::optional<int> mode_error;    ///< giving it the replaced file's permission bits
-  std::optional<int> rename_error;  ///< putting it in the target's place
-  /// The folder's file system makes no unnamed files: the named temporary is used.
-  bool no_unnamed_files = false;
-};
+namespace korvale {
 
 /// Writes a file so that it replaces an earlier one only when it has been
 /// written whole: the text goes to a temporary file beside the target
@@ -48,8 +35,9 @@ class AtomicFileWriter {
   /// Checks the target and its folder. Raises 70 for a target that is
   /// protected or not a plain file, or a folder that cannot be written; 64
   /// for a folder that does not exist (or another name that cannot be
-  /// used).
-  AtomicFileWriter(const std::string& path, const DiskSeam& seam);
+  /// used). The file is made and written through `files`, which must
+  /// outlive the writer.
+  AtomicFileWriter(const std::string& path, FileSystem& files);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -68,27 +56,22 @@ class AtomicFileWriter {
   void Open();
   int CreateTemporary(mode_t mode);
   int CreateNamedTemporary(mode_t mode);
-  void KeepOwnerAndMode(int fd);
-  int LinkAt(int fd, const std::string& name) const;
-  int LinkAsTarget(int fd);
-  int LinkTemporary(int fd);
-  int RenameIntoPlace();
-  void SyncFolder() const;
+  int LinkAsTarget();
+  int LinkTemporary();
   void Abandon();
   void Fail(int error_number, int otherwise);
   std::string path_;     // as given: the name in messages
   std::string target_;   // the file replaced, links followed
   std::string folder_;   // target_'s folder, "" for the current one, else ending in '/'
   std::string temp_path_;  // the temporary file's name, once it has one
-  FILE* file_ = nullptr;
-  DiskSeam seam_;
+  FileSystem& files_;
+  int fd_ = -1;          // the temporary file, while it is open
   bool unnamed_ = false;  // the temporary file has no name yet
   bool placed_ = false;   // linked in under the target's name: no rename
   bool replaces_ = false;  // target_ exists: its mode and owner are kept
   mode_t mode_ = 0;
   uid_t owner_ = 0;
   gid_t group_ = 0;
-  size_t written_ = 0;
   bool committed_ = false;
   bool opened_ = false;  // the temporary file was made (or its making failed)
 };

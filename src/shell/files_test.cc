@@ -35,10 +35,10 @@ using namespace test_support;
 constexpr size_t kTestLine = 4096;
 
 // A disk that is full once `bytes` have been written to a file.
-DiskSeam FullAfter(size_t bytes) {
-  DiskSeam seam;
-  seam.full_after_bytes = bytes;
-  return seam;
+FaultingFileSystem FullAfter(size_t bytes) {
+  FaultingFileSystem disk;
+  disk.full_after_bytes = bytes;
+  return disk;
 }
 
 // Every test runs in a fresh folder of its own.
@@ -47,6 +47,7 @@ class Files : public ::testing::Test {
   static void Write(const std::string& name, const std::string& bytes) { WriteFile(name, bytes); }
   static std::string Read(const std::string& name) { return ReadFile(name); }
   CurrentScratchFolder dir_;
+  HostFileSystem host_;
 };
 
 TEST_F(Files, TypedNamesMapToTheCurrentFolderAndExistingCase) {
@@ -119,19 +120,20 @@ TEST_F(Files, EachNumberIsReadFromAFieldOfItsOwn) {
 TEST_F(Files, WriterReplacesOnlyOnCommitAndKeepsTheOldFileOnFailure) {
   Write("out", "OLD\r\n");
   {
-    AtomicFileWriter w("out", DiskSeam{});
+    AtomicFileWriter w("out", host_);
     w.WriteLine("NEW");
     EXPECT_EQ(Read("out"), "OLD\r\n");  // not yet replaced
     w.Commit();
   }
   EXPECT_EQ(Read("out"), "NEW\r\n");
   {
-    AtomicFileWriter w("out", DiskSeam{});
+    AtomicFileWriter w("out", host_);
     w.WriteLine("ABANDONED");
   }  // no commit: an error on the way
   EXPECT_EQ(Read("out"), "NEW\r\n");
   try {
-    AtomicFileWriter w("out", FullAfter(4));
+    FaultingFileSystem full = FullAfter(4);
+    AtomicFileWriter w("out", full);
     w.WriteLine("TOO LONG");
     ADD_FAILURE();
   } catch (const RunTimeError& e) {
@@ -144,7 +146,7 @@ TEST_F(Files, WriterReplacesOnlyOnCommitAndKeepsTheOldFileOnFailure) {
 TEST_F(Files, ANewFileGetsThePermissionsOfAPlainNewFile) {
   mode_t old_mask = ::umask(022);
   {
-    AtomicFileWriter w("made", DiskSeam{});
+    AtomicFileWriter w("made", host_);
     w.WriteLine("X");
     w.Commit();
   }
@@ -222,8 +224,9 @@ TEST_F(Files, SystemErrorsAreToldByTheirCauses) {
 // The error number a writer raises for `path`, from its making to its
 // commit, or 0 when it wrote.
 int WriteError(const std::string& path, const std::string& text) {
+  HostFileSystem host;
   try {
-    AtomicFileWriter w(path, DiskSeam{});
+    AtomicFileWriter w(path, host);
     w.WriteLine(text);
     w.Commit();
     return 0;
@@ -291,7 +294,7 @@ TEST_F(Files, TheWriterReplacesPlainFilesAndRefusesWhatIsNoFile) {
 // makes no unnamed files; the temporary name is short, so the longest
 // legal name can be written.
 TEST_F(Files, TheTemporaryFileIsMadeOnlyWhenTheWritingStarts) {
-  DiskSeam named;
+  FaultingFileSystem named;
   named.no_unnamed_files = true;
   {
     AtomicFileWriter w("out", named);
@@ -302,13 +305,13 @@ TEST_F(Files, TheTemporaryFileIsMadeOnlyWhenTheWritingStarts) {
   }
   EXPECT_EQ(dir_.Listing(), "");
   {
-    AtomicFileWriter w("out", DiskSeam{});
+    AtomicFileWriter w("out", host_);
     w.Write("X");
     EXPECT_EQ(dir_.Listing(), "");
   }
   EXPECT_EQ(dir_.Listing(), "");
   {
-    AtomicFileWriter w("empty", DiskSeam{});
+    AtomicFileWriter w("empty", host_);
     w.Commit();  // nothing written: an empty file
   }
   EXPECT_EQ(Read("empty"), "");
@@ -345,7 +348,8 @@ std::vector<std::string> NamesMadeDuring(const std::function<void()>& save) {
 TEST_F(Files, ANewFileIsNeverSeenByAnotherName) {
   const auto save = [](const char* name) {
     return [name] {
-      AtomicFileWriter w(name, DiskSeam{});
+      HostFileSystem host;
+      AtomicFileWriter w(name, host);
       w.WriteLine("NEW");
       w.Commit();
     };
@@ -428,16 +432,19 @@ std::string PrintedPage(int n) {
 TEST_F(Files, AppendedTextIsWholeOrNothing) {
   const size_t page = PrintedPage(1).size();
   EXPECT_TRUE(WithFileSizeLimit(7 * page + page / 2, [] {
+    HostFileSystem host;
     int printed = 0;
-    for (int n = 1; n <= 8; ++n) printed += AppendWholeToFile("PRN", PrintedPage(n), {});
+    for (int n = 1; n <= 8; ++n) printed += AppendWholeToFile("PRN", PrintedPage(n), host);
     return printed == 7;
   }));
   std::string seven;
   for (int n = 1; n <= 7; ++n) seven += PrintedPage(n);
   EXPECT_EQ(Read("PRN"), seven);
-  EXPECT_FALSE(AppendWholeToFile("PRN", PrintedPage(8), FullAfter(page - 1)));
+  FaultingFileSystem short_of_a_byte = FullAfter(page - 1);
+  EXPECT_FALSE(AppendWholeToFile("PRN", PrintedPage(8), short_of_a_byte));
   EXPECT_EQ(Read("PRN"), seven);
-  EXPECT_TRUE(AppendWholeToFile("PRN", PrintedPage(8), FullAfter(page)));
+  FaultingFileSystem room_for_it = FullAfter(page);
+  EXPECT_TRUE(AppendWholeToFile("PRN", PrintedPage(8), room_for_it));
   EXPECT_EQ(Read("PRN"), seven + PrintedPage(8));
 }
 
@@ -498,15 +505,15 @@ TEST_F(Files, ThePrintFileIsOnlyEverAPlainFile) {
 // the file system makes no unnamed files.
 struct SaveFault {
   const char* fault;
-  DiskSeam seam;
+  FaultingFileSystem seam;
   std::function<void()> in_child;  // limits of the saving process
   bool killed;                     // SIGKILL once the temporary file holds text
   int code;
   const char* left;                // the folder after it, "~KV" for a temporary's name
 };
 
-DiskSeam Seam(std::function<void(DiskSeam&)> set) {
-  DiskSeam seam;
+FaultingFileSystem Seam(std::function<void(FaultingFileSystem&)> set) {
+  FaultingFileSystem seam;
   set(seam);
   return seam;
 }
@@ -534,8 +541,9 @@ int SaveInChild(const SaveFault& c, const std::string& text) {
   if (pid == 0) {
     ::close(ready[0]);
     if (c.in_child) c.in_child();
+    FaultingFileSystem disk = c.seam;
     try {
-      AtomicFileWriter w("out", c.seam);
+      AtomicFileWriter w("out", disk);
       w.Write(text);
       if (c.killed) {
         ssize_t ignored = ::write(ready[1], "x", 1);
@@ -560,10 +568,10 @@ int SaveInChild(const SaveFault& c, const std::string& text) {
 
 TEST_F(Files, ASaveUnderAFaultLeavesTheOldFileOrTheNewOneAndNothingElse) {
   const std::string text(100000, 'N');
-  auto full = [](DiskSeam& s) { s.full_after_bytes = 4; };
-  auto named = [](DiskSeam& s) { s.no_unnamed_files = true; };
+  auto full = [](FaultingFileSystem& s) { s.full_after_bytes = 4; };
+  auto named = [](FaultingFileSystem& s) { s.no_unnamed_files = true; };
   auto rename_fails = [](int error) {
-    return Seam([error](DiskSeam& s) { s.rename_error = error; });
+    return Seam([error](FaultingFileSystem& s) { s.rename_error = error; });
   };
   const SaveFault cases[] = {
       {"no fault", {}, nullptr, false, 0, "out"},
@@ -578,10 +586,10 @@ TEST_F(Files, ASaveUnderAFaultLeavesTheOldFileOrTheNewOneAndNothingElse) {
       {"a rename across file systems", rename_fails(EXDEV), nullptr, false, kFileAccess, "out"},
       {"a rename over a busy file", rename_fails(EBUSY), nullptr, false, kFileAccess, "out"},
       {"a rename onto a full disk", rename_fails(ENOSPC), nullptr, false, kDiskFull, "out"},
-      {"a mode that cannot be given", Seam([](DiskSeam& s) { s.mode_error = EPERM; }), nullptr,
+      {"a mode that cannot be given", Seam([](FaultingFileSystem& s) { s.mode_error = EPERM; }), nullptr,
        false, kPermissionDenied, "out"},
       {"a mode that cannot be given, named temporary",
-       Seam([](DiskSeam& s) { s.mode_error = EPERM; s.no_unnamed_files = true; }), nullptr,
+       Seam([](FaultingFileSystem& s) { s.mode_error = EPERM; s.no_unnamed_files = true; }), nullptr,
        false, kPermissionDenied, "out"},
       {"a kill while writing", {}, nullptr, true, -1, "out"},
       // The named temporary is what a kill leaves where there is no other.
@@ -617,9 +625,10 @@ TEST_F(Files, SessionsSharingThePrintFileOnAFullDiskLoseOnlyTheirOwnFailedPages)
     pid_t pid = ::fork();
     if (pid == 0) {
       FilesUpTo(room);
+      HostFileSystem host;
       int printed = 0;
       for (int n = 0; n < kPages; ++n) {
-        printed += AppendWholeToFile("PRN", page_of(s, n), {}) ? 1 : 0;
+        printed += AppendWholeToFile("PRN", page_of(s, n), host) ? 1 : 0;
       }
       ::_exit(printed);
     }
@@ -652,14 +661,14 @@ TEST_F(Files, AFailedAppendSaysWhy) {
   struct Case {
     const char* what;
     std::function<void()> make;
-    DiskSeam seam;
+    FaultingFileSystem seam;
     const char* why;
   } cases[] = {
       {"a full disk", [] {}, FullAfter(3), "No space left on device"},
       {"a folder", [] { ::mkdir("PRN", 0755); }, {}, "Is a directory"},
       {"a pipe", [] { ::mkfifo("PRN", 0644); }, {}, "not a plain file"},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     c.make();
     std::string why;
     EXPECT_FALSE(AppendWholeToFile("PRN", "PAGE\r\n", c.seam, &why)) << c.what;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "shell/file_system.h"
 #include "shell/print_file.h"
 #include "shell/screen.h"
 
@@ -60,7 +61,7 @@ Key StreamKeyboard::WaitKey(const Screen& screen) {
   }
 }
 
-bool AppendScreenToPrintFile(const Screen& screen, const DiskSeam& seam, std::string* why) {
+bool AppendScreenToPrintFile(const Screen& screen, FileSystem& files, std::string* why) {
   std::string page = ScreenPage(screen);
   if (page.empty()) page = "\f\n";
   // Every file of the system ends its lines with CR LF.
@@ -70,11 +71,12 @@ bool AppendScreenToPrintFile(const Screen& screen, const DiskSeam& seam, std::st
     if (c == '\n') text += '\r';
     text += c;
   }
-  return AppendWholeToFile(kPrintFileName, text, seam, why);
+  return AppendWholeToFile(kPrintFileName, text, files, why);
 }
 
 bool AppendScreenToPrintFile(const Screen& screen) {
-  return AppendScreenToPrintFile(screen, DiskSeam{});
+  HostFileSystem host;
+  return AppendScreenToPrintFile(screen, host);
 }
 
 }  // namespace korvale

@@ -9,7 +9,7 @@
 namespace korvale {
 
 class Screen;
-struct DiskSeam;
+class FileSystem;
 
 /// A key: a character code 0..255, or one of the named keys below.
 using Key = int;
@@ -73,9 +73,9 @@ constexpr const char* kPrintFileName = "KORVALE.PRN";
 /// page could not be printed: the front end rings the bell, and the running
 /// program goes on with its screen as it was.
 bool AppendScreenToPrintFile(const Screen& screen);
-/// The same with a seam for a full disk; the cause of a failure goes to
-/// `why` (when given), in the host's words.
-bool AppendScreenToPrintFile(const Screen& screen, const DiskSeam& seam,
+/// The same through `files`; the cause of a failure goes to `why` (when
+/// given), in the host's words.
+bool AppendScreenToPrintFile(const Screen& screen, FileSystem& files,
                              std::string* why = nullptr);
 
 }  // namespace korvale

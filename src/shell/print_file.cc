@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -38,25 +37,9 @@ bool LockForAppending(int fd) {
   return false;
 }
 
-// Writes the text at the end of the file, as much as the seam's disk takes;
-// the error number of a write that stopped short, or 0.
-int WriteAll(int fd, std::string_view text, const DiskSeam& seam) {
-  size_t room = seam.full_after_bytes.value_or(text.size());
-  for (std::string_view rest = text; !rest.empty();) {
-    if (room == 0) return ENOSPC;
-    ssize_t n = ::write(fd, rest.data(), std::min(rest.size(), room));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    rest.remove_prefix(static_cast<size_t>(n));
-    room -= static_cast<size_t>(n);
-  }
-  return 0;
-}
-
 }  // namespace
 
-bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam,
+bool AppendWholeToFile(const std::string& path, std::string_view text, FileSystem& files,
                        std::string* why) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -81,12 +64,13 @@ bool AppendWholeToFile(const std::string& path, std::string_view text, const Dis
     ::close(fd);
     return AppendFailed(why, std::strerror(error_number));
   }
-  int error_number = WriteAll(fd, text, seam);
+  int error_number = files.Write(fd, text);
   if (error_number != 0 && ::ftruncate(fd, st.st_size) != 0) {
     // Nothing more can be done: the file keeps the part page.
   }
   // Closing releases the lock; a close that fails may have lost the page.
-  if (::close(fd) != 0 && error_number == 0) error_number = errno;
+  const int closed = files.Close(fd);
+  if (closed != 0 && error_number == 0) error_number = closed;
   return error_number == 0 || AppendFailed(why, std::strerror(error_number));
 }
 

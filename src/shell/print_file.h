@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/atomic_file_writer.h"
+#include "shell/file_system.h"
 
 namespace korvale {
 
@@ -16,8 +16,9 @@ namespace korvale {
 /// text. Never waits on a pipe: a pipe, a device or a folder there is
 /// refused unopened; a lock held by another for seconds is given up. False
 /// when the text could not be appended, its cause then in `why` (when given)
-/// in the host's words.
-bool AppendWholeToFile(const std::string& path, std::string_view text, const DiskSeam& seam,
+/// in the host's words. The text is written and the file closed through
+/// `files`.
+bool AppendWholeToFile(const std::string& path, std::string_view text, FileSystem& files,
                        std::string* why = nullptr);
 
 }  // namespace korvale

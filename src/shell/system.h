@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/atomic_file_writer.h"
 #include "shell/console.h"
+#include "shell/file_system.h"
 #include "shell/numbers.h"
 
 namespace korvale {
@@ -47,7 +47,8 @@ struct RunSettings {
 enum class YesNo { kYes = 1, kNo = 2, kNeither = 3 };
 
 struct System {
-  System(Display& display, Keyboard& keyboard) : con(display, keyboard) {}
+  System(Display& display, Keyboard& keyboard, FileSystem& file_system)
+      : con(display, keyboard), files(file_system) {}
 
   Console con;
   Single menu_choice = 0;       ///< MenuChoice
@@ -59,7 +60,8 @@ struct System {
   /// Set while the main menu waits for its answer, so that an end of batch
   /// input there is a normal end.
   bool at_menu_prompt = false;
-  DiskSeam disk;
+  /// What every save of the run is written through.
+  FileSystem& files;
   RunSettings settings;
 };
 

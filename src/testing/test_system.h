@@ -11,6 +11,7 @@
 #include "shell/keys.h"
 #include "shell/page_writer.h"
 #include "shell/system.h"
+#include "testing/faulting_file_system.h"
 
 namespace korvale::test_support {
 
@@ -63,7 +64,7 @@ std::vector<std::string> ScreenRows(const Screen& screen);
 /// A fresh system with a scripted keyboard and a captured page stream.
 struct TestSystem {
   explicit TestSystem(std::string keys = {})
-      : pages(out), keyboard(std::move(keys)), sys(pages, keyboard) {}
+      : pages(out), keyboard(std::move(keys)), sys(pages, keyboard, disk) {}
 
   /// Runs a procedure until it returns or the keys run out (InputEnded is
   /// swallowed; it means the script ended while the program waited).
@@ -79,6 +80,8 @@ struct TestSystem {
   std::ostringstream out;
   PageWriter pages;
   ScriptKeyboard keyboard;
+  /// The disk of the run's saves: the host's, until a test sets a fault.
+  FaultingFileSystem disk;
   System sys;
 };
 
