@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/curses.h"
+#include "shell/file_system.h"
 #include "shell/glyphs.h"
 
 namespace korvale {
@@ -300,12 +301,47 @@ Key TerminalFrontEnd::WaitKey(const Screen& screen) {
     }
     if (ch == kCtrlC) throw EndRequested{128 + SIGINT};
     if (too_small_) continue;
+    TakeBackPromptRow(screen);
     if (ch == kCtrlP) {
-      if (!AppendScreenToPrintFile(screen)) Bell();
+      PrintScreen(screen);
       continue;
     }
     if (std::optional<Key> key = SystemKey(ch)) return *key;
   }
+}
+
+void TerminalFrontEnd::PrintScreen(const Screen& screen) {
+  std::string why;
+  HostFileSystem host;
+  if (AppendScreenToPrintFile(screen, host, &why)) return;
+  Bell();
+  ShowOnPromptRow(PrintFailedNotice(why));
+}
+
+// Drawn on the terminal alone, black on white as the key prompts are: the
+// screen stays as the program left it.
+void TerminalFrontEnd::ShowOnPromptRow(const std::string& text) {
+  Cell cell;
+  cell.fg = kBlack;
+  cell.bg = kWhite;
+  const int row = kScrollRows - shown_first_row_;
+  int cursor_y, cursor_x;
+  getyx(stdscr, cursor_y, cursor_x);
+  for (int c = 1; c <= kScreenCols; ++c) {
+    cell.ch = c <= static_cast<int>(text.size()) ? text[c - 1] : ' ';
+    curses_->Put(row, c - 1, cell);
+  }
+  prompt_row_covered_ = true;
+  wmove(stdscr, cursor_y, cursor_x);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalFrontEnd::TakeBackPromptRow(const Screen& screen) {
+  if (!prompt_row_covered_) return;
+  prompt_row_covered_ = false;
+  shown_valid_ = false;
+  Draw(screen);
 }
 
 int TerminalFrontEnd::ReadTerminalKey() {

@@ -44,8 +44,11 @@ class TerminalFrontEnd : public Display, public Keyboard {
   void Clearing(const Screen& screen) override { screen_ = &screen; }
   void RowLeaving(const Screen& screen) override { screen_ = &screen; }
   /// Draws the screen, then waits. Ctrl-P appends the screen to the print
-  /// file (the bell when it cannot) and is no key; Ctrl-C throws EndRequested; a resize redraws; while
-  /// the terminal is smaller than 80 x 24, a notice shows and keys wait.
+  /// file and is no key; when it cannot, the bell rings and the prompt row
+  /// of the terminal says why until the next key, the screen itself (and
+  /// so the page a later Ctrl-P prints) unchanged. Ctrl-C throws
+  /// EndRequested; a resize redraws; while the terminal is smaller than
+  /// 80 x 24, a notice shows and keys wait.
   Key WaitKey(const Screen& screen) override;
 
   /// The shortest time between two refreshes while printing goes on.
@@ -59,6 +62,9 @@ class TerminalFrontEnd : public Display, public Keyboard {
   void Draw(const Screen& screen);
   void DrawCells(const Screen& screen, int first_row, int rows);
   void ShowNotice(int width, int height);
+  void PrintScreen(const Screen& screen);
+  void ShowOnPromptRow(const std::string& text);
+  void TakeBackPromptRow(const Screen& screen);
   int ReadTerminalKey();
   void EndIfSignalled() const;
   void Restore();
@@ -72,6 +78,7 @@ class TerminalFrontEnd : public Display, public Keyboard {
   int shown_first_row_ = 1;  // the screen row on the terminal's top row
   int shown_cursor_ = -1;
   bool too_small_ = false;
+  bool prompt_row_covered_ = false;  // a failed print's notice is on it
   int quick_errors_ = 0;
 };
 

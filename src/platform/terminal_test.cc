@@ -229,6 +229,46 @@ TEST_F(TerminalTest, TheUsualTerminalOf80By24ShowsRows1To24) {
   EXPECT_NE(tmux.Screen().find("EXIT=0"), std::string::npos) << tmux.Screen();
 }
 
+TEST_F(TerminalTest, AFailedPrintSaysWhyOnThePromptRowUntilTheNextKey) {
+  // A folder where the print file would go: no page can be appended.
+  fs::create_directory(tmux.dir() / "KORVALE.PRN");
+  ASSERT_TRUE(tmux.Start(80, 24));
+  ASSERT_TRUE(tmux.WaitForText("PRESS ANY KEY TO CONTINUE")) << tmux.Screen();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Screen();
+  const std::string menu = tmux.Screen();
+  ASSERT_EQ(tmux.Row(24), "");
+
+  tmux.Keys("C-p");
+  const std::string notice = "NOT PRINTED: KORVALE.PRN: IS A DIRECTORY";
+  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Row(24) == notice; })) << tmux.Screen();
+  // Only the prompt row: the rest is the menu, the cursor where the answer goes.
+  std::string covered = tmux.Screen();
+  EXPECT_EQ(covered.substr(0, covered.rfind(notice)), menu.substr(0, covered.rfind(notice)));
+  EXPECT_EQ(tmux.Format("#{cursor_y} #{cursor_x}"), "22 57");
+  std::string colours = tmux.Tmux("capture-pane -e -p -S 23 -E 23");
+  EXPECT_NE(colours.find("\x1b[30m\x1b[47mNOT PRINTED"), std::string::npos) << colours;
+
+  // The next key gives the row back, and is a key as ever.
+  tmux.Keys("1");
+  ASSERT_TRUE(tmux.WaitUntil([&] { return tmux.Row(23) == std::string(kMenuPrompt) + " 1"; }))
+      << tmux.Screen();
+  EXPECT_EQ(tmux.Row(24), "");
+
+  // Printed once it can be, the page is the screen: the notice was never on it.
+  fs::remove(tmux.dir() / "KORVALE.PRN");
+  tmux.Keys("BSpace C-p");
+  ASSERT_TRUE(tmux.WaitUntil([&] { return fs::is_regular_file(tmux.dir() / "KORVALE.PRN"); }));
+  tmux.Keys("0 Enter");
+  ASSERT_TRUE(Ended()) << tmux.Screen();
+  std::ifstream prn(tmux.dir() / "KORVALE.PRN", std::ios::binary);
+  std::stringstream printed;
+  printed << prn.rdbuf();
+  EXPECT_TRUE(printed.str().ends_with(std::string("\r\n\r\n") + kMenuPrompt + "\r\n\f\r\n"))
+      << printed.str();
+  EXPECT_EQ(printed.str().find("NOT PRINTED"), std::string::npos);
+}
+
 // Which rows a short terminal shows, from the screen model alone.
 TEST(FirstRowShown, Row25IsShownOnlyWhenItIsUsed) {
   struct Case {

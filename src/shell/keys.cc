@@ -74,6 +74,13 @@ bool AppendScreenToPrintFile(const Screen& screen, FileSystem& files, std::strin
   return AppendWholeToFile(kPrintFileName, text, files, why);
 }
 
+std::string PrintFailedNotice(std::string_view why) {
+  std::string notice = "NOT PRINTED: " + std::string(kPrintFileName) + ": ";
+  for (char c : why) notice += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  if (notice.size() > static_cast<size_t>(kScreenCols)) notice.resize(kScreenCols);
+  return notice;
+}
+
 bool AppendScreenToPrintFile(const Screen& screen) {
   HostFileSystem host;
   return AppendScreenToPrintFile(screen, host);

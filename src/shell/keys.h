@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvale {
 
@@ -77,5 +78,10 @@ bool AppendScreenToPrintFile(const Screen& screen);
 /// given), in the host's words.
 bool AppendScreenToPrintFile(const Screen& screen, FileSystem& files,
                              std::string* why = nullptr);
+
+/// What a terminal shows on its prompt row when a page could not be printed
+/// (`why` in the host's words): "NOT PRINTED: KORVALE.PRN: IS A DIRECTORY",
+/// upper case as every screen text, at most a row long.
+std::string PrintFailedNotice(std::string_view why);
 
 }  // namespace korvale
