@@ -100,7 +100,7 @@ DataSource ObtainScores(System& sys, Single k, Single n) {
       sys, k, n, [&sys, k, n] { EnterTreatmentScores(sys, k, n); },
       [](const SampleSet& set) -> std::string {
         if (TreatmentCountFits(set.count) &&
-            SamplesOfEqualSize(set, kMinSubjects, kMaxSubjects)) {
+            SamplesOfEqualSize(set, kMinSubjects, CaseCapacity(set))) {
           return "";
         }
         return "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 CASES.";

@@ -143,7 +143,7 @@ DataSource ObtainPairs(System& sys, Single typed_n) {
   return ObtainRepeatedScores(
       sys, kTimes, typed_n, [&sys, typed_n] { EnterPairs(sys, typed_n); },
       [](const SampleSet& set) -> std::string {
-        if (set.count == kTimes && SamplesOfEqualSize(set, kMinPairs, kMaxPairs)) return "";
+        if (set.count == kTimes && SamplesOfEqualSize(set, kMinPairs, CaseCapacity(set))) return "";
         return "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.";
       });
 }

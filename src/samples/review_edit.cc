@@ -160,7 +160,7 @@ int AskCode(System& sys, const EditState& st) {
       ShowMessage(sys, "NO MORE FOR THAT ", set.label, kNoMorePauseMs);
     } else if ((code == kRemove || code == kChange) && stored == 0) {
       ShowError(sys);
-    } else if (code == kInsert && stored >= static_cast<size_t>(set.max_cases)) {
+    } else if (code == kInsert && !HasRoomForScore(set, SampleIndex(st.sample))) {
       ShowMessage(sys, "NO ROOM FOR MORE IN THAT ", set.label, kNoMorePauseMs);
     } else if (code == kEnd && PairsBroken(set)) {
       ShowMessage(sys, "EVERY " + set.label + " MUST HOLD THE SAME NUMBER OF CASES.", "",

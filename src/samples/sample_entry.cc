@@ -110,6 +110,28 @@ bool CheckCaseCapacity(System& sys, Single size) {
   return false;
 }
 
+int CaseCapacity(const SampleSet& set) {
+  return set.from_table ? kTableMaxScores : set.max_cases;
+}
+
+bool HasRoomForScore(const SampleSet& set, size_t s) {
+  if (!set.from_table) return set.scores[s].size() < static_cast<size_t>(set.max_cases);
+  size_t held = 0;
+  for (const std::vector<Single>& scores : set.scores) held += scores.size();
+  return held < static_cast<size_t>(kTableMaxScores);
+}
+
+bool FitsSampleFile(const SampleSet& set) {
+  if (set.count >= static_cast<Wide>(set.max_samples) + 1) return false;
+  for (size_t s = 0; s < set.scores.size(); ++s) {
+    if (set.scores[s].size() > static_cast<size_t>(set.max_cases)) return false;
+    if (s < set.sizes.size() && set.sizes[s] >= static_cast<Wide>(set.max_cases) + 1) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool CheckSampleSize(System& sys, Single size) {
   if (size < 2) {
     PrintMinimumSize(sys);

@@ -45,6 +45,18 @@ void SizeSampleStorage(SampleSet& set);
 /// when it does not, prints "TOO MANY CASES. <max> IS THE MOST YOU CAN
 /// HAVE." and a line end, so the caller can ask again.
 bool CheckCaseCapacity(System& sys, Single size);
+/// The most cases one sample of the set may hold: the program's capacity
+/// for typed data and its own files, or kTableMaxScores for a set read
+/// from a table.
+int CaseCapacity(const SampleSet& set);
+/// Whether sample `s` (from 0) may take one score more: up to the program's
+/// capacity for typed data and its own files, or, for a set read from a
+/// table, up to a table's (kTableMaxScores, all samples together).
+bool HasRoomForScore(const SampleSet& set, size_t s);
+/// Whether every sample of the set fits a sample data file of the system:
+/// no more samples or cases than the program takes typed. A set read from
+/// a table may hold more, and is then saved only as a table.
+bool FitsSampleFile(const SampleSet& set);
 /// Whether a typed size of one sample can be analysed and fits: below 2
 /// prints "MINIMUM SAMPLE SIZE IS 2." (no standard deviation is formed of
 /// fewer), beyond the capacity as CheckCaseCapacity; false when the caller

@@ -232,6 +232,7 @@ SampleSet EmptyLike(const SampleSet& set) {
 // A table's columns as the samples of a fresh set like `set`.
 SampleSet SetOfColumns(const SampleSet& set, TableColumns columns) {
   SampleSet loaded = EmptyLike(set);
+  loaded.from_table = true;
   loaded.count = static_cast<Single>(columns.size());
   loaded.total_cases = 0;
   for (const std::vector<Single>& column : columns) {
@@ -242,13 +243,14 @@ SampleSet SetOfColumns(const SampleSet& set, TableColumns columns) {
   return loaded;
 }
 
-// What the running program holds of a table: its samples and cases, and
-// for paired samples columns of one length, in the words of its edit
-// screen.
+// What the running program holds of a table: its samples, the cases of a
+// table (not the capacity of typed data), and for paired samples columns
+// of one length, in the words of its edit screen.
 TableShape TableShapeOf(const SampleSet& set) {
   TableShape shape;
   shape.max_columns = set.max_samples;
-  shape.max_rows = set.max_cases;
+  shape.max_rows = kTableMaxScores;
+  shape.max_scores = kTableMaxScores;
   if (set.paired) {
     shape.unequal_refusal = "FILE NOT USED: EVERY " + std::string(Trimmed(set.label)) +
                             " MUST HOLD THE SAME NUMBER OF CASES.";
@@ -345,6 +347,16 @@ std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
   }
 }
 
+// A set read from a table beyond what a sample data file holds: nothing
+// of it is written, and the name is asked again.
+void PrintTooLargeForSampleFile(System& sys) {
+  Console& con = sys.con;
+  con.PrintLine("A SAMPLE DATA FILE HOLDS AT MOST " + std::to_string(sys.samples.max_cases) +
+                " CASES IN ONE SAMPLE:");
+  con.PrintLine("THESE DATA ARE SAVED ONLY AS A TABLE, A NAME ENDING IN .CSV.");
+  con.PrintLine(kSaveWayOut);
+}
+
 // Writes the set in the system's own layout after the title asked, or as a
 // table (no title line: its name stands for one); in title-only mode hands
 // the writer over instead.
@@ -358,6 +370,10 @@ SampleFileSink SaveDialogue(System& sys, std::string& typed_name) {
     if (IsBlank(name)) {
       con.PrintLine("YOUR DATA HAS NOT BEEN SAVED.");
       return {};
+    }
+    if (!IsTableName(name) && !FitsSampleFile(sys.samples)) {
+      PrintTooLargeForSampleFile(sys);
+      continue;
     }
     try {
       auto file = std::make_unique<AtomicFileWriter>(ResolveFileName(name), sys.files);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -66,6 +67,45 @@ UnusableTable NotANumber(uint64_t row, size_t column) {
   return {"FILE NOT USED: " + At(row, column) + " IS NOT A NUMBER.", {}};
 }
 
+// A column's numbers as they stream in, kept in blocks of a fixed size, so
+// that growing never copies what is held: a vector that doubles holds its
+// old and its new storage at once, three times the numbers at the worst
+// moment. Take moves them into one vector of exactly their count, freeing
+// each block as soon as it has been copied, so that the two copies never
+// stand whole side by side (untouched reserved pages take no memory).
+class ScoreColumn {
+ public:
+  size_t size() const { return size_; }
+
+  void push_back(Single x) {
+    if (size_ % kBlockScores == 0) {
+      blocks_.push_back(std::make_unique_for_overwrite<Single[]>(kBlockScores));
+    }
+    blocks_.back()[size_ % kBlockScores] = x;
+    ++size_;
+  }
+
+  std::vector<Single> Take() {
+    std::vector<Single> scores;
+    scores.reserve(size_);
+    for (std::unique_ptr<Single[]>& block : blocks_) {
+      const size_t n = std::min(kBlockScores, size_ - scores.size());
+      scores.insert(scores.end(), block.get(), block.get() + n);
+      block.reset();
+    }
+    blocks_.clear();
+    size_ = 0;
+    return scores;
+  }
+
+ private:
+  // A quarter of a mebibyte: big enough that a block is its own mapping,
+  // given back to the system when it is freed.
+  static constexpr size_t kBlockScores = size_t{1} << 16;
+  std::vector<std::unique_ptr<Single[]>> blocks_;
+  size_t size_ = 0;
+};
+
 // What one cell holds.
 struct Cell {
   enum Kind { kEmpty, kNumber, kText, kTooLarge } kind = kEmpty;
@@ -104,14 +144,17 @@ class TableBuilder {
       return {};
     }
     if (!shape_.unequal_refusal.empty()) {
-      for (const std::vector<Single>& column : columns_) {
+      for (const ScoreColumn& column : columns_) {
         if (column.size() != columns_.front().size()) {
           Refuse({shape_.unequal_refusal, {}});
           return {};
         }
       }
     }
-    return std::move(columns_);
+    TableColumns columns;
+    columns.reserve(columns_.size());
+    for (ScoreColumn& column : columns_) columns.push_back(column.Take());
+    return columns;
   }
 
  private:
@@ -194,7 +237,7 @@ class TableBuilder {
       return Refuse(TooMany(shape_.max_columns, shape_.columns_word));
     }
     if (columns_.size() <= sample) columns_.resize(sample + 1);
-    std::vector<Single>& kept = columns_[sample];
+    ScoreColumn& kept = columns_[sample];
     if (kept.size() < row_ - first_data_row_) {
       return Refuse({"FILE NOT USED: " + At(first_data_row_ + kept.size(), column) +
                          " IS EMPTY, WITH A NUMBER BELOW IT.",
@@ -203,7 +246,11 @@ class TableBuilder {
     if (kept.size() == static_cast<size_t>(shape_.max_rows)) {
       return Refuse(TooMany(shape_.max_rows, shape_.rows_word));
     }
+    if (shape_.max_scores > 0 && held_ == static_cast<size_t>(shape_.max_scores)) {
+      return Refuse(TooMany(shape_.max_scores, "SCORES"));
+    }
     kept.push_back(cell.value);
+    ++held_;
     filled_columns_ = std::max(filled_columns_, sample + 1);
   }
 
@@ -214,8 +261,9 @@ class TableBuilder {
 
   const TableShape& shape_;
   const bool decimal_comma_;
-  TableColumns columns_;
+  std::vector<ScoreColumn> columns_;
   size_t filled_columns_ = 0;
+  size_t held_ = 0;  // numbers kept in all columns
   uint64_t row_ = 1;             // the row being read, the header counted
   uint64_t first_data_row_ = 1;  // 2 after a header
   size_t column_ = 0;            // the cell being read in its row, from 0

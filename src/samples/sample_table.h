@@ -2,7 +2,10 @@
 // Tables of numbers as spreadsheets export them (CSV and TSV): one column a
 // sample, one row a case. Read through libcsv, fed the file line by line, so
 // that neither a line nor the file is ever held whole; only the numbers the
-// program can hold are kept.
+// program can hold are kept, at four bytes a number: a column grows in
+// blocks that are never copied while it grows, and becomes one vector of
+// exactly its length only at the end of the file, a block freed as soon as
+// it has been moved.
 //
 // A table is told from the system's own sample files by its name alone
 // (IsTableName); the load and save dialogues make that choice, and the
@@ -38,6 +41,9 @@ TableSeparator SeparatorOf(std::string_view typed);
 struct TableShape {
   int max_columns = 0;
   int max_rows = 0;
+  /// The numbers of all columns together at most ("THE FILE X HOLDS MORE
+  /// THAN 10000000 SCORES."); 0 when only max_rows limits them.
+  int max_scores = 0;
   std::string columns_word = "SAMPLES";              ///< what a column is, plural
   std::string rows_word = "CASES IN ONE SAMPLE";      ///< what the rows of one column are
   /// For samples that hold the same cases, the refusal of columns of

@@ -77,6 +77,36 @@ TEST(SampleTable, ReadsTheTablesSpreadsheetsWrite) {
   }
 }
 
+// Columns grow in blocks and are joined at the end of the file: lengths
+// about a block's edge come back whole, in order, beside one another.
+TEST(SampleTable, LongColumnsComeBackWholeAndInOrder) {
+  CurrentScratchFolder dir;
+  const std::vector<size_t> lengths = {65535, 65536, 65537, 200001};
+  std::string text = "A,B,C,D\n";
+  for (size_t r = 0; r < lengths.back(); ++r) {
+    for (size_t c = 0; c < lengths.size(); ++c) {
+      if (c > 0) text += ',';
+      if (r < lengths[c]) text += std::to_string(r * 4 + c);
+    }
+    text += '\n';
+  }
+  WriteFile("L.CSV", text);
+  TableShape shape;
+  shape.max_columns = 4;
+  shape.max_rows = 1000000;
+  TableColumns read = ReadTable("L.CSV", "L.CSV", shape);
+  ASSERT_EQ(read.size(), lengths.size());
+  for (size_t c = 0; c < lengths.size(); ++c) {
+    ASSERT_EQ(read[c].size(), lengths[c]) << c;
+    for (size_t r = 0; r < lengths[c]; ++r) {
+      if (read[c][r] != static_cast<Single>(r * 4 + c)) {
+        ADD_FAILURE() << "column " << c << ", row " << r << ": " << read[c][r];
+        break;
+      }
+    }
+  }
+}
+
 struct RefusalCase {
   const char* what;
   std::string text;
@@ -112,11 +142,15 @@ TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
        "FILE NOT USED: EVERY TIME MUST HOLD THE SAME NUMBER OF CASES."},
       {"a cell longer than any number", "1\n\"" + std::string(100000, '1') + "\"\n",
        "FILE NOT USED: ROW 2, COLUMN 1 IS NOT A NUMBER."},
+      {"more numbers than the set holds, each column within its rows",
+       "1,2,3\n4,5,6\n7,8,9\n1,2,3\n5,5,5\n", " HOLDS MORE THAN 12 SCORES.",
+       "12 IS THE MOST YOU CAN HAVE."},
   };
   CurrentScratchFolder dir;
   TableShape shape;
   shape.max_columns = 3;
   shape.max_rows = 6;
+  shape.max_scores = 12;
   shape.unequal_refusal = "FILE NOT USED: EVERY TIME MUST HOLD THE SAME NUMBER OF CASES.";
   for (const RefusalCase& c : cases) {
     WriteFile("T.CSV", c.text);

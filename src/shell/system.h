@@ -12,6 +12,11 @@
 
 namespace korvale {
 
+/// The most scores a set read from a table holds, all its samples together
+/// (one sample may hold them all): far beyond what anyone types, and below
+/// 2^24, so that every count and size of them stays a whole Single.
+constexpr int kTableMaxScores = 10'000'000;
+
 /// The samples of scores of the running program. Its dialogues, review
 /// screen and file live in samples/; the data stay here because every
 /// sample-based program and the menu (which clears the on-disk mark) share
@@ -31,7 +36,12 @@ struct SampleSet {
   /// case is never invented or shifted onto another one's scores.
   bool paired = false;
   int max_samples = 20;           ///< capacity set by the running program
-  int max_cases = 500;
+  int max_cases = 500;            ///< of typed data and the system's own files
+  /// The scores came from a table: its samples are held to max_samples, but
+  /// its cases only to kTableMaxScores, so that real data sets load whole.
+  /// A sample data file of the system holds max_cases at most, so such a set
+  /// is saved only as a table.
+  bool from_table = false;
 };
 
 /// How the user started this run: settings fixed for the whole of it.
