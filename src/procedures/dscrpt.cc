@@ -1,5 +1,7 @@
 #include "procedures/dscrpt.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,16 +104,10 @@ void PrintDistribution(System& sys, std::span<const FrequencyRow> rows,
 }  // namespace
 
 void SortDescending(std::vector<Single>& scores) {
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (size_t i = 1; i < scores.size(); ++i) {
-      if (scores[i] > scores[i - 1]) {
-        std::swap(scores[i], scores[i - 1]);
-        exchanged = true;
-      }
-    }
-  }
+  // Equal scores are the same bits (no number the system reads is -0 or
+  // NaN), so an unstable sort leaves the order a stable one would, in
+  // n log n: a table may hold millions of scores.
+  std::sort(scores.begin(), scores.end(), std::greater<Single>());
 }
 
 std::vector<FrequencyRow> TabulateFrequencies(std::span<const Single> sorted) {

@@ -26,9 +26,8 @@ struct DistributionFigures {
   Single median = 0;   ///< interpolated: each score the middle of a unit interval
 };
 
-/// Puts the scores into descending order by exchange passes: each pass
-/// swaps a score with the one before it when it is greater, until a pass
-/// swaps nothing. Equal scores keep their order.
+/// Puts the scores into descending order, in n log n steps (a sample read
+/// from a table may hold millions). Equal scores are indistinguishable.
 void SortDescending(std::vector<Single>& scores);
 
 /// The rows of scores sorted from highest to lowest, highest first, with

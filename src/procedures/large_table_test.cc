@@ -120,5 +120,53 @@ TEST(LargeTable, ASetBeyondASampleFileIsSavedOnlyAsATable) {
   EXPECT_TRUE(saved.starts_with("SAMPLE 1\r\n100\r\n0\r\n1\r\n"));
 }
 
+// The review screen pages through a hundred thousand scores twenty at a
+// time, as through forty: 4999 times code 1 shows the last page, once
+// more the first.
+TEST(LargeTable, TheReviewPagesThroughAHundredThousandScores) {
+  CurrentScratchFolder dir;
+  WriteColumn("R.CSV", 100000, [](size_t i) { return std::to_string(i + 1) + ".5"; });
+  std::string keys = " Y\nR.CSV\n Y\n";
+  for (int page = 1; page <= 5000; ++page) keys += "1\n";
+  TestSystem t(keys);
+  t.Run(RunMeansd);
+  const std::vector<Rows>& waits = t.keyboard.snapshots();
+  auto last = std::find_if(waits.begin(), waits.end(), [](const Rows& rows) {
+    return rows[20].ends_with("CASE 100000   100000.5");
+  });
+  ASSERT_NE(last, waits.end());
+  EXPECT_EQ((*last)[0], std::string(39, ' ') + "SAMPLE 1         VALUE");
+  EXPECT_EQ((*last)[1], "ENTER EDITING CODE" + std::string(25, ' ') + "CASE 99981    99981.5");
+  EXPECT_EQ((*last)[21], "SELECTION------?");
+  EXPECT_EQ(waits.back()[1],
+            "ENTER EDITING CODE" + std::string(25, ' ') + "CASE 1        1.5");
+}
+
+// DSCRPT's table of a hundred thousand different scores: twelve rows under
+// the heading on every page, every score once, the figures after the last.
+TEST(LargeTable, DscrptsTablePagesThroughAHundredThousandScores) {
+  CurrentScratchFolder dir;
+  WriteColumn("D.CSV", 100000, [](size_t i) { return std::to_string(i + 1); });
+  TestSystem t(" Y\nD.CSV\n N\n" + std::string(8400, ' '));
+  t.Run(RunDscrpt);
+  std::vector<Rows> pauses = PauseScreens(t);
+  ASSERT_EQ(pauses.size(), 8334u);  // 8333 full pages, then 4 rows and the figures
+  size_t rows = 0;
+  for (const Rows& page : pauses) {
+    ASSERT_EQ(Top(page, 3), (Rows{"                           CUMULATIVE  PERCENTILE",
+                                  "         SCORE  FREQUENCY  FREQUENCY      RANK     T-SCORE",
+                                  ""}));
+    for (size_t r = 3; r < 15 && !page[r].empty(); ++r) ++rows;
+  }
+  EXPECT_EQ(rows, 100000u);
+  // The highest score and its cumulative frequency need six places of
+  // their five and overflow, as any figure too wide for its field does.
+  EXPECT_EQ(pauses.front()[3],
+            "      %100000         1       %100000         %99.99949645996094         67");
+  const Rows& last = pauses.back();
+  EXPECT_EQ(last[6], "          1.00        1           1         1        33");
+  EXPECT_EQ(last[8], "      THE MEAN =            50000.5000");
+}
+
 }  // namespace
 }  // namespace korvale

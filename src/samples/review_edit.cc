@@ -25,6 +25,8 @@ constexpr int kLastAnswerRow = 24;
 constexpr int kSampleQuestionRow = kFirstAnswerRow - 1;
 /// Each value's line is indented under the page's heading.
 constexpr int kValueColumn = kPageColumn + 4;
+/// The output zone where the scores stand, after "CASE" and its number.
+constexpr int kScoreColumn = 57;
 
 enum Code { kShowMore = 1, kShowNext, kShowOther, kInsert, kRemove, kChange, kEnd };
 
@@ -119,7 +121,10 @@ void DrawPage(System& sys, EditState& st) {
     con.Locate(2 + i, kValueColumn);
     con.PrintText("CASE");
     con.PrintNumber(static_cast<Single>(m));
-    con.NextZone();
+    // A case number of seven digits (a table's sample of a million scores)
+    // ends where the scores stand, and the next zone would be the next
+    // row: its score follows it on its own row instead.
+    if (con.screen().col() < kScoreColumn) con.NextZone();
     con.PrintNumber(scores[m - 1]);
     con.LineEnd();
   }
