@@ -12,27 +12,38 @@ size_t SamplesOf(const SampleSet& set) {
                           std::min(set.sizes.size(), set.scores.size()));
 }
 
-/// The scores of sample j (from 0) that its size counts, never more than
-/// the set holds.
-std::span<const Single> ScoresOf(const SampleSet& set, size_t j) {
-  return std::span(set.scores[j].data(),
-                   std::min<size_t>(LoopCount(set.sizes[j]), set.scores[j].size()));
+template <typename Score>
+GroupSummary SumAboutOrigin(Single cases, std::span<const Score> scores, Wide origin) {
+  GroupSummary g;
+  g.cases = cases;
+  g.origin = origin;
+  for (Score x : scores) {
+    Wide d = x - origin;  // exact in the wide significand for singles of like size
+    g.sum_squares += d * d;
+    g.total += d;
+  }
+  return g;
 }
 
 }  // namespace
+
+std::span<const Single> SampleScores(const SampleSet& set, size_t j) {
+  return std::span(set.scores[j].data(),
+                   std::min<size_t>(LoopCount(set.sizes[j]), set.scores[j].size()));
+}
 
 Wide ChooseOrigin(std::span<const Single> scores) {
   return scores.empty() ? 0 : scores.front();
 }
 
-Wide ChooseOrigin(const SampleSet& set, size_t j) { return ChooseOrigin(ScoresOf(set, j)); }
+Wide ChooseOrigin(const SampleSet& set, size_t j) { return ChooseOrigin(SampleScores(set, j)); }
 
 std::vector<GroupSummary> SumSamples(const SampleSet& set) {
   size_t k = SamplesOf(set);
   std::vector<GroupSummary> groups;
   groups.reserve(k);
   for (size_t j = 0; j < k; ++j) {
-    std::span<const Single> scores = ScoresOf(set, j);
+    std::span<const Single> scores = SampleScores(set, j);
     groups.push_back(SumScores(static_cast<Single>(scores.size()), scores,
                                ChooseOrigin(scores)));
   }
@@ -40,15 +51,11 @@ std::vector<GroupSummary> SumSamples(const SampleSet& set) {
 }
 
 GroupSummary SumScores(Single cases, std::span<const Single> scores, Wide origin) {
-  GroupSummary g;
-  g.cases = cases;
-  g.origin = origin;
-  for (Single x : scores) {
-    Wide d = x - origin;  // exact in the wide significand for singles of like size
-    g.sum_squares += d * d;
-    g.total += d;
-  }
-  return g;
+  return SumAboutOrigin(cases, scores, origin);
+}
+
+GroupSummary SumScores(Single cases, std::span<const Wide> scores, Wide origin) {
+  return SumAboutOrigin(cases, scores, origin);
 }
 
 Wide StdDevFromSums(Wide n, Wide total, Wide sum_squares) {

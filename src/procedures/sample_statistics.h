@@ -77,10 +77,16 @@ Wide ChooseOrigin(const SampleSet& set, size_t j);
 /// every figure.
 std::vector<GroupSummary> SumSamples(const SampleSet& set);
 
+/// The scores of sample j (from 0) that its size counts (a size of 2.5
+/// holds two), never more than the set holds.
+std::span<const Single> SampleScores(const SampleSet& set, size_t j);
+
 /// Sums one sample's scores in case order (with d = x - origin: Q += d*d,
 /// then T += d) for a sample of the given size; the figures derived from
-/// them stay 0.
+/// them stay 0. Wide scores are figures derived from the data (deviations
+/// from a median), summed the same way.
 GroupSummary SumScores(Single cases, std::span<const Single> scores, Wide origin = 0);
+GroupSummary SumScores(Single cases, std::span<const Wide> scores, Wide origin);
 
 /// The standard deviation with divisor n - 1 from the sums (about any
 /// origin):

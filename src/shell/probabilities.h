@@ -7,8 +7,10 @@
 // statistic or degrees of freedom that do not define a probability.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/numbers.h"
 
@@ -38,6 +40,52 @@ std::optional<Wide> CorrelationProbability(Wide r, Wide n);
 /// freedom not above 0.
 std::optional<Wide> CriticalF(Wide alpha, Wide df1, Wide df2);
 
+/// A range of values a report names for a statistic (a confidence
+/// interval).
+struct Interval {
+  Wide low = 0;
+  Wide high = 0;
+};
+
+/// The two-sided 95 % confidence interval estimate +- t(0.975; df) x
+/// standard error (R: t.test(...)$conf.int, pooled, Welch's or paired as
+/// the standard error and df are). Nothing for a standard error that is
+/// not finite or below 0, or df not above 0.
+std::optional<Interval> TInterval(Wide estimate, Wide standard_error, Wide df);
+
+/// The 95 % confidence interval of a correlation r of n cases by Fisher's
+/// z: tanh(atanh(r) +- z(0.975) / sqrt(n - 3)) (R: cor.test(x, y)$conf.int).
+/// An r of 1 or -1 (or a rounding residue beyond) is the interval of that
+/// one value. Nothing for fewer than four cases or r outside -1..1.
+std::optional<Interval> CorrelationInterval(Wide r, Wide n);
+
+/// Holm's step-down adjustment of probabilities for the number of tests
+/// made (R: p.adjust(p, "holm")), in the order given.
+std::vector<Wide> HolmAdjusted(std::span<const Wide> p);
+
+/// Fisher's exact two-sided probability of the 2 x 2 table {a b; c d} with
+/// its margins fixed: the sum of the probabilities of the tables that are
+/// no more likely than the one observed (R: fisher.test(matrix(c(a, c, b,
+/// d), 2))$p.value, with its relative tolerance of 1e-7). Nothing for a
+/// count that is not a whole number of 0 or more, or for more than
+/// kMostFisherCases cases: the sum walks the tables of the margins out
+/// from the likeliest, some ten standard deviations of the count each
+/// way.
+std::optional<Wide> FisherExactProbability(Wide a, Wide b, Wide c, Wide d);
+constexpr Wide kMostFisherCases = 1e12L;
+
+/// The two-sided probability of Spearman's S (the sum of the squared rank
+/// differences of n cases ranked 1 to n without ties) under independence,
+/// as R's cor.test(method = "spearman") gives it: the distribution of S
+/// counted over all n! orders for n up to 9, the Edgeworth series of
+/// algorithm AS 89 (Best and Roberts, 1975) up to n = 1290, and Student's
+/// t of rho with n - 2 degrees of freedom above; the tail of rho's own
+/// sign, doubled, at most 1. Nothing for n below 2 or S outside 0 to
+/// (n^3 - n) / 3.
+std::optional<Wide> SpearmanProbability(Wide s, int n);
+/// The most cases whose S the series gives; more take Student's t.
+constexpr int kMostSpearmanSeriesCases = 1290;
+
 /// Effect sizes. Each gives nothing where its divisor is 0 or its argument
 /// is not finite.
 /// SS effect / SS total (eta squared), or SS effect / (SS effect + SS
@@ -52,6 +100,8 @@ std::optional<Wide> CramersV(Wide chi_square, Wide cases, Wide rows, Wide column
 std::string ProbabilityText(Wide p);
 /// "NAME = 0.2879" (four decimals); empty for nothing.
 std::string EffectText(std::string_view name, std::optional<Wide> value);
+/// "95% CI -1.2345 TO 0.5000" (four decimals); empty for nothing.
+std::string IntervalText(std::optional<Interval> interval);
 /// A degree of freedom as a whole number where it is one ("17"), otherwise
 /// to four significant digits.
 std::string DegreesText(Wide df);
@@ -64,5 +114,17 @@ std::string DegreesText(Wide df);
 std::string ProbabilityLine(std::string_view lead, std::optional<Wide> p,
                             std::initializer_list<std::string> more = {});
 constexpr size_t kProbabilityLineWidth = 79;
+
+/// An F ratio and its two degrees of freedom, as a test added to a report
+/// gives it.
+struct FRatio {
+  Wide f = 0;
+  Wide df1 = 0;
+  Wide df2 = 0;
+};
+
+/// "<lead> = 4.1876   D.F. = 1, 30   P = 0.0496": the F, its degrees of
+/// freedom and its upper-tail probability; empty for nothing.
+std::string FRatioLine(std::string_view lead, std::optional<FRatio> test);
 
 }  // namespace korvale

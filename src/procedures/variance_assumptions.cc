@@ -1,0 +1,136 @@
+#include "procedures/variance_assumptions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace korvale {
+namespace {
+
+/// The median of scores (the mean of the two middle ones of an even
+/// count); the scores must not be empty.
+Wide Median(std::span<const Single> scores) {
+  std::vector<Single> sorted(scores.begin(), scores.end());
+  std::sort(sorted.begin(), sorted.end());
+  const size_t middle = sorted.size() / 2;
+  if (sorted.size() % 2 == 1) return sorted[middle];
+  return (static_cast<Wide>(sorted[middle - 1]) + sorted[middle]) / 2;
+}
+
+/// The one-way F of samples of wide figures, by the analysis of variance
+/// of the sample programs; nothing where that analysis cannot form F.
+std::optional<FRatio> OneWayF(const std::vector<std::vector<Wide>>& samples) {
+  try {
+    std::vector<GroupSummary> groups;
+    bool within_varies = false;
+    for (const std::vector<Wide>& s : samples) {
+      GroupSummary g = SumScores(static_cast<Single>(s.size()), s, s.front());
+      DeriveFigures(g);
+      within_varies = within_varies || g.std_dev > 0;
+      groups.push_back(g);
+    }
+    const RunTotals totals = SumOverSamples(groups);
+    const AnovaSummary a = ComputeAnova(totals, ComputeOverall(totals).correction,
+                                        static_cast<Wide>(groups.size()), within_varies);
+    return FRatio{a.f_ratio, a.df_between, a.df_within};
+  } catch (const RunTimeError&) {
+    return std::nullopt;
+  }
+}
+
+/// The share of S's own size below which its centred elements are the
+/// rounding residue of differences that do not vary.
+constexpr Wide kResidueShare = 1e-24L;
+
+}  // namespace
+
+std::optional<FRatio> WelchF(std::span<const GroupSummary> groups) {
+  const Wide k = static_cast<Wide>(groups.size());
+  if (groups.size() < 2) return std::nullopt;
+  Wide weights = 0, weighted_means = 0;
+  for (const GroupSummary& g : groups) {
+    if (!(g.cases > 1) || !(g.std_dev > 0)) return std::nullopt;
+    const Wide w = g.cases / (g.std_dev * g.std_dev);
+    weights += w;
+    weighted_means += w * g.mean;
+  }
+  const Wide grand = weighted_means / weights;
+  Wide between = 0, shares = 0;
+  for (const GroupSummary& g : groups) {
+    const Wide w = g.cases / (g.std_dev * g.std_dev);
+    between += w * (g.mean - grand) * (g.mean - grand);
+    const Wide share = 1 - w / weights;
+    shares += share * share / (g.cases - 1);
+  }
+  if (!(shares > 0) || !std::isfinite(between)) return std::nullopt;
+  const Wide f = between / (k - 1) / (1 + 2 * (k - 2) / (k * k - 1) * shares);
+  return FRatio{f, k - 1, (k * k - 1) / (3 * shares)};
+}
+
+std::optional<TRatio> WelchT(const GroupSummary& first, const GroupSummary& second) {
+  const std::array<GroupSummary, 2> pair{first, second};
+  std::optional<FRatio> f = WelchF(pair);
+  if (!f) return std::nullopt;
+  const Wide root = std::sqrt(f->f);
+  return TRatio{first.mean < second.mean ? -root : root, f->df2};
+}
+
+std::optional<FRatio> BrownForsytheF(std::span<const std::span<const Single>> samples) {
+  if (samples.size() < 2) return std::nullopt;
+  std::vector<std::vector<Wide>> deviations;
+  for (std::span<const Single> scores : samples) {
+    if (scores.size() < 2) return std::nullopt;
+    const Wide median = Median(scores);
+    std::vector<Wide>& d = deviations.emplace_back();
+    for (Single x : scores) d.push_back(std::fabs(x - median));
+  }
+  return OneWayF(deviations);
+}
+
+std::optional<Wide> GreenhouseGeisserEpsilon(const CaseScores& scores, size_t treatments,
+                                             size_t subjects) {
+  if (treatments < 2 || subjects < 2 || scores.size() < treatments) return std::nullopt;
+  const Wide k = static_cast<Wide>(treatments);
+  std::vector<Wide> means(treatments);
+  for (size_t j = 0; j < treatments; ++j) {
+    if (scores[j].size() < subjects) return std::nullopt;
+    WideSum sum;
+    for (size_t i = 0; i < subjects; ++i) sum.Add(scores[j][i]);
+    means[j] = sum.value() / static_cast<Wide>(subjects);
+  }
+  // The cross products about the treatment means; the divisor n - 1 of a
+  // covariance cancels from the ratio.
+  std::vector<std::vector<Wide>> s(treatments, std::vector<Wide>(treatments));
+  for (size_t j = 0; j < treatments; ++j) {
+    for (size_t l = 0; l < treatments; ++l) {
+      WideSum products;
+      for (size_t i = 0; i < subjects; ++i) {
+        products.Add((scores[j][i] - means[j]) * (scores[l][i] - means[l]));
+      }
+      s[j][l] = products.value();
+    }
+  }
+  std::vector<Wide> row_means(treatments);
+  Wide grand = 0;
+  for (size_t j = 0; j < treatments; ++j) {
+    for (size_t l = 0; l < treatments; ++l) row_means[j] += s[j][l] / k;
+    grand += row_means[j] / k;
+  }
+  Wide trace = 0, squares = 0, uncentred = 0;
+  for (size_t j = 0; j < treatments; ++j) {
+    for (size_t l = 0; l < treatments; ++l) {
+      // S is symmetric: its column means are its row means.
+      const Wide centred = s[j][l] - row_means[j] - row_means[l] + grand;
+      squares += centred * centred;
+      uncentred += s[j][l] * s[j][l];
+      if (j == l) trace += centred;
+    }
+  }
+  // Differences that do not vary centre S to 0 but for a rounding residue,
+  // whose ratio would be no epsilon at all.
+  if (!std::isfinite(squares) || !(squares > kResidueShare * uncentred)) return std::nullopt;
+  return trace * trace / ((k - 1) * squares);
+}
+
+}  // namespace korvale
