@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "procedures/group_analysis.h"
+#include "procedures/variance_assumptions.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
@@ -28,7 +30,16 @@ void PrintTotalRow(System& sys, const OverallFigures& overall) {
   sys.con.LineEnd();
 }
 
-void PrintSummary(System& sys, const AnovaSummary& a) {
+// Under the between-groups F: Welch's F, which does not assume equal
+// variances, and the Brown-Forsythe test of that assumption.
+void PrintVarianceTests(System& sys, std::span<const GroupSummary> groups) {
+  std::vector<std::span<const Single>> scores;
+  for (size_t j = 0; j < groups.size(); ++j) scores.push_back(SampleScores(sys.samples, j));
+  PrintAddedLine(sys.con, FRatioLine("  WELCH'S F", WelchF(groups)));
+  PrintAddedLine(sys.con, FRatioLine("  BROWN-FORSYTHE F", BrownForsytheF(scores)));
+}
+
+void PrintSummary(System& sys, const AnovaSummary& a, std::span<const GroupSummary> groups) {
   Console& con = sys.con;
   SkipThreeLines(sys);
   con.PrintLine(kSummaryHeader);
@@ -47,6 +58,7 @@ void PrintSummary(System& sys, const AnovaSummary& a) {
         sys.con,
         ProbabilityLine("  BETWEEN GROUPS", FProbability(a.f_ratio, a.df_between, a.df_within),
                         {EffectText("ETA SQUARED", EtaSquared(a.ss_between, a.ss_total))}));
+    PrintVarianceTests(sys, groups);
   }
   con.LineEnd();
 }
@@ -63,7 +75,7 @@ void ReportAnova1(System& sys, std::span<const GroupSummary> groups) {
   // The samples held, not the count as typed: a count of 2.5 holds two.
   AnovaSummary summary = ComputeAnova(totals, overall.correction,
                                       static_cast<Wide>(groups.size()), within_varies);
-  PrintSummary(sys, summary);
+  PrintSummary(sys, summary, groups);
   PrintPause(sys);
 }
 

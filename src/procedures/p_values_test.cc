@@ -112,12 +112,27 @@ std::string SurveyRecords() {
 // gammainc for chi square) on the exact statistics of each data set.
 std::vector<Report> Reports() {
   return {
+      // Welch's F is the pooled one for equal variances and sizes; the
+      // deviations from the medians are alike in both samples.
       {"ANOVA1", RunAnova1, kTwoSamples + "  N\n",
        {{"  TOTAL                     17.50       5",  // p 0.021311641
-         "  BETWEEN GROUPS   P = 0.0213   ETA SQUARED = 0.7714"}}},
+         "  BETWEEN GROUPS   P = 0.0213   ETA SQUARED = 0.7714"},
+        {"  BETWEEN GROUPS   P = 0.0213   ETA SQUARED = 0.7714",
+         "  WELCH'S F = 13.5000   D.F. = 1, 4   P = 0.0213"},
+        {"  WELCH'S F = 13.5000   D.F. = 1, 4   P = 0.0213",
+         "  BROWN-FORSYTHE F = 0.0000   D.F. = 1, 4   P = 1.0000"}}},
+      // t.test(1:3, 4:6, var.equal = TRUE)$conf.int -5.26696 -0.73304; Welch's
+      // t the same for equal variances and sizes; the deviations from the
+      // medians alike in both samples, F 0.
       {"TTESTI", RunTtesti, kTwoSamples + " N\n",
        {{"              1         2       -3.0000       -3.6742          4",
-         "             1 VS  2   P = 0.0213   COHEN'S D = -3.0000"}}},  // p 0.021311641
+         "             1 VS  2   P = 0.0213   COHEN'S D = -3.0000"},  // p 0.021311641
+        {"             1 VS  2   P = 0.0213   COHEN'S D = -3.0000",
+         "             95% CI -5.2670 TO -0.7330"},
+        {"             95% CI -5.2670 TO -0.7330",
+         "             WELCH'S T = -3.6742   D.F. = 4   P = 0.0213"},
+        {"             WELCH'S T = -3.6742   D.F. = 4   P = 0.0213",
+         "             BROWN-FORSYTHE F = 0.0000   D.F. = 1, 4   P = 1.0000"}}},
       {"TTESTR", RunTtestr, " 3\nN\n1\n2\n2\n4\n3\n6\nN\n N\n",
        {{"          T VALUE                                    3.46410",
          "          D.F. = 2   P = 0.0742   COHEN'S D = 2.0000"}}},  // p 0.074179900
@@ -158,6 +173,94 @@ std::vector<Report> Reports() {
        {{"TOTAL CHI SQUARE     =  8.238866806030273",
          "D.F. = 2   P = 0.0163   CRAMER'S V = 0.3980"}}},
   };
+}
+
+// The figures of R's own data set mtcars: mpg by am (automatic, manual)
+// and by cyl (4, 6, 8 cylinders).
+const std::vector<std::vector<std::string>> kMpgByAm = {
+    {"21.4", "18.7", "18.1", "14.3", "24.4", "22.8", "19.2", "17.8", "16.4", "17.3", "15.2",
+     "10.4", "10.4", "14.7", "21.5", "15.5", "15.2", "13.3", "19.2"},
+    {"21", "21", "22.8", "32.4", "30.4", "33.9", "27.3", "26", "30.4", "15.8", "19.7", "15",
+     "21.4"}};
+const std::vector<std::vector<std::string>> kMpgByCyl = {
+    {"22.8", "24.4", "22.8", "32.4", "30.4", "33.9", "21.5", "27.3", "26", "30.4", "21.4"},
+    {"21", "21", "21.4", "18.1", "19.2", "17.8", "19.7"},
+    {"18.7", "14.3", "16.4", "17.3", "15.2", "10.4", "10.4", "14.7", "15.5", "15.2", "13.3",
+     "19.2", "15.8", "15"}};
+
+// The keys of a group program given these samples, sized one by one, and
+// the pauses its report makes.
+std::string TypedSamples(const std::vector<std::vector<std::string>>& samples, int pauses) {
+  std::string keys = "\nN\n" + std::to_string(samples.size()) + "\nN\n";
+  for (const auto& s : samples) keys += std::to_string(s.size()) + "\n";
+  for (const auto& s : samples) {
+    for (const std::string& score : s) keys += score + "\n";
+  }
+  return keys + "N\nN\n" + std::string(static_cast<size_t>(pauses), ' ') + "N\n";
+}
+
+struct RFigures {
+  const char* name;
+  std::function<void(System&)> program;
+  std::string keys;
+  Rows rows;  // consecutive rows of the report, from the first
+};
+
+// Each figure as R prints it, from the call named beside it (R 4.2, with
+// mtcars as R holds it; the scores typed are singles, which changes no
+// printed digit).
+TEST(PValues, FiguresAgreeWithR) {
+  const RFigures cases[] = {
+      {"TTESTI, two samples", RunTtesti, TypedSamples(kMpgByAm, 1),
+       {"              1         2       -7.2449       -4.1061         30",
+        // t.test(x, y, var.equal = TRUE): p 0.000285, conf.int -10.84837 -3.64151
+        "             1 VS  2   P = 0.0003   COHEN'S D = -1.4779",
+        "             95% CI -10.8484 TO -3.6415",
+        // t.test(x, y): t -3.767123, df 18.33225, p 0.001374
+        "             WELCH'S T = -3.7671   D.F. = 18.33   P = 0.0014",
+        // anova(lm(abs(y - ave(y, g, FUN = median)) ~ g)): F 4.187626, p 0.04957
+        "             BROWN-FORSYTHE F = 4.1876   D.F. = 1, 30   P = 0.0496"}},
+      // The same calls pair by pair; p.adjust(p, "holm") of the three
+      // pooled P: 1.287e-03 1.034e-07 5.894e-04.
+      {"TTESTI, three samples", RunTtesti, TypedSamples(kMpgByCyl, 3),
+       {"              1         2        6.9208        3.8952         16",
+        "             1 VS  2   P = 0.0013   HOLM P = 0.0013   COHEN'S D = 1.8833",
+        "             95% CI 3.1543 TO 10.6873",
+        "             WELCH'S T = 4.7191   D.F. = 12.96   P = 0.0004",
+        "             BROWN-FORSYTHE F = 8.4034   D.F. = 1, 16   P = 0.0105",
+        "              1         3       11.5636        8.1024         23",
+        "             1 VS  3   P < 0.0001   HOLM P < 0.0001   COHEN'S D = 3.2645",
+        "             95% CI 8.6113 TO 14.5160",
+        "             WELCH'S T = 7.5967   D.F. = 14.97   P < 0.0001",
+        "             BROWN-FORSYTHE F = 6.0971   D.F. = 1, 23   P = 0.0214",
+        "",
+        "",
+        "",
+        "",
+        "",
+        kPausePrompt,
+        "         SAMPLE VS SAMPLE    DIFFERENCE       T-VALUE         DF",
+        "              2         3        4.6429        4.4190         19",
+        "             2 VS  3   P = 0.0003   HOLM P = 0.0006   COHEN'S D = 2.0456",
+        "             95% CI 2.4438 TO 6.8419",
+        "             WELCH'S T = 5.2911   D.F. = 18.5   P < 0.0001",
+        "             BROWN-FORSYTHE F = 0.6873   D.F. = 1, 19   P = 0.4174"}},
+      {"ANOVA1", RunAnova1, TypedSamples(kMpgByCyl, 2),
+       {"  TOTAL                   1126.05      31",
+        "  BETWEEN GROUPS   P < 0.0001   ETA SQUARED = 0.7325",
+        // oneway.test(mpg ~ cyl): F 31.624, num df 2, denom df 18.032
+        "  WELCH'S F = 31.6242   D.F. = 2, 18.03   P < 0.0001",
+        // anova(lm(abs(y - ave(y, g, FUN = median)) ~ g)): F 5.5071, p 0.00939
+        "  BROWN-FORSYTHE F = 5.5071   D.F. = 2, 29   P = 0.0094"}},
+  };
+  for (const RFigures& c : cases) {
+    TestSystem t(c.keys);
+    t.sys.settings.p_values = true;
+    ASSERT_TRUE(t.Run(c.program)) << c.name;
+    EXPECT_TRUE(t.keyboard.exhausted()) << c.name;
+    EXPECT_EQ(test_support::RowsFrom(t.Transcript(), c.rows.front(), c.rows.size()), c.rows)
+        << c.name;
+  }
 }
 
 TEST(PValues, EachAddedLineStandsUnderItsStatisticAndNothingElseChanges) {
@@ -201,15 +304,18 @@ TEST(PValues, UndefinedStatisticsGetNoLine) {
   }
 }
 
-// Pairs paged with their lines: a row and its line stay on one screen,
-// every screen starts with the table's header and ends above the prompt.
+// Pairs paged with their lines: a row and its lines stay on one screen,
+// every screen starts with the table's header and ends above the prompt
+// with a blank row.
 TEST(PValues, TtestiPagesPairsWithTheirLines) {
-  std::string keys = "\nN\n7\nY\n2\n";
-  for (int s = 1; s <= 7; ++s) keys += std::to_string(s) + "\n" + std::to_string(2 * s + 1) + "\n";
-  TestSystem t(keys + "N\nN\n" + "    N\n");
+  std::string keys = "\nN\n7\nY\n3\n";
+  for (int s = 1; s <= 7; ++s) {
+    for (int score : {s, 2 * s + 1, s * s}) keys += std::to_string(score) + "\n";
+  }
+  TestSystem t(keys + "N\nN\n" + std::string(8, ' ') + "N\n");
   t.sys.settings.p_values = true;
   ASSERT_TRUE(t.Run(RunTtesti));
-  int lines = 0;
+  int pairs = 0;
   for (const Rows& screen : PauseScreens(t)) {
     bool header = std::any_of(screen.begin(), screen.end(), [](const std::string& row) {
       return row.find("SAMPLE VS SAMPLE") != std::string::npos;
@@ -218,9 +324,10 @@ TEST(PValues, TtestiPagesPairsWithTheirLines) {
       if (screen[i].find(" VS ") == std::string::npos || screen[i].find("P = ") == std::string::npos) {
         continue;
       }
-      ++lines;
+      ++pairs;
       EXPECT_TRUE(header) << screen[i];
-      // The pair's row right above names the same pair.
+      // The pair's row right above names the same pair; its other lines
+      // follow right below.
       std::istringstream pair(screen[i]);
       std::string j, vs, l;
       pair >> j >> vs >> l;
@@ -228,10 +335,14 @@ TEST(PValues, TtestiPagesPairsWithTheirLines) {
       std::string rj, rl;
       row >> rj >> rl;
       EXPECT_EQ(j + " " + l, rj + " " + rl) << screen[i];
+      ASSERT_LT(i + 3, 23);
+      EXPECT_TRUE(screen[i + 1].starts_with("             95% CI ")) << screen[i + 1];
+      EXPECT_TRUE(screen[i + 2].starts_with("             WELCH'S T = ")) << screen[i + 2];
+      EXPECT_TRUE(screen[i + 3].starts_with("             BROWN-FORSYTHE F = ")) << screen[i + 3];
     }
     EXPECT_EQ(screen[22], "");
   }
-  EXPECT_EQ(lines, 21);  // 7 samples: 21 pairs, none lost
+  EXPECT_EQ(pairs, 21);  // 7 samples: 21 pairs, none lost
 }
 
 // Tables of nine or ten columns take two screen rows a row: the line below

@@ -119,8 +119,8 @@ PairComparison ComparePair(const GroupSummary& a, const GroupSummary& b) {
   p.difference = a.mean - b.mean;
   Wide pooled = Divide((na - 1) * a.std_dev * a.std_dev + (nb - 1) * b.std_dev * b.std_dev,
                        na + nb - 2);
-  Wide spread = pooled * (Divide(1, na) + Divide(1, nb));
-  p.t_value = Divide(p.difference, SquareRoot(spread));
+  p.standard_error = SquareRoot(pooled * (Divide(1, na) + Divide(1, nb)));
+  p.t_value = Divide(p.difference, p.standard_error);
   p.df = nb + na - 2;
   p.pooled_variance = pooled;
   return p;

@@ -124,6 +124,7 @@ struct PairComparison {
   Wide t_value = 0;
   Wide df = 0;          ///< n_l + n_j - 2
   Wide pooled_variance = 0;  ///< s^2, for Cohen's d = D / s
+  Wide standard_error = 0;   ///< sqrt(s^2 (1/n_j + 1/n_l)), of D
 };
 
 /// Student's t for two independent samples with a pooled variance
