@@ -134,6 +134,24 @@ TEST(Coltab, SmallFixtureOnTheScreenAndInTheReportFile) {
   EXPECT_EQ(dir.Listing(), "SURVEY.TAB survey.dat");
 }
 
+// The report question takes a single key; an Enter typed after it, as
+// every other question wants, is part of that answer and does not answer
+// the first position with an empty line.
+TEST(Coltab, AnEnterAfterTheReportKeyIsPartOfTheAnswer) {
+  for (char report : {'N', 'Y'}) {
+    CurrentScratchFolder dir;
+    WriteFile("survey.dat", "012\r\n0 \r\n1\r\n");
+    const ColtabResult key_alone = RunWith(Keys("SURVEY.DAT", report, "1", "3", 1));
+    ColtabResult with_enter =
+        RunWith(Keys("SURVEY.DAT", report, "\n1", "3", 1));
+    ASSERT_TRUE(with_enter.returned) << report;
+    EXPECT_EQ(with_enter.pages, key_alone.pages) << report;
+    EXPECT_EQ(with_enter.pages[2][1],
+              "ENTER STARTING POSITION ON DATA RECORD FOR TABULATIONS  1");
+    EXPECT_EQ(with_enter.pages.size(), 5u) << report;
+  }
+}
+
 // One position tallied from one character per record (a record "-" is an
 // empty line): its counts line and percent line.
 TEST(Coltab, CountsPercentagesAndMedianOfAPosition) {

@@ -396,31 +396,33 @@ TEST(FileitDelete, ChoosesShowsAndMarks) {
 }
 
 // Every single-key yes/no question takes a lower-case y as yes, as every
-// other yes/no answer of the system does.
-TEST(FileitYesNo, ALowerCaseYIsYes) {
+// other yes/no answer of the system does; an Enter typed right after the
+// key, as every other question wants, is part of the answer.
+TEST(FileitYesNo, ALowerCaseYIsYesAndAnEnterAfterItIsPartOfIt) {
   struct Case {
     const char* what;
-    std::string keys;
+    std::string before, after;  // the keys around the y
     std::string shown;  // a row that only the yes leads to
     std::string file;
   } cases[] = {
-      {"the name again after a missing file", " NEW\n4\ny" + std::string("DATA\n4\n ") + kAbort,
+      {"the name again after a missing file", " NEW\n4\n", "DATA\n4\n " + kAbort,
        "FILE DATA CONTAINS  1  RECORDS", "AAAA\r\n"},
-      {"save after the end marker",
-       Open("DATA", "4") + "1\nBBBB\n**END\ny" + "2\nCOPY\n " + kAbort,
-       "FILE --COPY-- NOW CONTAINS  2  RECORDS.", "AAAA\r\n"},
-      {"the record to correct", Open("DATA", "4") + "4\n1\ny3\n0\n" + kAbort,
+      {"save after the end marker", Open("DATA", "4") + "1\nBBBB\n**END\n",
+       "2\nCOPY\n " + kAbort, "FILE --COPY-- NOW CONTAINS  2  RECORDS.", "AAAA\r\n"},
+      {"the record to correct", Open("DATA", "4") + "4\n1\n", "3\n0\n" + kAbort,
        "ENTER TYPE OF CHANGE -", "AAAA\r\n"},
-      {"abort", Open("DATA", "4") + "1\nBBBB\n**END\nN" + "6\ny",
+      {"abort", Open("DATA", "4") + "1\nBBBB\n**END\nN" + "6\n", "",
        "IS THIS WHAT YOU WANT?  (Y/N) y", "AAAA\r\n"},
   };
   for (const Case& c : cases) {
-    CurrentScratchFolder dir;
-    WriteFile("DATA", "AAAA\r\n");
-    FileitResult r = RunWith(c.keys);
-    EXPECT_TRUE(r.returned) << c.what;
-    EXPECT_EQ(CountRows(r, c.shown), 1) << c.what;
-    EXPECT_EQ(ReadFile("DATA"), c.file) << c.what;
+    for (const std::string enter : {"", "\n"}) {
+      CurrentScratchFolder dir;
+      WriteFile("DATA", "AAAA\r\n");
+      FileitResult r = RunWith(c.before + "y" + enter + c.after);
+      EXPECT_TRUE(r.returned) << c.what << enter.size();
+      EXPECT_EQ(CountRows(r, c.shown), 1) << c.what << enter.size();
+      EXPECT_EQ(ReadFile("DATA"), c.file) << c.what << enter.size();
+    }
   }
 }
 
@@ -536,11 +538,13 @@ TEST(FileitCorrect, TheMarkRules) {
 }
 
 // An empty answer to the type of change cannot be judged: the general error
-// report, then the procedure menu with the table as it was.
+// report, then the procedure menu with the table as it was. (The first
+// Enter after the Y is part of that single-key answer; the second is the
+// empty answer.)
 TEST(FileitErrors, TheGeneralReportLeadsBackToTheMenu) {
   CurrentScratchFolder dir;
   WriteFile("DATA", "AAAA\r\n");
-  FileitResult r = RunWith(Open("DATA", "4") + "4\n1\nY\n " + kRewrite);
+  FileitResult r = RunWith(Open("DATA", "4") + "4\n1\nY\n\n " + kRewrite);
   ASSERT_TRUE(r.returned);
   EXPECT_EQ(PageWith(r, "ERROR NUMBER  5             LINE  4"),
             FullScreen({"", "ENTER TYPE OF CHANGE -",

@@ -68,7 +68,24 @@ class Console {
   void Pause(int milliseconds) { display().Pause(milliseconds); }
 
   /// Waits for one key without echo. Throws InputEnded at the end of input.
-  Key WaitKey() { return keyboard_->WaitKey(screen_); }
+  Key WaitKey() {
+    Key key = keyboard_->WaitKey(screen_);
+    if (enter_may_follow_) {
+      enter_may_follow_ = false;
+      if (key == kKeyEnter) key = keyboard_->WaitKey(screen_);
+    }
+    return key;
+  }
+  /// A single-key answer: waits for one key without echo. The habit of
+  /// every other question is the answer and then Enter, so an Enter pressed
+  /// as the very next key is part of this answer, and no later question
+  /// takes it for an empty line. (An Enter that is itself the answer takes
+  /// nothing after it.)
+  Key AnswerKey() {
+    Key key = WaitKey();
+    enter_may_follow_ = key != kKeyEnter;
+    return key;
+  }
 
   /// Prints the prompt at the cursor (no fit rule), "? " unless kNone, and
   /// reads one typed line (at most 255 characters; Backspace and the left
@@ -121,6 +138,9 @@ class Console {
   Keyboard* keyboard_;
   std::string piece_;  // reused buffer for printed pieces
   std::string answer_; // the last numeric answer, which parsed numbers view
+  /// The last key was a single-key answer: an Enter straight after it
+  /// belongs to it.
+  bool enter_may_follow_ = false;
   /// The rows the last answer took (its prompt's row to the row its echo
   /// ended on), as they stood after that many scrolls.
   struct AnswerRows {

@@ -61,7 +61,7 @@ void PrintPause(System& sys) {
 
 Key ReadKeyEchoClear(System& sys) {
   Console& con = sys.con;
-  Key key = con.WaitKey();
+  Key key = con.AnswerKey();
   if (key >= 32 && key <= 126) {
     con.PrintText(std::string(1, static_cast<char>(key)));
   }

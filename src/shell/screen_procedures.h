@@ -22,6 +22,8 @@ void WaitSpaceBar(System& sys);
 /// beeps and leaves the screen as it is. Clears the screen.
 void PrintPause(System& sys);
 /// Waits for one key, prints it and a line end, clears the screen. The key.
+/// It is a single-key answer (Console::AnswerKey): an Enter pressed right
+/// after it is part of it.
 Key ReadKeyEchoClear(System& sys);
 void SkipThreeLines(System& sys);
 /// Judges the first character of an answer: yes, no, or neither (with

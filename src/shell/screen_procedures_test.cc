@@ -167,5 +167,39 @@ TEST(ReadKeyEchoClear, EchoesTheKeyThenClears) {
   EXPECT_EQ(t.out.str(), "Y\n\f\n");
 }
 
+// The key is the answer, and an Enter pressed as the very next key is
+// part of it: the next wait sees the key after that Enter. Only one Enter
+// goes, and only right after a key that was not itself Enter.
+TEST(ReadKeyEchoClear, AnEnterRightAfterTheKeyIsPartOfTheAnswer) {
+  struct Case {
+    const char* keys;
+    Key answer, next;
+  } cases[] = {
+      {"YX", 'Y', 'X'},
+      {"Y\nX", 'Y', 'X'},
+      {"Y\n\n", 'Y', kKeyEnter},
+      {"\n\n", kKeyEnter, kKeyEnter},
+  };
+  for (const Case& c : cases) {
+    TestSystem t(c.keys);
+    Key answer = 0;
+    Key next = 0;
+    ASSERT_TRUE(t.Run([&](System& s) {
+      answer = ReadKeyEchoClear(s);
+      next = s.con.WaitKey();
+    })) << c.keys;
+    EXPECT_EQ(answer, c.answer) << c.keys;
+    EXPECT_EQ(next, c.next) << c.keys;
+  }
+  // A typed line after the answer starts with the key after the Enter.
+  TestSystem line("N\n12\n");
+  std::string typed;
+  ASSERT_TRUE(line.Run([&](System& s) {
+    ReadKeyEchoClear(s);
+    typed = s.con.AskLine("POSITION");
+  }));
+  EXPECT_EQ(typed, "12");
+}
+
 }  // namespace
 }  // namespace korvale
