@@ -1,7 +1,9 @@
 #include "procedures/correl.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -170,29 +172,40 @@ void PrintMeansTable(System& sys, const CorrelationFigures& f) {
   PrintPause(sys);
 }
 
-template <size_t kLines>
-void PrintHeading(System& sys, const std::string_view (&lines)[kLines]) {
+void PrintHeading(System& sys, std::span<const std::string_view> lines) {
   for (std::string_view line : lines) sys.con.PrintLine(line);
+}
+
+// Every pair j < k of the nv variables in order, under the heading. A page
+// ends once the cursor has passed the last table row, and the next pair
+// starts a fresh page under the heading again: a page ends only before a
+// pair that follows, so that none holds the heading alone.
+void PrintPairTable(System& sys, std::span<const std::string_view> heading, size_t nv,
+                    const std::function<void(size_t, size_t)>& print_pair) {
+  PrintHeading(sys, heading);
+  bool page_full = false;
+  for (size_t j = 0; j + 1 < nv; ++j) {
+    for (size_t k = j + 1; k < nv; ++k) {
+      if (page_full) {
+        PrintPause(sys);
+        PrintHeading(sys, heading);
+      }
+      print_pair(j, k);
+      page_full = sys.con.screen().row() > kLastTableRow;
+    }
+  }
 }
 
 void PrintRegressionTable(System& sys, const CorrelationFigures& f) {
   Console& con = sys.con;
-  PrintHeading(sys, kRegressionHeading);
-  size_t nv = f.means.size();
-  for (size_t j = 0; j + 1 < nv; ++j) {
-    for (size_t k = j + 1; k < nv; ++k) {
-      con.PrintTemplate(kRegressionRow, {AsSingle(j + 1), AsSingle(k + 1),
-                                         f.intercepts[j][k], f.slopes[j][k]});
-      con.LineEnd();
-      con.PrintTemplate(kRegressionRow, {AsSingle(k + 1), AsSingle(j + 1),
-                                         f.intercepts[k][j], f.slopes[k][j]});
-      con.LineEnd();
-      if (con.screen().row() > kLastTableRow) {
-        PrintPause(sys);
-        PrintHeading(sys, kRegressionHeading);
-      }
-    }
-  }
+  PrintPairTable(sys, kRegressionHeading, f.means.size(), [&](size_t j, size_t k) {
+    con.PrintTemplate(kRegressionRow, {AsSingle(j + 1), AsSingle(k + 1),
+                                       f.intercepts[j][k], f.slopes[j][k]});
+    con.LineEnd();
+    con.PrintTemplate(kRegressionRow, {AsSingle(k + 1), AsSingle(j + 1),
+                                       f.intercepts[k][j], f.slopes[k][j]});
+    con.LineEnd();
+  });
   PrintPause(sys);
 }
 
@@ -209,20 +222,12 @@ void PrintCorrelationProbability(System& sys, const CorrelationFigures& f, size_
 
 void PrintCorrelationTable(System& sys, const CorrelationFigures& f) {
   Console& con = sys.con;
-  PrintHeading(sys, kCorrelationHeading);
-  size_t nv = f.means.size();
-  for (size_t j = 0; j + 1 < nv; ++j) {
-    for (size_t k = j + 1; k < nv; ++k) {
-      con.PrintTemplate(kCorrelationRow,
-                        {AsSingle(j + 1), AsSingle(k + 1), f.correlations[j][k]});
-      con.LineEnd();
-      if (sys.settings.p_values) PrintCorrelationProbability(sys, f, j, k);
-      if (con.screen().row() > kLastTableRow) {
-        PrintPause(sys);
-        PrintHeading(sys, kCorrelationHeading);
-      }
-    }
-  }
+  PrintPairTable(sys, kCorrelationHeading, f.means.size(), [&](size_t j, size_t k) {
+    con.PrintTemplate(kCorrelationRow,
+                      {AsSingle(j + 1), AsSingle(k + 1), f.correlations[j][k]});
+    con.LineEnd();
+    if (sys.settings.p_values) PrintCorrelationProbability(sys, f, j, k);
+  });
 }
 
 }  // namespace

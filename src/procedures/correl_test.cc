@@ -318,22 +318,18 @@ std::vector<std::pair<int, int>> PairsOf(const Rows& body, size_t heading) {
   return pairs;
 }
 
+// Ten variables page their 90 regression rows 18 a page and their 45
+// correlations 17 a page, or 9 pairs a page with the added line of each
+// under --p-values. Five full pages end either table exactly: a page ends
+// only before a pair that follows, so none holds the heading alone.
 TEST(Correl, TenVariablesGive90RegressionRowsAnd45CorrelationRowsInPages) {
   std::vector<std::vector<std::string>> scores;
-  for (int i = 1; i <= 3; ++i) {
+  for (int i = 1; i <= 4; ++i) {
     std::vector<std::string> row;
-    for (int j = 1; j <= 10; ++j) row.push_back(std::to_string(i * i * j % 11));
+    for (int j = 1; j <= 10; ++j) row.push_back(std::to_string(i * i * j % 11 + i));
     scores.push_back(row);
   }
-  TestSystem t(TypedRun("10", "3", scores) + "Y\n" + std::string(10, ' ') + "N\n");
-  ASSERT_TRUE(t.Run(RunCorrel));
-  std::vector<Rows> screens = PauseScreens(t);
-  // The means; the regressions, 9 pairs a page and the heading alone after
-  // the last full page; the correlations, 17 rows a page.
-  ASSERT_EQ(screens.size(), 1u + 6u + 3u);
-  EXPECT_EQ(Body(screens[0]).size(), 2u + 10u);
-  std::vector<std::pair<int, int>> regressions, correlations, expected_regressions,
-      expected_correlations;
+  std::vector<std::pair<int, int>> expected_regressions, expected_correlations;
   for (int j = 1; j < 10; ++j) {
     for (int k = j + 1; k <= 10; ++k) {
       expected_regressions.push_back({j, k});
@@ -341,23 +337,43 @@ TEST(Correl, TenVariablesGive90RegressionRowsAnd45CorrelationRowsInPages) {
       expected_correlations.push_back({j, k});
     }
   }
-  const size_t regression_rows[] = {18, 18, 18, 18, 18, 0};
-  for (size_t p = 0; p < 6; ++p) {
-    Rows body = Body(screens[1 + p]);
-    EXPECT_EQ(Top(body, 2), kRegressionHeading) << "page " << p;
-    EXPECT_EQ(body.size(), 2 + regression_rows[p]) << "page " << p;
-    for (auto jk : PairsOf(body, 2)) regressions.push_back(jk);
+  struct Case {
+    bool p_values;
+    std::vector<size_t> correlation_rows;  // a page's rows below the heading
+  } cases[] = {
+      {false, {17, 17, 11}},
+      {true, {18, 18, 18, 18, 18}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.p_values ? "with --p-values" : "without");
+    const size_t pages = 1 + 5 + c.correlation_rows.size();
+    TestSystem t(TypedRun("10", "4", scores) + "Y\n" + std::string(pages, ' ') + "N\n");
+    t.sys.settings.p_values = c.p_values;
+    ASSERT_TRUE(t.Run(RunCorrel));
+    EXPECT_TRUE(t.keyboard.exhausted());
+    std::vector<Rows> screens = PauseScreens(t);
+    ASSERT_EQ(screens.size(), pages);
+    EXPECT_EQ(Body(screens[0]).size(), 2u + 10u);
+    std::vector<std::pair<int, int>> regressions, correlations;
+    for (size_t p = 0; p < 5; ++p) {
+      Rows body = Body(screens[1 + p]);
+      EXPECT_EQ(Top(body, 2), kRegressionHeading) << "page " << p;
+      EXPECT_EQ(body.size(), 2u + 18u) << "page " << p;
+      for (auto jk : PairsOf(body, 2)) regressions.push_back(jk);
+    }
+    for (size_t p = 0; p < c.correlation_rows.size(); ++p) {
+      Rows body = Body(screens[6 + p]);
+      EXPECT_EQ(Top(body, 3), kCorrelationHeading) << "page " << p;
+      EXPECT_EQ(body.size(), 3 + c.correlation_rows[p]) << "page " << p;
+      Rows pair_rows;  // without the added lines ("1 VS 2 ...")
+      for (size_t i = 3; i < body.size(); ++i) {
+        if (body[i].find(" VS ") == std::string::npos) pair_rows.push_back(body[i]);
+      }
+      for (auto jk : PairsOf(pair_rows, 0)) correlations.push_back(jk);
+    }
+    EXPECT_EQ(regressions, expected_regressions);
+    EXPECT_EQ(correlations, expected_correlations);
   }
-  const size_t correlation_rows[] = {17, 17, 11};
-  for (size_t p = 0; p < 3; ++p) {
-    Rows body = Body(screens[7 + p]);
-    EXPECT_EQ(Top(body, 3), kCorrelationHeading) << "page " << p;
-    EXPECT_EQ(body.size(), 3 + correlation_rows[p]) << "page " << p;
-    for (auto jk : PairsOf(body, 3)) correlations.push_back(jk);
-  }
-  EXPECT_EQ(regressions, expected_regressions);
-  EXPECT_EQ(correlations, expected_correlations);
-  EXPECT_TRUE(t.keyboard.exhausted());
 }
 
 TEST(Correl, LargeOffsetsAndAConstantVariableInTheReport) {
