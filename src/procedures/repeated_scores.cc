@@ -17,7 +17,8 @@ void ShapeRepeatedSet(SampleSet& set, Single count, Single size) {
 }
 
 DataSource ObtainRepeatedScores(System& sys, Single count, Single size,
-                                std::function<void()> enter, SampleFileCheck check) {
+                                std::function<void()> enter, SampleFileCheck check,
+                                TableAdjustment adjust_table) {
   ShapeRepeatedSet(sys.samples, count, size);
   DataDialogue dialogue{
       .type =
@@ -27,6 +28,7 @@ DataSource ObtainRepeatedScores(System& sys, Single count, Single size,
             OfferReviewEdit(sys);
           },
       .check = std::move(check),
+      .adjust_table = std::move(adjust_table),
   };
   return ObtainSampleData(sys, dialogue);
 }

@@ -27,9 +27,11 @@ void ShapeRepeatedSet(SampleSet& set, Single count, Single size);
 /// the set is shaped to `count` samples of `size` cases (the shape a loaded
 /// table is read within), then the disk question. Typed: the set is shaped
 /// afresh, `enter` takes every score into it, and the review follows.
-/// Loaded: a file that `check` refuses is reported and the name asked again.
+/// Loaded: a file that `check` refuses is reported and the name asked again;
+/// a table's set goes through `adjust_table` once the check has passed.
 DataSource ObtainRepeatedScores(System& sys, Single count, Single size,
-                                std::function<void()> enter, SampleFileCheck check);
+                                std::function<void()> enter, SampleFileCheck check,
+                                TableAdjustment adjust_table = {});
 
 /// Whether every sample of the set has the size of sample 1, that size lies
 /// within min_size..max_size, and every sample holds its scores. A loaded

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ struct SavingProgram {
   int most_rows;
   bool equal_columns;  // every column as long as the others
   std::function<std::string(size_t columns, size_t rows)> before;
+  // The set holds rankings (SPEARM), which a table's load ranks again to
+  // the same ranks, saying so on the load screen.
+  bool ranks = false;
 };
 
 std::string Count(size_t n) { return std::to_string(n) + "\n"; }
@@ -73,7 +77,7 @@ const std::vector<SavingProgram>& SavingPrograms() {
       {"CORREL", 9, "VARIABLE", 10, false, 250, true,
        [](size_t c, size_t r) { return " " + Count(c) + Count(r) + "Y\n"; }},
       {"SPEARM", 10, "VARIABLE", 2, true, 100, true,
-       [](size_t, size_t r) { return " " + Count(r) + "Y\n"; }},
+       [](size_t, size_t r) { return " " + Count(r) + "Y\n"; }, true},
       {"TTESTR", 15, "TIME", 2, true, 250, true,
        [](size_t, size_t r) { return " " + Count(r) + "Y\n"; }},
   };
@@ -96,6 +100,10 @@ Columns RandomSet(std::mt19937& rng, const SavingProgram& p) {
   for (std::vector<Single>& column : set) {
     column.resize(p.equal_columns ? rows : length());
     for (Single& x : column) x = RandomScore(rng);
+    if (p.ranks) {
+      std::iota(column.begin(), column.end(), Single{1});
+      std::shuffle(column.begin(), column.end(), rng);
+    }
   }
   return set;
 }
@@ -122,6 +130,13 @@ SampleSet Load(const SavingProgram& p, const std::string& name) {
   SetUpSampleSet(t.sys, p.label, p.exact_columns ? p.most_columns : 20, p.most_rows);
   EXPECT_TRUE(t.Run([](System& s) { LoadSampleSet(s); })) << name;
   return t.sys.samples;
+}
+
+// The run with the load screen's line of a table ranked taken out.
+std::string Unranked(std::string text) {
+  const std::string line = "THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK.";
+  if (size_t at = text.find(line); at != std::string::npos) text.erase(at, line.size());
+  return text;
 }
 
 std::string Unnamed(std::string text, const std::string& name) {
@@ -165,7 +180,7 @@ TEST(SaveRoundTrip, EveryProgramsRandomSetsLoadBackAndRunAsSavedInEachForm) {
         t.Run([&](System& sys) { RunProgram(sys, Programs(), p.entry); });
         EXPECT_FALSE(Reports(t).empty()) << p.code << " " << name << " shows no report\n"
                                               << t.Transcript();
-        runs.push_back(Unnamed(t.Transcript(), name));
+        runs.push_back(Unnamed(p.ranks ? Unranked(t.Transcript()) : t.Transcript(), name));
       }
       EXPECT_EQ(runs[1], runs[0]) << p.code << " .CSV round " << round;
       EXPECT_EQ(runs[2], runs[0]) << p.code << " .TSV round " << round;

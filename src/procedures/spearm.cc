@@ -1,6 +1,8 @@
 #include "procedures/spearm.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <string>
 #include <string_view>
 
@@ -66,8 +68,16 @@ void EnterRanks(System& sys, Single n) {
   }
 }
 
+// A table's columns are scores as they were measured, not the ranks a user
+// types: each is ranked before it is kept.
+std::string RankTableColumns(SampleSet& set) {
+  for (std::vector<Single>& column : set.scores) column = MeanRanks(column);
+  return "THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK.";
+}
+
 // The disk question until the ranks are in memory and reviewed: typed, or
-// loaded from a file of two variables of the n cases asked for.
+// loaded from a file of two variables of the n cases asked for (a table's
+// scores ranked).
 DataSource ObtainRanks(System& sys, Single n) {
   // Fewer cases than asked would be ranked as 0, more would be dropped:
   // either way rho would not be that of the file, which is refused as soon
@@ -78,7 +88,8 @@ DataSource ObtainRanks(System& sys, Single n) {
       [cases](const SampleSet& set) -> std::string {
         if (set.count == kVariables && SamplesOfEqualSize(set, cases, cases)) return "";
         return "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF" + FormatFree(cases) + "RANKS EACH.";
-      });
+      },
+      RankTableColumns);
 }
 
 void PrintHeading(Console& con) {
@@ -104,6 +115,25 @@ void PrintCaseList(System& sys, std::span<const Single> first,
 }
 
 }  // namespace
+
+std::vector<Single> MeanRanks(std::span<const Single> scores) {
+  // Positions in order of their scores; a table holds fewer than 2^32.
+  std::vector<uint32_t> order(scores.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return scores[a] < scores[b]; });
+  std::vector<Single> ranks(scores.size());
+  for (size_t first = 0; first < order.size();) {
+    size_t last = first;
+    while (last + 1 < order.size() && scores[order[last + 1]] == scores[order[first]]) ++last;
+    // The ranks first + 1 .. last + 1 shared: their mean, a whole number
+    // or a half, exact in a Single below 2^23.
+    const Single rank = Keep((static_cast<Wide>(first) + last) / 2 + 1);
+    for (size_t i = first; i <= last; ++i) ranks[order[i]] = rank;
+    first = last + 1;
+  }
+  return ranks;
+}
 
 SpearmanFigures ComputeSpearman(std::span<const Single> first,
                                 std::span<const Single> second) {

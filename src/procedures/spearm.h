@@ -1,11 +1,13 @@
 #pragma once
 // SPEARM: Spearman's rank correlation of two rankings of the same cases.
-// The user gives the ranks (the program ranks nothing itself and corrects
-// no ties); the report lists every case with its two ranks, their
+// The user types the ranks (the program ranks nothing typed and corrects
+// no ties); a table's columns are scores, which it ranks, ties taking
+// their mean rank. The report lists every case with its two ranks, their
 // difference and its square, then rho and the t value that tests it
 // against zero.
 
 #include <span>
+#include <vector>
 
 #include "shell/system.h"
 
@@ -26,6 +28,11 @@ struct SpearmanFigures {
 /// ranks outside 1..N make rho pass -1.
 SpearmanFigures ComputeSpearman(std::span<const Single> first,
                                 std::span<const Single> second);
+
+/// The ranks of `scores`, 1 for the lowest, equal scores each taking the
+/// mean of the ranks they share (R's rank(), ties.method "average"): 10,
+/// 20, 20, 5 rank 2, 3.5, 3.5, 1. Exact for any count a table holds.
+std::vector<Single> MeanRanks(std::span<const Single> scores);
 
 /// Entry 10 of the main menu.
 void RunSpearm(System& sys);

@@ -83,6 +83,60 @@ TEST(Spearman, RankingsThatCannotBeTested) {
   }
 }
 
+TEST(Spearman, MeanRanksShareTheRanksOfTies) {
+  struct Case {
+    std::vector<Single> scores, ranks;
+  } cases[] = {
+      {{10, 20, 20, 5}, {2, 3.5f, 3.5f, 1}},
+      {{3, 3, 3}, {2, 2, 2}},
+      {{-1.5f, 7, 0.25f, 7, 7, -1.5f}, {1.5f, 5, 3, 5, 5, 1.5f}},
+      {{42}, {1}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MeanRanks(c.scores), c.ranks);
+}
+
+// A table holds scores, which SPEARM ranks and says so; the system's own
+// file holds ranks, used as they stand. Without ties the figure is R's
+// cor(x, y, method = "spearman"); with ties it is the program's formula on
+// the mean ranks, which R's Pearson correlation of them passes in the third
+// decimal.
+TEST(Spearm, ATablesScoresAreRankedAndAFilesRanksAreNot) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string count;
+    std::string result;
+  };
+  const std::string kRanked = "THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK.";
+  const std::vector<Case> cases = {
+      // R: cor(c(1.5, 3.2, 2.7, 8.1, 5.5), c(10, 20, 30, 50, 40),
+      // method = "spearman") is 0.9.
+      {"scores without ties", "XY.CSV", "5",
+       "     SPEARMAN RHO =    0.9000        T VALUE =    3.5762"},
+      // R: write.csv(mtcars[c("mpg", "hp")]); cor(mtcars$mpg, mtcars$hp,
+      // method = "spearman") is -0.8947.
+      {"R's mtcars, ties in both", "MTCARS.CSV", "32",
+       "     SPEARMAN RHO =   -0.8907        T VALUE =  -10.7301"},
+      // 2, 4, 6, 8 and 4, 2, 6, 8 as ranks: rho 1 - 6 * 8 / 60. As a table
+      // they would rank 1, 2, 3, 4 and 2, 1, 3, 4: 0.8.
+      {"ranks in the system's own file", "R.DAT", "4",
+       "     SPEARMAN RHO =    0.2000        T VALUE =    0.2887"},
+  };
+  CurrentScratchFolder dir;
+  WriteFile("XY.CSV", "X,Y\n1.5,10\n3.2,20\n2.7,30\n8.1,50\n5.5,40\n");
+  WriteFile("MTCARS.CSV",
+            ReadFile(std::string(KORVALE_SOURCE_DIR) + "/testdata/r/mtcars_mpg_hp.csv"));
+  WriteSampleFile(dir, "R.DAT", "RANKS", {{2, 4, 6, 8}, {4, 2, 6, 8}});
+  for (const Case& c : cases) {
+    TestSystem t(" " + c.count + "\nY\n" + c.name + "\n N\n   ");
+    t.Run(RunSpearm);
+    const std::string transcript = t.Transcript();
+    EXPECT_EQ(CountLines(transcript, kRanked), c.name.ends_with(".CSV") ? 1 : 0) << c.what;
+    EXPECT_EQ(CountLines(transcript, c.result), 1) << c.what << "\n" << transcript;
+  }
+}
+
 TEST(Spearm, TypedRanksGiveTheWorkedReport) {
   // A count that is not whole asks for its whole part and computes with
   // the cases held.

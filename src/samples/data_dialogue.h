@@ -26,6 +26,9 @@ struct DataDialogue {
   /// The program's judgement of a file read whole (see LoadSampleFile);
   /// none: every file the sample set holds.
   SampleFileCheck check = {};
+  /// The program's change of a set read from a table (see LoadSampleSet);
+  /// none: a table's columns are kept as read.
+  TableAdjustment adjust_table = {};
   /// A load of the program's own in place of LoadSampleFile and the review
   /// (INTRVL's grouped data, read in title-only mode): false when the user
   /// gave no name.

@@ -281,12 +281,15 @@ void PrintTableRefusal(System& sys, std::string_view name, const UnusableTable& 
 // The set of a sample file of the system's own layout, the title line
 // shown; in title-only mode the file handed over after its title line.
 // A table's name decides the other way: its columns read whole. Nothing
-// when the user gave no name.
+// when the user gave no name. A set of a table that the check passes goes
+// through `adjust`, whose line follows the count on the load screen.
 std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
                                            const SampleFileCheck& check,
-                                           const TableShape& shape) {
+                                           const TableShape& shape,
+                                           const TableAdjustment& adjust = {}) {
   Console& con = sys.con;
   for (;;) {
+    std::string adjusted;
     con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
     std::string name = con.AskText("");
     if (IsBlank(name)) {
@@ -328,6 +331,7 @@ std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
         con.PrintLine(kLoadWayOut);
         continue;
       }
+      if (loaded.from_table && adjust) adjusted = adjust(loaded);
       sys.samples = std::move(loaded);
       sys.data_title = std::move(title);
     } catch (const RunTimeError& error) {
@@ -341,6 +345,7 @@ std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
       continue;
     }
     PrintInputCompleted(sys);
+    if (!adjusted.empty()) con.PrintLine(adjusted);
     sys.on_disk_flag = true;
     WaitSpaceBar(sys);
     return SampleFileBody{};
@@ -436,9 +441,9 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& c
   return body ? std::move(body->file) : nullptr;
 }
 
-bool LoadSampleSet(System& sys, const SampleFileCheck& check) {
+bool LoadSampleSet(System& sys, const SampleFileCheck& check, const TableAdjustment& adjust) {
   std::string typed_name;
-  return LoadDialogue(sys, typed_name, check, TableShapeOf(sys.samples)).has_value();
+  return LoadDialogue(sys, typed_name, check, TableShapeOf(sys.samples), adjust).has_value();
 }
 
 SampleFileBody LoadSampleBody(System& sys, std::string& typed_name, const TableShape& shape) {
