@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "procedures/sample_statistics.h"
+#include "procedures/variance_assumptions.h"
 #include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
 #include "shell/probabilities.h"
@@ -131,6 +132,15 @@ void PrintRatioProbabilities(System& sys, const RepeatedMeasuresSummary& s) {
       sys.con,
       ProbabilityLine("          TREATMENTS", FProbability(t.f, t.df, error.df),
                       {EffectText("PARTIAL ETA SQUARED", EtaSquared(t.ss, t.ss + error.ss))}));
+  if (s.epsilon) {
+    // The treatments' F on both degrees of freedom times epsilon: the test
+    // corrected for differences between treatments that do not vary alike.
+    const Wide df1 = *s.epsilon * t.df, df2 = *s.epsilon * error.df;
+    PrintAddedLine(sys.con,
+                   ProbabilityLine(EffectText("          GREENHOUSE-GEISSER EPS.", s.epsilon) +
+                                       "   " + DegreesPairText(df1, df2),
+                                   FProbability(t.f, df1, df2)));
+  }
   PrintAddedLine(sys.con,
                  ProbabilityLine("          SUBJECTS  ",
                                  FProbability(s.wide_subjects.f, s.wide_subjects.df, error.df)));
@@ -188,6 +198,7 @@ RepeatedMeasuresMeans SumRepeatedMeasures(const CaseScores& scores, Single k,
   // formulas then leave an interaction even for additive scores.
   m.additive = static_cast<Wide>(treatments) == m.k &&
                static_cast<Wide>(subjects) == m.n && IsAdditive(scores, treatments, subjects);
+  m.epsilon = GreenhouseGeisserEpsilon(scores, treatments, subjects);
   return m;
 }
 
@@ -215,6 +226,7 @@ RepeatedMeasuresSummary SummarizeRepeatedMeasures(const RepeatedMeasuresMeans& m
   s.wide_treatments = {ss_treatments, df_treatments, f_treatments};
   s.wide_subjects = {ss_subjects, df_subjects, f_subjects};
   s.wide_interaction = {ss_interaction, df_interaction, 0};
+  s.epsilon = m.epsilon;
   return s;
 }
 

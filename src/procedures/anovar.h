@@ -5,6 +5,7 @@
 // total sum of squares into treatments, subjects and their interaction,
 // the error term of both F ratios.
 
+#include <optional>
 #include <vector>
 
 #include "procedures/repeated_scores.h"
@@ -33,6 +34,9 @@ struct RepeatedMeasuresMeans {
   /// treatment's, exactly: the interaction is 0, whatever residue the sums
   /// of squares leave.
   bool additive = false;
+  /// The Greenhouse-Geisser epsilon of the treatments' scores (see
+  /// GreenhouseGeisserEpsilon), for the corrected P of --p-values.
+  std::optional<Wide> epsilon;
 };
 
 /// Sums and means of K treatments of N subjects: scores[j][i] is subject
@@ -65,6 +69,7 @@ struct RepeatedMeasuresSummary {
   WideRatio wide_treatments;
   WideRatio wide_subjects;
   WideRatio wide_interaction;  ///< the error term; its f is 0
+  std::optional<Wide> epsilon;  ///< Greenhouse-Geisser, from the means' sums
 };
 
 /// The summary table from the sums, every step wide: CT = G^2/KN,

@@ -133,13 +133,19 @@ std::vector<Report> Reports() {
          "             WELCH'S T = -3.6742   D.F. = 4   P = 0.0213"},
         {"             WELCH'S T = -3.6742   D.F. = 4   P = 0.0213",
          "             BROWN-FORSYTHE F = 0.0000   D.F. = 1, 4   P = 1.0000"}}},
+      // t.test(c(2, 4, 6), c(1, 2, 3), paired = TRUE)$conf.int -0.484138 4.484138
       {"TTESTR", RunTtestr, " 3\nN\n1\n2\n2\n4\n3\n6\nN\n N\n",
        {{"          T VALUE                                    3.46410",
-         "          D.F. = 2   P = 0.0742   COHEN'S D = 2.0000"}}},  // p 0.074179900
+         "          D.F. = 2   P = 0.0742   COHEN'S D_Z = 2.0000"},  // p 0.074179900
+        {"          D.F. = 2   P = 0.0742   COHEN'S D_Z = 2.0000",
+         "          95% CI -0.4841 TO 4.4841"}}},
+      // Two treatments have one difference: epsilon is 1.
       {"ANOVAR", RunAnovar, " 2\n3\nN\n1\n2\n2\n4\n3\n6\nN\nN\n   N\n",
        {{"          TOTAL             16.00    5",  // p 0.074179900 and 0.1
          "          TREATMENTS   P = 0.0742   PARTIAL ETA SQUARED = 0.8571"},
         {"          TREATMENTS   P = 0.0742   PARTIAL ETA SQUARED = 0.8571",
+         "          GREENHOUSE-GEISSER EPS. = 1.0000   D.F. = 1, 2   P = 0.0742"},
+        {"          GREENHOUSE-GEISSER EPS. = 1.0000   D.F. = 1, 2   P = 0.0742",
          "          SUBJECTS     P = 0.1000"}}},
       {"ANOVA2", RunAnova2, " N\n2\n2\nY\n2\n1\n3\n2\n4\n5\n7\n8\n10\nN\nN\n   N\n",
        {{"TOTAL            68.0000       7",  // p 0.007490434, 0.116116524, 0.373900966
@@ -245,6 +251,26 @@ TEST(PValues, FiguresAgreeWithR) {
         "             95% CI 2.4438 TO 6.8419",
         "             WELCH'S T = 5.2911   D.F. = 18.5   P < 0.0001",
         "             BROWN-FORSYTHE F = 0.6873   D.F. = 1, 19   P = 0.4174"}},
+      // R's sleep: extra of group 2 against group 1, paired.
+      // t.test(y, x, paired = TRUE): t 4.0621, df 9, p 0.002833, conf.int
+      // 0.7001142 2.4598858; mean(y - x) / sd(y - x) = 1.284558.
+      {"TTESTR", RunTtestr,
+       " 10\nN\n0.7 1.9\n-1.6 0.8\n-0.2 1.1\n-1.2 0.1\n-0.1 -0.1\n3.4 4.4\n3.7 5.5\n"
+       "0.8 1.6\n0 4.6\n2 3.4\nN\n N\n",
+       {"          T VALUE                                    4.06213",
+        "          D.F. = 9   P = 0.0028   COHEN'S D_Z = 1.2846",
+        "          95% CI 0.7001 TO 2.4599"}},
+      // Six subjects under three treatments. X the subjects by treatments:
+      // S <- cov(X); H <- diag(3) - 1/3; D <- H %*% S %*% H;
+      // eps <- sum(diag(D))^2 / (2 * sum(D^2)) = 0.5386814; the treatments'
+      // F of anova(lm(y ~ tr + subj)) 2.366548, pf(F, 2, 10, lower.tail =
+      // FALSE) 0.1440555, pf(F, 2 * eps, 10 * eps, lower.tail = FALSE)
+      // 0.1813190 on 1.077363, 5.386814 D.F.; partial eta squared
+      // 14.778 / (14.778 + 31.222).
+      {"ANOVAR", RunAnovar,
+       " 3\n6\nN\n3\n5\n4\n7\n6\n9\n2\n6\n3\n8\n12\n10\n5\n4\n9\n6\n10\n7\nN\nN\n   N\n",
+       {"          TREATMENTS   P = 0.1441   PARTIAL ETA SQUARED = 0.3213",
+        "          GREENHOUSE-GEISSER EPS. = 0.5387   D.F. = 1.077, 5.387   P = 0.1813"}},
       {"ANOVA1", RunAnova1, TypedSamples(kMpgByCyl, 2),
        {"  TOTAL                   1126.05      31",
         "  BETWEEN GROUPS   P < 0.0001   ETA SQUARED = 0.7325",

@@ -76,16 +76,14 @@ std::vector<std::string> PairLines(System& sys, std::span<const GroupSummary> gr
       ProbabilityLine(lead, TwoSidedTProbability(p.t_value, p.df),
                       {holm ? "HOLM " + ProbabilityText(*holm) : "",
                        EffectText("COHEN'S D", CohensD(p.difference, std::sqrt(p.pooled_variance)))}),
-      indent + IntervalText(TInterval(p.difference, p.standard_error, p.df)),
+      IntervalLine(indent, TInterval(p.difference, p.standard_error, p.df)),
       welch ? ProbabilityLine(EffectText(indent + "WELCH'S T", welch->t) + "   D.F. = " +
                                   DegreesText(welch->df),
                               TwoSidedTProbability(welch->t, welch->df))
             : "",
       FRatioLine(indent + "BROWN-FORSYTHE F", BrownForsytheF(scores)),
   };
-  std::erase_if(lines, [&indent](const std::string& line) {
-    return line.empty() || line == indent;
-  });
+  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
   return lines;
 }
 

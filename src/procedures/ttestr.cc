@@ -178,6 +178,7 @@ PairedTTest ComputePairedTTest(std::span<const Single> first,
   result.df = wide_n - 1;
   result.difference_mean = difference.mean;
   result.difference_std_dev = difference.std_dev;
+  result.difference_std_error = difference.std_error;
   if (difference.std_error != 0) {
     result.wide_t = difference.mean / difference.std_error;
     result.t = Keep(*result.wide_t);
@@ -203,10 +204,14 @@ void PrintPairedTTestReport(System& sys, const PairedTTest& f) {
   con.PrintTemplate(kTValueRow, {f.t});
   con.LineEnd();
   if (sys.settings.p_values && f.wide_t) {
+    // The d of the differences (d_z): their mean over their own standard
+    // deviation, not over that of either time.
     PrintAddedLine(
         sys.con, ProbabilityLine(
                      "          D.F. = " + DegreesText(f.df), TwoSidedTProbability(*f.wide_t, f.df),
-                     {EffectText("COHEN'S D", CohensD(f.difference_mean, f.difference_std_dev))}));
+                     {EffectText("COHEN'S D_Z", CohensD(f.difference_mean, f.difference_std_dev))}));
+    PrintAddedLine(sys.con, IntervalLine("          ", TInterval(f.difference_mean,
+                                                                  f.difference_std_error, f.df)));
   }
   SkipThreeLines(sys);
   PrintPause(sys);

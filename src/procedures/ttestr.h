@@ -31,6 +31,7 @@ struct PairedTTest {
   Wide df = 0;
   Wide difference_mean = 0;
   Wide difference_std_dev = 0;
+  Wide difference_std_error = 0;  ///< of the mean difference, for its interval
 };
 
 /// The paired t-test of the cases first[i], second[i] (spans of equal

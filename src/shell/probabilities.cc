@@ -296,6 +296,11 @@ std::string IntervalText(std::optional<Interval> interval) {
   return "95% CI " + Fixed4(interval->low) + " TO " + Fixed4(interval->high);
 }
 
+std::string IntervalLine(std::string_view lead, std::optional<Interval> interval) {
+  if (!interval) return "";
+  return std::string(lead) + IntervalText(interval);
+}
+
 std::string DegreesText(Wide df) {
   char text[64];
   if (df == std::floor(df) && std::fabs(df) < 1e15L) {
@@ -304,6 +309,10 @@ std::string DegreesText(Wide df) {
     std::snprintf(text, sizeof text, "%.4Lg", df);
   }
   return text;
+}
+
+std::string DegreesPairText(Wide df1, Wide df2) {
+  return "D.F. = " + DegreesText(df1) + ", " + DegreesText(df2);
 }
 
 std::string ProbabilityLine(std::string_view lead, std::optional<Wide> p,
@@ -323,8 +332,7 @@ std::string ProbabilityLine(std::string_view lead, std::optional<Wide> p,
 
 std::string FRatioLine(std::string_view lead, std::optional<FRatio> test) {
   if (!test) return "";
-  return ProbabilityLine(EffectText(lead, test->f) + "   D.F. = " + DegreesText(test->df1) +
-                             ", " + DegreesText(test->df2),
+  return ProbabilityLine(EffectText(lead, test->f) + "   " + DegreesPairText(test->df1, test->df2),
                          FProbability(test->f, test->df1, test->df2));
 }
 

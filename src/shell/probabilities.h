@@ -102,9 +102,14 @@ std::string ProbabilityText(Wide p);
 std::string EffectText(std::string_view name, std::optional<Wide> value);
 /// "95% CI -1.2345 TO 0.5000" (four decimals); empty for nothing.
 std::string IntervalText(std::optional<Interval> interval);
+/// The interval on a line of its own after `lead` (its indent); empty for
+/// nothing.
+std::string IntervalLine(std::string_view lead, std::optional<Interval> interval);
 /// A degree of freedom as a whole number where it is one ("17"), otherwise
 /// to four significant digits.
 std::string DegreesText(Wide df);
+/// "D.F. = 1, 18.33": the two degrees of freedom of an F.
+std::string DegreesPairText(Wide df1, Wide df2);
 
 /// The added line of one statistic: the lead (which effect or pair it
 /// belongs to; blanks at its end align the parts of several lines), the

@@ -143,6 +143,8 @@ TEST(Probabilities, IntervalsAgreeWithR) {
   EXPECT_FALSE(TInterval(1, 1, 0));
   EXPECT_EQ(IntervalText(Interval{-10.84837L, -3.64151L}), "95% CI -10.8484 TO -3.6415");
   EXPECT_EQ(IntervalText(std::nullopt), "");
+  EXPECT_EQ(IntervalLine("   ", Interval{0, 1}), "   95% CI 0.0000 TO 1.0000");
+  EXPECT_EQ(IntervalLine("   ", std::nullopt), "");
 }
 
 TEST(Probabilities, HolmAdjustsInTheOrderGiven) {
