@@ -1,6 +1,7 @@
 #include "shell/file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,8 @@ int HostFileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 int HostFileSystem::Close(int fd) { return ErrorOf(::close(fd)); }
+
+int HostFileSystem::Lock(int fd) { return ErrorOf(::flock(fd, LOCK_EX | LOCK_NB)); }
 
 void HostFileSystem::SyncFolder(const std::string& folder) {
   const int fd = ::open(FolderName(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -36,6 +36,9 @@ class FileSystem {
   /// Puts the file `from` in the place of `to`, replacing it in one step.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Close(int fd) = 0;
+  /// Takes the file's exclusive lock (flock) without waiting: EWOULDBLOCK
+  /// while another holds it.
+  virtual int Lock(int fd) = 0;
   /// Puts the folder's entries on the disk: a rename is not kept through a
   /// power cut until then. Some file systems refuse it, which takes nothing
   /// from a file already in place, so it gives nothing back.
@@ -53,6 +56,7 @@ class HostFileSystem : public FileSystem {
   int Link(int fd, const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Close(int fd) override;
+  int Lock(int fd) override;
   void SyncFolder(const std::string& folder) override;
 };
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -38,6 +39,12 @@ constexpr size_t kTestLine = 4096;
 FaultingFileSystem FullAfter(size_t bytes) {
   FaultingFileSystem disk;
   disk.full_after_bytes = bytes;
+  return disk;
+}
+
+FaultingFileSystem LockFails(int error_number) {
+  FaultingFileSystem disk;
+  disk.lock_error = error_number;
   return disk;
 }
 
@@ -667,6 +674,8 @@ TEST_F(Files, AFailedAppendSaysWhy) {
       {"a full disk", [] {}, FullAfter(3), "No space left on device"},
       {"a folder", [] { ::mkdir("PRN", 0755); }, {}, "Is a directory"},
       {"a pipe", [] { ::mkfifo("PRN", 0644); }, {}, "not a plain file"},
+      // A lock that fails for a cause of its own names it, not another session.
+      {"a lock that fails", [] {}, LockFails(EIO), "Input/output error"},
   };
   for (Case& c : cases) {
     c.make();
@@ -676,6 +685,21 @@ TEST_F(Files, AFailedAppendSaysWhy) {
     ::unlink("PRN");
     ::rmdir("PRN");
   }
+}
+
+TEST_F(Files, AnAppendGivesUpALockHeldByAnotherSessionAndSaysSo) {
+  // Another session stopped while its page goes in: its own descriptor of
+  // the file holds the lock (flock locks belong to the opened file).
+  const int other = ::open("PRN", O_WRONLY | O_CREAT | O_APPEND, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  ASSERT_EQ(::write(other, "THEIRS\r\n", 8), 8);
+  HostFileSystem host;
+  std::string why;
+  EXPECT_FALSE(AppendWholeToFile("PRN", "PAGE\r\n", host, &why));
+  EXPECT_EQ(why, "held by another session");
+  ::close(other);
+  EXPECT_EQ(ReadFile("PRN"), "THEIRS\r\n");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "shell/print_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,17 +23,24 @@ bool AppendFailed(std::string* why, const char* reason) {
 constexpr int kLockWaitMs = 5000;
 
 // The exclusive lock of the print file, waited for a while but never for
-// ever. A file system that has no locks appends unlocked, as before.
-bool LockForAppending(int fd) {
+// ever: 0 once it is held, EWOULDBLOCK when another session kept it all that
+// time, or the error number of a lock that failed for another cause. A file
+// system that has no locks appends unlocked, as before.
+int LockForAppending(int fd, FileSystem& files) {
   for (int waited = 0; waited < kLockWaitMs;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+    const int error_number = files.Lock(fd);
+    if (error_number == 0) return 0;
+    if (error_number == EINTR) continue;
+    if (error_number != EWOULDBLOCK) {
+      const bool no_locks =
+          error_number == ENOLCK || error_number == EOPNOTSUPP || error_number == EINVAL;
+      return no_locks ? 0 : error_number;
+    }
     timespec one_ms{0, 1000000};
     ::nanosleep(&one_ms, nullptr);
     ++waited;
   }
-  return false;
+  return EWOULDBLOCK;
 }
 
 }  // namespace
@@ -53,9 +59,10 @@ bool AppendWholeToFile(const std::string& path, std::string_view text, FileSyste
     ::close(fd);
     return AppendFailed(why, "not a plain file");
   }
-  if (!LockForAppending(fd)) {
+  if (const int error_number = LockForAppending(fd, files); error_number != 0) {
     ::close(fd);
-    return AppendFailed(why, "held by another session");
+    return AppendFailed(why, error_number == EWOULDBLOCK ? "held by another session"
+                                                         : std::strerror(error_number));
   }
   // The length is read under the lock: what other sessions appended before
   // it is theirs, and no one else cuts the file while it is held.

@@ -42,4 +42,9 @@ int FaultingFileSystem::Close(int fd) {
   return HostFileSystem::Close(fd);
 }
 
+int FaultingFileSystem::Lock(int fd) {
+  if (lock_error) return *lock_error;
+  return HostFileSystem::Lock(fd);
+}
+
 }  // namespace korvale::test_support

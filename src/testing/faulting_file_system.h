@@ -23,6 +23,7 @@ class FaultingFileSystem : public HostFileSystem {
   std::optional<int> create_error;  ///< making the temporary file
   std::optional<int> mode_error;    ///< giving it the replaced file's permission bits
   std::optional<int> rename_error;  ///< putting it in the target's place
+  std::optional<int> lock_error;    ///< locking the print file
   /// The folder's file system makes no unnamed files: the named temporary is used.
   bool no_unnamed_files = false;
 
@@ -32,6 +33,7 @@ class FaultingFileSystem : public HostFileSystem {
   int Write(int fd, std::string_view text) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Close(int fd) override;
+  int Lock(int fd) override;
 
  private:
   std::map<int, size_t> written_;  // bytes written to each open descriptor
