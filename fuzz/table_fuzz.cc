@@ -20,44 +20,62 @@
 
 namespace {
 
+using korvale::FirstRow;
+using korvale::Table;
+using korvale::TableCapacity;
 using korvale::TableColumns;
 using korvale::TableShape;
 using korvale::fuzz::Require;
 
-TableShape Shape(int columns, int rows, bool paired) {
-  TableShape shape;
-  shape.max_columns = columns;
-  shape.max_rows = rows;
-  if (paired) shape.unequal_refusal = "FILE NOT USED: UNEQUAL.";
-  return shape;
+TableCapacity Capacity(int columns, int rows, bool same_cases) {
+  TableCapacity capacity;
+  capacity.max_columns = columns;
+  capacity.max_rows = rows;
+  capacity.same_cases = same_cases;
+  return capacity;
 }
 
-// The shapes of ANOVA1, CORREL, TTESTR and INTRVL.
-const TableShape kShapes[] = {Shape(20, 500, false), Shape(10, 250, true),
-                              Shape(2, 250, true), korvale::GroupedTableShape()};
+// The capacities of ANOVA1, CORREL, TTESTR and INTRVL.
+const TableCapacity kCapacities[] = {Capacity(20, 500, false), Capacity(10, 250, true),
+                                     Capacity(2, 250, true), korvale::GroupedTableCapacity()};
 
-// The columns read, or nothing for a table refused.
-std::optional<TableColumns> Read(const std::string& path, const TableShape& shape) {
+// The table read, or nothing for a table refused.
+std::optional<Table> Read(const std::string& path, const TableShape& shape,
+                          const TableCapacity& capacity) {
   try {
-    return korvale::ReadTable(path, path, shape);
+    return korvale::ReadTable(path, shape, capacity);
   } catch (const korvale::UnusableTable&) {
   } catch (const korvale::RunTimeError&) {
   }
   return std::nullopt;
 }
 
+// The answer to the first row's question, with its Enter, for a table
+// whose first row is in doubt; nothing for one that asks nothing.
+std::string AnswerIfAsked(const std::string& path, const std::string& answer) {
+  try {
+    if (korvale::JudgeTableFile(path, path).first_row != FirstRow::kInDoubt) return "";
+  } catch (const korvale::RunTimeError&) {
+    return "";
+  }
+  return answer + "\n";
+}
+
 // What a read promises: columns within the shape, the last one not empty,
 // all of one length where they are paired; and the columns written as a
 // table of either kind read back exactly under its name (every number in
 // its shortest form reads back as the same single).
-void CheckColumns(const TableColumns& columns, const TableShape& shape) {
-  Require(!columns.empty() && columns.size() <= static_cast<size_t>(shape.max_columns),
-          "columns outside the shape");
+void CheckColumns(const Table& table, const TableCapacity& capacity) {
+  const TableColumns& columns = table.columns;
+  Require(!columns.empty() && columns.size() <= static_cast<size_t>(capacity.max_columns),
+          "columns outside the capacity");
   Require(!columns.back().empty(), "an empty last column kept");
+  Require(table.names.empty() || table.names.size() == columns.size(),
+          "names that are not one per column");
   for (const std::vector<korvale::Single>& column : columns) {
-    Require(column.size() <= static_cast<size_t>(shape.max_rows), "rows outside the shape");
-    Require(shape.unequal_refusal.empty() || column.size() == columns.front().size(),
-            "paired columns of different lengths");
+    Require(column.size() <= static_cast<size_t>(capacity.max_rows), "rows outside the capacity");
+    Require(!capacity.same_cases || column.size() == columns.front().size(),
+            "columns of the same cases of different lengths");
   }
   for (const char* name : {"AGAIN.CSV", "AGAIN.TSV"}) {
     const std::string again = korvale::fuzz::ScratchFolder() + "/" + name;
@@ -68,9 +86,11 @@ void CheckColumns(const TableColumns& columns, const TableShape& shape) {
       korvale::WriteTable(file, korvale::SeparatorOf(name), names, columns);
       file.Commit();
     }
-    std::optional<TableColumns> reread = Read(again, shape);
+    TableShape written = korvale::JudgeTableFile(again, name);
+    Require(written.first_row == FirstRow::kNames, "a written header is not read as names");
+    std::optional<Table> reread = Read(again, written, capacity);
     Require(reread.has_value(), "a written table cannot be read");
-    Require(*reread == columns, "a written table reads back other numbers");
+    Require(reread->columns == columns, "a written table reads back other numbers");
   }
 }
 
@@ -91,7 +111,7 @@ void CheckSavedSet(const korvale::SampleSet& loaded) {
     Require(saved, "a loaded set cannot be saved");
     std::optional<korvale::SampleSet> again;
     korvale::fuzz::RunDialogue(
-        path + "\n",
+        path + "\n" + (own ? "" : AnswerIfAsked(path, "Y")),
         [&](korvale::System& sys) {
           korvale::SetUpSampleSet(sys, loaded.label, loaded.max_samples, loaded.max_cases);
           sys.samples.paired = loaded.paired;
@@ -123,20 +143,32 @@ constexpr ProgramRun kPrograms[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* name : {"DATA.CSV", "DATA.TSV"}) {
     const std::string path = korvale::fuzz::WriteInputFile(name, data, size);
-    for (const TableShape& shape : kShapes) {
-      if (std::optional<TableColumns> columns = Read(path, shape)) CheckColumns(*columns, shape);
+    TableShape shape = korvale::JudgeTableFile(path, name);
+    for (FirstRow first : {FirstRow::kNames, FirstRow::kData}) {
+      if (shape.first_row == FirstRow::kInDoubt || shape.first_row == first) {
+        TableShape settled = shape;
+        settled.first_row = first;
+        for (const TableCapacity& capacity : kCapacities) {
+          if (std::optional<Table> table = Read(path, settled, capacity)) {
+            CheckColumns(*table, capacity);
+          }
+        }
+      }
     }
   }
   const std::string path = korvale::fuzz::WriteInputFile("DATA.CSV", data, size);
+  // A first row of numbers asks whether it names the columns: the keys
+  // answer yes on every other input, so that both readings are run.
+  const std::string answer = AnswerIfAsked(path, size % 2 == 0 ? "Y" : "N");
   std::optional<korvale::SampleSet> loaded;
-  korvale::fuzz::RunDialogue(path + "\n", [&](korvale::System& sys) {
+  korvale::fuzz::RunDialogue(path + "\n" + answer, [&](korvale::System& sys) {
     korvale::SetUpSampleSet(sys, "SAMPLE", 20, 500);
     if (korvale::LoadSampleSet(sys)) loaded = sys.samples;
   });
   if (loaded) CheckSavedSet(*loaded);
   for (const ProgramRun& run : kPrograms) {
     const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
-        std::string(run.before) + path + run.after,
+        std::string(run.before) + path + "\n" + answer + std::string(run.after).substr(1),
         [&](korvale::System& sys) { korvale::RunProgram(sys, korvale::Programs(), run.entry); });
     Require(ending != korvale::fuzz::Ending::kSpaceBarsRanOut, "a program paused without end");
   }

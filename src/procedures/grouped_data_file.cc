@@ -103,19 +103,19 @@ void WriteIntervalLines(AtomicFileWriter& file, std::span<const IntervalLine> li
   }
 }
 
-TableShape GroupedTableShape() {
-  TableShape shape;
-  shape.max_columns = 2;
-  shape.max_rows = kMaxIntervalLines;
-  shape.columns_word = "COLUMNS";
-  shape.rows_word = "INTERVALS";
-  shape.unequal_refusal = "FILE NOT USED: EVERY MIDPOINT NEEDS ITS FREQUENCY BESIDE IT.";
-  return shape;
+TableCapacity GroupedTableCapacity() {
+  TableCapacity capacity;
+  capacity.max_columns = 2;
+  capacity.max_rows = kMaxIntervalLines;
+  capacity.columns_word = "COLUMNS";
+  capacity.rows_word = "INTERVALS";
+  capacity.same_cases = true;  // a midpoint without its frequency is left out
+  return capacity;
 }
 
 std::vector<IntervalLine> ReadIntervalLines(SampleFileBody& body) {
   if (body.file) return ReadIntervalLines(*body.file);
-  const TableColumns& columns = *body.table;
+  const TableColumns& columns = body.table->columns;
   if (columns.size() != 2) {
     throw UnusableTable{"FILE NOT USED: IT MUST HOLD TWO COLUMNS, MIDPOINT AND FREQUENCY.", {}};
   }

@@ -59,7 +59,7 @@ void WriteIntervalLines(AtomicFileWriter& file, std::span<const IntervalLine> li
 
 /// What INTRVL holds of a table: two columns of at most kMaxIntervalLines
 /// rows, every midpoint with its frequency.
-TableShape GroupedTableShape();
+TableCapacity GroupedTableCapacity();
 
 /// The lines of what the load dialogue handed over: those of the file
 /// (above), or the rows of a table, which must hold both columns; the end

@@ -10,6 +10,7 @@
 #include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
+#include "samples/table_dialogue.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -122,7 +123,7 @@ std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
   for (;;) {
     const std::string earlier_title = sys.data_title;
     std::string name;
-    SampleFileBody body = LoadSampleBody(sys, name, GroupedTableShape());
+    SampleFileBody body = LoadSampleBody(sys, name, GroupedTableCapacity());
     if (!body) return std::nullopt;
     std::vector<IntervalLine> lines;
     try {
@@ -140,12 +141,14 @@ std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
       ReportUnusableLoad(sys, name, error);
       continue;
     }
+    const std::string left_out = body.table ? LeftOutLine(*body.table) : std::string();
     body = {};
     sys.on_disk_flag = true;
     // A file of the system is in order already; a hand-made one is put in
     // order like typed lines.
     SortIntervals(lines);
     con.PrintLine(PrintableTitle(sys.data_title));
+    if (!left_out.empty()) con.PrintLine(left_out);
     PrintIntervalCount(con, IntervalLineCount(lines) - 1, " INTERVALS  ");
     // The review question clears the screen: the title and the count stay
     // until the user has seen them, as the other load messages do.

@@ -116,8 +116,9 @@ TEST(LargeTable, ASetBeyondASampleFileIsSavedOnlyAsATable) {
       << t.Transcript();
   EXPECT_FALSE(std::filesystem::exists("BIG.DAT"));
   std::string saved = ReadFile("BIG2.CSV");
+  // The header names the column as the loaded table did.
   EXPECT_EQ(CountOccurrences(saved, "\r\n"), 252);  // the header and 251 scores
-  EXPECT_TRUE(saved.starts_with("SAMPLE 1\r\n100\r\n0\r\n1\r\n"));
+  EXPECT_TRUE(saved.starts_with("SCORE\r\n100\r\n0\r\n1\r\n"));
 }
 
 // The review screen pages through a hundred thousand scores twenty at a

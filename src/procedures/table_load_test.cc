@@ -13,6 +13,7 @@
 #include "procedures/anova2.h"
 #include "procedures/correl.h"
 #include "procedures/intrvl.h"
+#include "procedures/meansd.h"
 #include "procedures/ttestr.h"
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
@@ -41,6 +42,18 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// `text` with `lines` after its line `anchor`, the page keeping its rows:
+// as many blank rows below as lines added are gone.
+std::string Inserted(std::string text, const std::string& anchor,
+                     const std::vector<std::string>& lines) {
+  if (lines.empty()) return text;
+  const size_t at = text.find("\n" + anchor + "\n") + anchor.size() + 2;
+  text.erase(text.find("\n\n", at) + 1, lines.size());
+  std::string block;
+  for (const std::string& line : lines) block += line + "\n";
+  return text.insert(at, block);
+}
+
 struct ProgramCase {
   const char* what;
   std::function<void(System&)> run;
@@ -48,10 +61,18 @@ struct ProgramCase {
   std::string after;   // the keys after it, to the end of the run
   std::string table;   // DATA.CSV
   std::string system_file;  // DATA.DAT, the same data
+  std::vector<std::string> names = {};  // the lines that name the columns
+  bool asks = false;  // whether the first row is in doubt (answered no)
 };
 
+// The whole line of `text` that starts with `start`.
+std::string LineStarting(const std::string& text, const std::string& start) {
+  const size_t at = text.find("\n" + start) + 1;
+  return text.substr(at, text.find('\n', at) - at);
+}
+
 TEST(TableLoad, EveryKindOfProgramRunsOnATableAsOnItsOwnFile) {
-  const std::vector<ProgramCase> cases = {
+  std::vector<ProgramCase> cases = {
       {"ANOVA1, groups of unequal size, a header row", RunAnova1, "\nY\n", " N\n  N\n",
        "GROUP A,GROUP B,GROUP C\r\n1,4,7.5\r\n2,5,8\r\n3,,9\r\n,,10\r\n",
        SystemFile("DATA.CSV", {{1, 2, 3}, {4, 5}, {7.5f, 8, 9, 10}})},
@@ -65,19 +86,31 @@ TEST(TableLoad, EveryKindOfProgramRunsOnATableAsOnItsOwnFile) {
       {"ANOVA2, cells in order, LF line ends", RunAnova2, " Y\n2\n2\n", " N\n    N\n",
        "A1B1,A1B2,A2B1,A2B2\n1,2,5,8\n3,4,7,10\n",
        SystemFile("DATA.CSV", {{1, 3}, {2, 4}, {5, 7}, {8, 10}})},
+      {"MEANSD, numbers only: the first row asked about", RunMeansd, "\nY\n", " N\n  N\n",
+       "1,4\r\n2,5\r\n3,6\r\n", SystemFile("DATA.CSV", {{1, 2, 3}, {4, 5, 6}})},
   };
+  // What a table adds to the load screen: the names of its columns, and
+  // the first row's question where it is in doubt.
+  cases[0].names = {"SAMPLE 1 = GROUP A", "SAMPLE 2 = GROUP B", "SAMPLE 3 = GROUP C"};
+  cases[1].names = {"TIME 1 = VOR", "TIME 2 = NACH"};
+  cases[2].names = {"VARIABLE 1 = HEIGHT", "VARIABLE 2 = WEIGHT"};
+  cases[3].names = {"SAMPLE 1 = A1B1", "SAMPLE 2 = A1B2", "SAMPLE 3 = A2B1", "SAMPLE 4 = A2B2"};
+  cases[4].asks = true;
   for (const ProgramCase& c : cases) {
     CurrentScratchFolder dir;
     WriteFile("DATA.CSV", c.table);
     WriteFile("DATA.DAT", c.system_file);
-    TestSystem table(c.before + "DATA.CSV\n" + c.after);
+    TestSystem table(c.before + "DATA.CSV\n" + (c.asks ? "N\n" : "") + c.after);
     TestSystem own(c.before + "DATA.DAT\n" + c.after);
     ASSERT_TRUE(table.Run(c.run)) << c.what;
     ASSERT_TRUE(own.Run(c.run)) << c.what;
     const std::string transcript = table.Transcript();
-    EXPECT_NE(transcript.find("? DATA.CSV\nDATA.CSV\nINPUT COMPLETED"), std::string::npos)
-        << c.what << "\n" << transcript;
-    EXPECT_EQ(transcript, Replaced(own.Transcript(), "? DATA.DAT\n", "? DATA.CSV\n")) << c.what;
+    std::string expected = Replaced(own.Transcript(), "? DATA.DAT\n", "? DATA.CSV\n");
+    if (c.asks) {
+      expected = Inserted(expected, "? DATA.CSV", {"IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? N"});
+    }
+    expected = Inserted(expected, LineStarting(expected, "INPUT COMPLETED"), c.names);
+    EXPECT_EQ(transcript, expected) << c.what;
     EXPECT_GE(test_support::PauseScreens(table).size(), 1u) << c.what;  // a report was shown
   }
 }
@@ -105,17 +138,18 @@ TEST(TableLoad, IntrvlRefusesATableWithoutBothColumnsAndAsksAgain) {
       // Read whole first, as a grouped file of the system's layout is:
       // its title shows before the refusal.
       {"10\n20\n", {"G.CSV", "FILE NOT USED: IT MUST HOLD TWO COLUMNS, MIDPOINT AND FREQUENCY."}},
-      {"10,2\n20\n", {"FILE NOT USED: EVERY MIDPOINT NEEDS ITS FREQUENCY BESIDE IT."}},
+      {"10,\n,2\n", {"FILE NOT USED: NO ROW HOLDS A VALUE IN EVERY COLUMN."}},
       {"10,2,1\n", {"THE FILE G.CSV HOLDS MORE THAN 2 COLUMNS.", "2 IS THE MOST YOU CAN HAVE."}},
   };
   for (const Case& c : cases) {
     CurrentScratchFolder dir;
     WriteFile("G.CSV", c.text);
-    // Refused, then no name: back at the disk question, answered neither.
-    TestSystem t(" Y\nG.CSV\n\nX\n");
+    // Its first row of numbers taken as data, refused, then no name: back
+    // at the disk question, answered neither.
+    TestSystem t(" Y\nG.CSV\nN\n\nX\n");
     t.Run(RunIntrvl);
-    std::vector<std::string> rows = RowsFrom(t.Transcript(), "? G.CSV", c.refusal.size() + 3);
-    std::vector<std::string> expected = {"? G.CSV"};
+    std::vector<std::string> rows = RowsFrom(t.Transcript(), "? G.CSV", c.refusal.size() + 4);
+    std::vector<std::string> expected = {"? G.CSV", "IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? N"};
     expected.insert(expected.end(), c.refusal.begin(), c.refusal.end());
     expected.push_back("TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
     expected.push_back("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
@@ -124,24 +158,23 @@ TEST(TableLoad, IntrvlRefusesATableWithoutBothColumnsAndAsksAgain) {
   }
 }
 
-TEST(TableLoad, PairedProgramRefusesUnequalColumnsAndKeepsNothing) {
+TEST(TableLoad, ProgramsOfTheSameCasesLeaveOutARowMissingAValue) {
   CurrentScratchFolder dir;
-  WriteFile("P.CSV", "BEFORE,AFTER\n1,2\n3,4\n5,\n");
-  TestSystem t(" 5\nY\nP.CSV\n\nX\n");
+  WriteFile("P.CSV", "BEFORE,AFTER\n1,2\n3,4\n5,\nNA,8\n6,9\n");
+  TestSystem t(" 5\nY\nP.CSV\n N\n ");
   t.Run(RunTtestr);
-  std::vector<std::string> rows = RowsFrom(
-      t.Transcript(), "FILE NOT USED: EVERY TIME MUST HOLD THE SAME NUMBER OF CASES.", 6);
-  EXPECT_EQ(rows, RefusedFileRows("FILE NOT USED: EVERY TIME MUST HOLD THE SAME NUMBER OF CASES.",
-                                  "X"))
+  EXPECT_EQ(RowsFrom(t.Transcript(), "? P.CSV", 6),
+            (std::vector<std::string>{"? P.CSV", "P.CSV", "2 ROWS LEFT OUT: A VALUE IS MISSING.",
+                                      "INPUT COMPLETED              2  SAMPLES   TOTAL N =  6",
+                                      "TIME 1 = BEFORE", "TIME 2 = AFTER"}))
       << t.Transcript();
-  EXPECT_EQ(t.Transcript().find("INPUT COMPLETED"), std::string::npos);
 }
 
 TEST(TableLoad, RefusedTableLeavesTheSetAsItWas) {
   CurrentScratchFolder dir;
   WriteFile("BAD.CSV", "A,B\n1,2\n3,X\n");
   WriteFile("BIG.CSV", "1,2,3\n");
-  TestSystem t("BAD.CSV\nBIG.CSV\n\n");
+  TestSystem t("BAD.CSV\nBIG.CSV\nN\n\n");
   SetUpSampleSet(t.sys, "SAMPLE", 2, 10);
   t.sys.samples.count = 1;
   t.sys.samples.sizes = {1};
@@ -149,11 +182,12 @@ TEST(TableLoad, RefusedTableLeavesTheSetAsItWas) {
   t.sys.data_title = "IN MEMORY";
   ASSERT_TRUE(t.Run([](System& s) { LoadSampleFile(s); }));
   const std::string screen = t.Transcript();
-  EXPECT_NE(screen.find("? BAD.CSV\nFILE NOT USED: ROW 3, COLUMN 2 IS NOT A NUMBER.\n"
+  EXPECT_NE(screen.find("? BAD.CSV\nREAD AS COMMA-SEPARATED: ROW 3, COLUMN 2 IS NOT A NUMBER.\n"
                         "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.\n"),
             std::string::npos)
       << screen;
-  EXPECT_NE(screen.find("? BIG.CSV\nTHE FILE BIG.CSV HOLDS MORE THAN 2 SAMPLES.\n"
+  EXPECT_NE(screen.find("? BIG.CSV\nIS THE FIRST ROW A ROW OF COLUMN NAMES?  ? N\n"
+                        "THE FILE BIG.CSV HOLDS MORE THAN 2 SAMPLES.\n"
                         "2 IS THE MOST YOU CAN HAVE.\n"),
             std::string::npos)
       << screen;

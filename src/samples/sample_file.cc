@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "samples/sample_entry.h"
+#include "samples/table_dialogue.h"
 #include "shell/file_names.h"
 #include "shell/format.h"
 #include "shell/screen.h"
@@ -229,41 +230,44 @@ SampleSet EmptyLike(const SampleSet& set) {
   return fresh;
 }
 
-// A table's columns as the samples of a fresh set like `set`.
-SampleSet SetOfColumns(const SampleSet& set, TableColumns columns) {
+// A table's columns as the samples of a fresh set like `set`, their names
+// kept.
+SampleSet SetOfColumns(const SampleSet& set, Table table) {
   SampleSet loaded = EmptyLike(set);
   loaded.from_table = true;
-  loaded.count = static_cast<Single>(columns.size());
+  loaded.count = static_cast<Single>(table.columns.size());
   loaded.total_cases = 0;
-  for (const std::vector<Single>& column : columns) {
+  for (const std::vector<Single>& column : table.columns) {
     loaded.sizes.push_back(static_cast<Single>(column.size()));
     loaded.total_cases += loaded.sizes.back();
   }
-  loaded.scores = std::move(columns);
+  loaded.scores = std::move(table.columns);
+  loaded.names = std::move(table.names);
   return loaded;
 }
 
 // What the running program holds of a table: its samples, the cases of a
-// table (not the capacity of typed data), and for paired samples columns
-// of one length, in the words of its edit screen.
-TableShape TableShapeOf(const SampleSet& set) {
-  TableShape shape;
-  shape.max_columns = set.max_samples;
-  shape.max_rows = kTableMaxScores;
-  shape.max_scores = kTableMaxScores;
-  if (set.paired) {
-    shape.unequal_refusal = "FILE NOT USED: EVERY " + std::string(Trimmed(set.label)) +
-                            " MUST HOLD THE SAME NUMBER OF CASES.";
-  }
-  return shape;
+// table (not the capacity of typed data), and whether its samples hold the
+// same cases.
+TableCapacity TableCapacityOf(const SampleSet& set) {
+  TableCapacity capacity;
+  capacity.max_columns = set.max_samples;
+  capacity.max_rows = kTableMaxScores;
+  capacity.max_scores = kTableMaxScores;
+  capacity.same_cases = set.paired;
+  return capacity;
 }
 
-// The header row of a saved table: the samples named as the edit screen
-// names them (SAMPLE 1, VARIABLE 2, ...).
+// The header row of a saved table: the names the samples came with, or
+// the samples named as the edit screen names them (SAMPLE 1, VARIABLE 2).
 std::vector<std::string> ColumnNames(const SampleSet& set) {
   std::vector<std::string> names;
   for (size_t s = 1; s <= set.scores.size(); ++s) {
-    names.push_back(std::string(Trimmed(set.label)) + " " + std::to_string(s));
+    if (s <= set.names.size() && !set.names[s - 1].empty()) {
+      names.push_back(set.names[s - 1]);
+    } else {
+      names.push_back(std::string(Trimmed(set.label)) + " " + std::to_string(s));
+    }
   }
   return names;
 }
@@ -285,7 +289,7 @@ void PrintTableRefusal(System& sys, std::string_view name, const UnusableTable& 
 // through `adjust`, whose line follows the count on the load screen.
 std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
                                            const SampleFileCheck& check,
-                                           const TableShape& shape,
+                                           const TableCapacity& capacity,
                                            const TableAdjustment& adjust = {}) {
   Console& con = sys.con;
   for (;;) {
@@ -300,17 +304,18 @@ std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
       const std::string path = ResolveFileName(name);
       std::string title;
       SampleSet loaded;
+      std::optional<Table> table;
       if (IsTableName(name)) {
-        TableColumns columns = ReadTable(path, name, shape);
+        table = ReadTable(path, ObtainTableShape(sys, path, name), capacity);
         // A table has no title line: its name as typed stands for one.
         title = FirstCharacters(name, kMaxAnswerLength);
         con.PrintLine(Printable(title));
         if (sys.samples.title_only_mode) {
           sys.data_title = std::move(title);
           typed_name = name;
-          return SampleFileBody{nullptr, std::move(columns)};
+          return SampleFileBody{nullptr, std::move(table)};
         }
-        loaded = SetOfColumns(sys.samples, std::move(columns));
+        loaded = SetOfColumns(sys.samples, *table);
       } else {
         auto file = std::make_unique<LineReader>(path);
         // A title is kept to the longest answer the system takes, in
@@ -334,6 +339,14 @@ std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
       if (loaded.from_table && adjust) adjusted = adjust(loaded);
       sys.samples = std::move(loaded);
       sys.data_title = std::move(title);
+      if (table) {
+        if (std::string line = LeftOutLine(*table); !line.empty()) con.PrintLine(line);
+        PrintInputCompleted(sys);
+        if (!adjusted.empty()) con.PrintLine(adjusted);
+        PrintColumnNames(sys, *table, sys.samples.label);
+      } else {
+        PrintInputCompleted(sys);
+      }
     } catch (const RunTimeError& error) {
       PrintFileMessage(sys, name, Unreadable(error), kLoadWayOut);
       continue;
@@ -344,8 +357,6 @@ std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
       PrintTableRefusal(sys, name, why);
       continue;
     }
-    PrintInputCompleted(sys);
-    if (!adjusted.empty()) con.PrintLine(adjusted);
     sys.on_disk_flag = true;
     WaitSpaceBar(sys);
     return SampleFileBody{};
@@ -437,17 +448,18 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
 std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check) {
   std::string typed_name;
   std::optional<SampleFileBody> body =
-      LoadDialogue(sys, typed_name, check, TableShapeOf(sys.samples));
+      LoadDialogue(sys, typed_name, check, TableCapacityOf(sys.samples));
   return body ? std::move(body->file) : nullptr;
 }
 
 bool LoadSampleSet(System& sys, const SampleFileCheck& check, const TableAdjustment& adjust) {
   std::string typed_name;
-  return LoadDialogue(sys, typed_name, check, TableShapeOf(sys.samples), adjust).has_value();
+  return LoadDialogue(sys, typed_name, check, TableCapacityOf(sys.samples), adjust).has_value();
 }
 
-SampleFileBody LoadSampleBody(System& sys, std::string& typed_name, const TableShape& shape) {
-  std::optional<SampleFileBody> body = LoadDialogue(sys, typed_name, SampleFileCheck{}, shape);
+SampleFileBody LoadSampleBody(System& sys, std::string& typed_name,
+                              const TableCapacity& capacity) {
+  std::optional<SampleFileBody> body = LoadDialogue(sys, typed_name, SampleFileCheck{}, capacity);
   return body ? std::move(*body) : SampleFileBody{};
 }
 

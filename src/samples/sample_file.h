@@ -93,7 +93,7 @@ std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys);
 /// name.
 struct SampleFileBody {
   std::unique_ptr<LineReader> file;
-  std::optional<TableColumns> table;
+  std::optional<Table> table;
   explicit operator bool() const { return file || table; }
 };
 /// What the save dialogue hands a title-only caller: the writer, after the
@@ -109,9 +109,10 @@ struct SampleFileSink {
 /// The load and save dialogues for a title-only caller, which needs the
 /// file name as typed (for its own messages): the same dialogue, and
 /// `typed_name` holds the name of the file handed over. A table is read
-/// within `shape`, its refusals made by the dialogue; its title is its name
-/// as typed.
-SampleFileBody LoadSampleBody(System& sys, std::string& typed_name, const TableShape& shape);
+/// within `capacity`, its shape settled and its refusals made by the
+/// dialogue; its title is its name as typed, and the caller prints what
+/// was left out of it (LeftOutLine).
+SampleFileBody LoadSampleBody(System& sys, std::string& typed_name, const TableCapacity& capacity);
 SampleFileSink SaveSampleBody(System& sys, std::string& typed_name);
 
 /// The title as the load dialogue shows it: every byte that is not a

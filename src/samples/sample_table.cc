@@ -47,24 +47,8 @@ void* GrowCellBuffer(void* buffer, size_t size) {
 // tab, never counts as a blank.
 int IsCellBlank(unsigned char c) { return c == ' '; }
 
-// Whether the first line holds a semicolon and no comma: the export of a
-// spreadsheet that writes a decimal comma. Read through once, in pieces.
-bool FirstLineSeparatesBySemicolons(const std::string& path) {
-  LineReader file(path);
-  bool semicolon = false, comma = false;
-  file.ReadLinePieces([&](std::string_view piece, bool) {
-    semicolon = semicolon || piece.find(';') != std::string_view::npos;
-    comma = comma || piece.find(',') != std::string_view::npos;
-  });
-  return semicolon && !comma;
-}
-
 std::string At(uint64_t row, size_t column) {
   return "ROW " + std::to_string(row) + ", COLUMN " + std::to_string(column + 1);
-}
-
-UnusableTable NotANumber(uint64_t row, size_t column) {
-  return {"FILE NOT USED: " + At(row, column) + " IS NOT A NUMBER.", {}};
 }
 
 // A column's numbers as they stream in, kept in blocks of a fixed size, so
@@ -106,20 +90,21 @@ class ScoreColumn {
   size_t size_ = 0;
 };
 
-// What one cell holds.
-struct Cell {
-  enum Kind { kEmpty, kNumber, kText, kTooLarge } kind = kEmpty;
-  Single value = 0;
-};
-
 // Builds the columns from libcsv's cells as they stream by. libcsv calls
 // back from C, which no exception may cross: the first refusal is kept,
 // everything after it ignored, and the reader throws it once the parse
 // call has returned.
 class TableBuilder {
  public:
-  TableBuilder(const TableShape& shape, bool decimal_comma)
-      : shape_(shape), decimal_comma_(decimal_comma) {}
+  TableBuilder(const TableShape& shape, const TableCapacity& capacity)
+      : shape_(shape),
+        capacity_(capacity),
+        reading_(DescribeReading(shape)),
+        names_row_(shape.first_row == FirstRow::kNames),
+        label_columns_(names_row_ && shape.row_names ? 1 : 0),
+        row_(shape.separator_line ? 0 : 1) {
+    row_values_.resize(static_cast<size_t>(std::max(capacity.max_columns, 0)));
+  }
 
   static void OnCell(void* text, size_t length, void* self) {
     static_cast<TableBuilder*>(self)->TakeCell(static_cast<const char*>(text), length);
@@ -134,124 +119,183 @@ class TableBuilder {
   /// The cell at which the parse stopped (a cell too long for any number).
   void RefuseCurrentCell() { Refuse(NotANumber(row_, column_)); }
 
-  /// The columns, once the whole table has been given.
-  TableColumns Finish() {
-    if (!refusal_ && first_row_pending_) ApplyFirstRowAsData();
+  /// The table, once the whole file has been given.
+  Table Finish() {
     if (refusal_) return {};
-    columns_.resize(filled_columns_);
-    if (columns_.empty()) {
-      Refuse({"FILE NOT USED: IT HOLDS NO NUMBERS.", {}});
-      return {};
+    Table table = capacity_.same_cases ? CompleteCases() : SeparateSamples();
+    if (refusal_) return {};
+    if (names_row_) {
+      table.names = std::move(names_);
+      table.names.resize(table.columns.size());
     }
-    if (!shape_.unequal_refusal.empty()) {
-      for (const ScoreColumn& column : columns_) {
-        if (column.size() != columns_.front().size()) {
-          Refuse({shape_.unequal_refusal, {}});
-          return {};
-        }
-      }
-    }
-    TableColumns columns;
-    columns.reserve(columns_.size());
-    for (ScoreColumn& column : columns_) columns.push_back(column.Take());
-    return columns;
+    return table;
   }
 
  private:
-  Cell Judge(const char* text, size_t length) const {
-    if (text == nullptr) return {};
-    std::string cell(Trimmed(std::string_view(text, length)));
-    if (cell.empty()) return {};
-    if (decimal_comma_) std::replace(cell.begin(), cell.end(), ',', '.');
-    // A comma is never part of a number (ParseNumber would take one after
-    // the digits as the end of an answer).
-    if (cell.find(',') != std::string::npos) return {Cell::kText};
-    ParsedNumber n = ParseNumber(cell);
-    if (!n.found || !n.rest.empty()) return {Cell::kText};
-    if (n.beyond_range) return {Cell::kTooLarge};
-    return {Cell::kNumber, n.value};
+  // A column of a separate sample as it is read: its numbers, the data row
+  // after its last number, and the cells marked missing since then.
+  struct SampleColumn {
+    ScoreColumn numbers;
+    uint64_t next_row = 0;
+    uint64_t marked_since = 0;
+  };
+
+  UnusableTable NotANumber(uint64_t row, size_t column) const {
+    return {"READ AS " + reading_ + ": " + At(row, column) + " IS NOT A NUMBER.", {}};
   }
 
   void TakeCell(const char* text, size_t length) {
     if (refusal_) return;
     const size_t column = column_++;
-    Cell cell = Judge(text, length);
-    if (first_row_pending_) {
-      // The first row is a header when any cell of it is not a number, so
-      // its numbers wait for the row's end (those past the columns held
-      // are only noted).
-      if (cell.kind == Cell::kText) header_ = true;
-      if (column == 0) corner_empty_ = cell.kind == Cell::kEmpty;
-      if (cell.kind == Cell::kEmpty || header_) return;
-      if (column < static_cast<size_t>(shape_.max_columns)) {
-        first_row_.push_back({column, cell});
-      } else {
-        first_row_too_wide_ = true;
-      }
+    const std::string_view cell = text == nullptr ? std::string_view() : std::string_view(text, length);
+    if (row_ == 0) return;  // Excel's sep= line
+    if (names_row_ && !names_done_) return TakeName(column, cell);
+    if (column < label_columns_) return;
+    const CellValue value = JudgeCell(cell, shape_.decimal_mark);
+    if (value.kind == CellValue::kEmpty) return;
+    if (names_row_ && column >= shape_.named_cells) {
+      row_too_wide_ = true;
+      last_filled_ = column;
       return;
     }
-    if (column < label_columns_) return;
-    Place(column, cell);
+    if (value.kind == CellValue::kText) return Refuse(NotANumber(row_, column));
+    if (value.kind == CellValue::kTooLarge) {
+      return Refuse({"FILE NOT USED: " + At(row_, column) + " HOLDS A NUMBER TOO LARGE TO KEEP.",
+                     {}});
+    }
+    const size_t sample = column - label_columns_;
+    if (sample >= static_cast<size_t>(capacity_.max_columns)) {
+      if (value.kind == CellValue::kNumber) Refuse(TooMany(capacity_.max_columns, capacity_.columns_word));
+      return;
+    }
+    if (capacity_.same_cases) return TakeRowValue(sample, value);
+    TakeSampleValue(sample, value);
+  }
+
+  void TakeName(size_t column, std::string_view cell) {
+    const size_t over_row_names = shape_.row_names_unnamed ? 0 : label_columns_;
+    if (column < over_row_names) return;
+    const size_t sample = column - over_row_names;
+    if (sample >= static_cast<size_t>(capacity_.max_columns)) return;
+    if (names_.size() <= sample) names_.resize(sample + 1);
+    names_[sample] = std::string(Trimmed(cell));
+  }
+
+  void TakeSampleValue(size_t sample, const CellValue& value) {
+    if (columns_.size() <= sample) columns_.resize(sample + 1);
+    SampleColumn& kept = columns_[sample];
+    if (value.kind == CellValue::kMissing) {
+      ++kept.marked_since;
+      return;
+    }
+    // Every row since the column's last number lacked a value in it.
+    left_out_ += data_row_ - kept.next_row;
+    kept.marked_since = 0;
+    kept.next_row = data_row_ + 1;
+    if (kept.numbers.size() == static_cast<size_t>(capacity_.max_rows)) {
+      return Refuse(TooMany(capacity_.max_rows, capacity_.rows_word));
+    }
+    if (!Hold(1)) return;
+    kept.numbers.push_back(value.value);
+  }
+
+  // Whether `more` numbers fit the capacity's numbers of all columns
+  // together; refused otherwise.
+  bool Hold(size_t more) {
+    if (capacity_.max_scores > 0 && held_ + more > static_cast<size_t>(capacity_.max_scores)) {
+      Refuse(TooMany(capacity_.max_scores, "SCORES"));
+      return false;
+    }
+    held_ += more;
+    return true;
+  }
+
+  void TakeRowValue(size_t sample, const CellValue& value) {
+    row_holds_cell_ = true;
+    if (value.kind != CellValue::kNumber) return;
+    row_values_[sample] = value.value;
+    row_width_ = std::max(row_width_, sample + 1);
   }
 
   void EndRow() {
     if (refusal_) return;
-    if (first_row_pending_) {
-      if (header_) {
-        first_data_row_ = 2;
-        // A header with nothing above the first column: that column names
-        // the rows (R's write.csv, a pandas index, a sheet's row labels),
-        // and is no sample.
-        if (corner_empty_) label_columns_ = 1;
-      } else {
-        ApplyFirstRowAsData();
-      }
-      first_row_pending_ = false;
-      first_row_ = {};
+    if (row_too_wide_) {
+      Refuse({"READ AS " + reading_ + ": ROW " + std::to_string(row_) + " HOLDS " +
+                  std::to_string(last_filled_ + 1) + " CELLS, THE FIRST ROW " +
+                  std::to_string(shape_.named_cells) + ".",
+              {}});
+      return;
+    }
+    if (row_ > 0 && names_row_ && !names_done_) {
+      names_done_ = true;
+    } else if (row_ > 0) {
+      if (capacity_.same_cases) EndCase();
+      ++data_row_;
     }
     ++row_;
     column_ = 0;
   }
 
-  void ApplyFirstRowAsData() {
-    first_row_pending_ = false;
-    for (const auto& [column, cell] : first_row_) {
-      Place(column, cell);
-      if (refusal_) return;
+  // A row of the same cases: kept when it holds a value in every column
+  // used so far. A row that reaches a column first leaves out every row
+  // kept before it, none of which holds that column.
+  void EndCase() {
+    const size_t width = row_width_;
+    const bool holds_cell = row_holds_cell_ || width > 0;
+    row_holds_cell_ = false;
+    row_width_ = 0;
+    if (!holds_cell) return;  // an empty line is no case
+    if (width > cases_.size()) {
+      left_out_ += kept_cases_;
+      held_ -= kept_cases_ * cases_.size();
+      kept_cases_ = 0;
+      cases_.clear();
+      cases_.resize(width);
     }
-    if (first_row_too_wide_) Refuse(TooMany(shape_.max_columns, shape_.columns_word));
+    const bool complete = width == cases_.size() &&
+                          std::all_of(row_values_.begin(), row_values_.begin() + width,
+                                      [](const std::optional<Single>& x) { return x.has_value(); });
+    if (!complete) {
+      ++left_out_;
+    } else if (kept_cases_ == static_cast<uint64_t>(capacity_.max_rows)) {
+      Refuse(TooMany(capacity_.max_rows, capacity_.rows_word));
+    } else if (Hold(width)) {
+      for (size_t c = 0; c < width; ++c) cases_[c].push_back(*row_values_[c]);
+      ++kept_cases_;
+    }
+    std::fill(row_values_.begin(), row_values_.begin() + width, std::nullopt);
   }
 
-  // A cell of a data row, `column` counted in the file as the messages
-  // count it. An empty one needs nothing: the column is as long as its
-  // numbers, and a number below a gap finds the gap by its length.
-  void Place(size_t column, const Cell& cell) {
-    if (cell.kind == Cell::kEmpty) return;
-    if (cell.kind == Cell::kText) return Refuse(NotANumber(row_, column));
-    if (cell.kind == Cell::kTooLarge) {
-      return Refuse({"FILE NOT USED: " + At(row_, column) + " HOLDS A NUMBER TOO LARGE TO KEEP.",
-                     {}});
+  Table CompleteCases() {
+    Table table;
+    table.rows_left_out = true;
+    table.left_out = left_out_;
+    if (cases_.empty()) {
+      Refuse({"FILE NOT USED: IT HOLDS NO NUMBERS.", {}});
+      return table;
     }
-    const size_t sample = column - label_columns_;
-    if (sample >= static_cast<size_t>(shape_.max_columns)) {
-      return Refuse(TooMany(shape_.max_columns, shape_.columns_word));
+    if (kept_cases_ == 0) {
+      Refuse({"FILE NOT USED: NO ROW HOLDS A VALUE IN EVERY COLUMN.", {}});
+      return table;
     }
-    if (columns_.size() <= sample) columns_.resize(sample + 1);
-    ScoreColumn& kept = columns_[sample];
-    if (kept.size() < row_ - first_data_row_) {
-      return Refuse({"FILE NOT USED: " + At(first_data_row_ + kept.size(), column) +
-                         " IS EMPTY, WITH A NUMBER BELOW IT.",
-                     {}});
+    for (ScoreColumn& column : cases_) table.columns.push_back(column.Take());
+    return table;
+  }
+
+  Table SeparateSamples() {
+    Table table;
+    size_t filled = 0;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      left_out_ += columns_[c].marked_since;
+      if (columns_[c].numbers.size() != 0) filled = c + 1;
     }
-    if (kept.size() == static_cast<size_t>(shape_.max_rows)) {
-      return Refuse(TooMany(shape_.max_rows, shape_.rows_word));
+    if (filled == 0) {
+      Refuse({"FILE NOT USED: IT HOLDS NO NUMBERS.", {}});
+      return table;
     }
-    if (shape_.max_scores > 0 && held_ == static_cast<size_t>(shape_.max_scores)) {
-      return Refuse(TooMany(shape_.max_scores, "SCORES"));
-    }
-    kept.push_back(cell.value);
-    ++held_;
-    filled_columns_ = std::max(filled_columns_, sample + 1);
+    for (size_t c = 0; c < filled; ++c) table.columns.push_back(columns_[c].numbers.Take());
+    table.left_out = left_out_;
+    return table;
   }
 
   static UnusableTable TooMany(int most, const std::string& what) {
@@ -260,19 +304,27 @@ class TableBuilder {
   }
 
   const TableShape& shape_;
-  const bool decimal_comma_;
-  std::vector<ScoreColumn> columns_;
-  size_t filled_columns_ = 0;
-  size_t held_ = 0;  // numbers kept in all columns
-  uint64_t row_ = 1;             // the row being read, the header counted
-  uint64_t first_data_row_ = 1;  // 2 after a header
-  size_t column_ = 0;            // the cell being read in its row, from 0
-  bool first_row_pending_ = true;
-  bool header_ = false;
-  bool corner_empty_ = false;  // the first row's first cell is empty
-  size_t label_columns_ = 0;   // 1 when the first column names the rows
-  std::vector<std::pair<size_t, Cell>> first_row_;
-  bool first_row_too_wide_ = false;  // a number past the columns held
+  const TableCapacity& capacity_;
+  const std::string reading_;  // how the shape reads, for the refusals
+  const bool names_row_;       // the first row names the columns
+  const size_t label_columns_;  // 1 when the first column names the rows
+  bool names_done_ = false;
+  std::vector<std::string> names_;
+  uint64_t row_;             // the row being read as the sheet counts it; 0 the sep= line
+  uint64_t data_row_ = 0;    // the data row being read, from 0
+  size_t column_ = 0;        // the cell being read in its row, from 0
+  bool row_too_wide_ = false;
+  size_t last_filled_ = 0;   // the last cell with a value past the names
+  uint64_t left_out_ = 0;
+  size_t held_ = 0;          // numbers kept in all columns
+  // Separate samples.
+  std::vector<SampleColumn> columns_;
+  // The same cases: the row being read, and the rows kept.
+  std::vector<std::optional<Single>> row_values_;
+  size_t row_width_ = 0;
+  bool row_holds_cell_ = false;
+  std::vector<ScoreColumn> cases_;  // a column each of the columns used so far
+  uint64_t kept_cases_ = 0;
   std::optional<UnusableTable> refusal_;
 };
 
@@ -318,11 +370,13 @@ TableSeparator SeparatorOf(std::string_view typed) {
   return EndsWithInAnyCase(Trimmed(typed), ".TSV") ? TableSeparator::kTab : TableSeparator::kComma;
 }
 
-TableColumns ReadTable(const std::string& path, std::string_view typed, const TableShape& shape) {
-  const bool tabs = SeparatorOf(typed) == TableSeparator::kTab;
-  const bool semicolons = !tabs && FirstLineSeparatesBySemicolons(path);
-  TableBuilder builder(shape, semicolons);
-  CsvParser parser(tabs ? '\t' : semicolons ? ';' : ',');
+TableShape JudgeTableFile(const std::string& path, std::string_view typed) {
+  return JudgeTableShape(ReadTableHead(path), SeparatorOf(typed) == TableSeparator::kTab);
+}
+
+Table ReadTable(const std::string& path, const TableShape& shape, const TableCapacity& capacity) {
+  TableBuilder builder(shape, capacity);
+  CsvParser parser(static_cast<unsigned char>(shape.separator));
   LineReader file(path);
   bool first_piece = true;
   bool stopped = false;
@@ -338,9 +392,9 @@ TableColumns ReadTable(const std::string& path, std::string_view typed, const Ta
   while (!builder.refused() && file.ReadLinePieces(feed)) {
   }
   if (!builder.refused()) parser.Finish(builder);
-  TableColumns columns = builder.Finish();
+  Table table = builder.Finish();
   if (builder.refused()) throw builder.refusal();
-  return columns;
+  return table;
 }
 
 std::string ShortestNumber(Single x) {
@@ -353,11 +407,11 @@ std::string ShortestNumber(Single x) {
 
 namespace {
 
-// A header cell is quoted when it holds the separator, a quote or a line
-// end; its quotes are doubled.
-std::string HeaderCell(std::string_view name, char separator) {
-  const char needs_quotes[] = {separator, '"', '\r', '\n', '\0'};
-  if (name.find_first_of(needs_quotes) == std::string_view::npos) return std::string(name);
+// A header cell is quoted when it holds a separator of any kind the reader
+// judges by (so that its first row shows only the one the table uses), a
+// quote or a line end; its quotes are doubled.
+std::string HeaderCell(std::string_view name) {
+  if (name.find_first_of(",;\t\"\r\n") == std::string_view::npos) return std::string(name);
   std::string quoted = "\"";
   for (char c : name) {
     if (c == '"') quoted += '"';
@@ -374,7 +428,7 @@ void WriteTable(AtomicFileWriter& file, TableSeparator separator,
   std::string row;
   for (size_t c = 0; c < names.size(); ++c) {
     if (c > 0) row += between;
-    row += HeaderCell(names[c], between);
+    row += HeaderCell(names[c]);
   }
   file.WriteLine(row);
   size_t rows = 0;

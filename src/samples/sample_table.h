@@ -7,9 +7,10 @@
 // exactly its length only at the end of the file, a block freed as soon as
 // it has been moved.
 //
-// A table is told from the system's own sample files by its name alone
-// (IsTableName); the load and save dialogues make that choice, and the
-// programs never see which kind of file their data came from.
+// A table's shape (separator, decimal mark, names) is judged apart
+// (samples/table_shape.h); the load and save dialogues tell a table from
+// the system's own sample files, and the programs never see which kind of
+// file their data came from.
 
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "shell/atomic_file_writer.h"
 #include "shell/line_reader.h"
+#include "samples/table_shape.h"
 #include "shell/numbers.h"
 
 namespace korvale {
@@ -38,7 +40,7 @@ TableSeparator SeparatorOf(std::string_view typed);
 
 /// What a program can hold of a table, and the words of its capacity
 /// messages ("THE FILE X HOLDS MORE THAN 20 SAMPLES.").
-struct TableShape {
+struct TableCapacity {
   int max_columns = 0;
   int max_rows = 0;
   /// The numbers of all columns together at most ("THE FILE X HOLDS MORE
@@ -46,38 +48,58 @@ struct TableShape {
   int max_scores = 0;
   std::string columns_word = "SAMPLES";              ///< what a column is, plural
   std::string rows_word = "CASES IN ONE SAMPLE";      ///< what the rows of one column are
-  /// For samples that hold the same cases, the refusal of columns of
-  /// different lengths ("FILE NOT USED: EVERY VARIABLE MUST HOLD THE SAME
-  /// NUMBER OF CASES."); empty when columns may differ.
-  std::string unequal_refusal;
+  /// The columns hold the same cases (pairs, variables of one case, a
+  /// midpoint and its frequency): a row without a value in a column used is
+  /// left out whole (complete cases). Otherwise each column is a sample of
+  /// its own, and a cell without a value is left out of its column alone.
+  bool same_cases = false;
 };
 
 /// Why a table cannot be used. With `names_file` the words follow "THE FILE
 /// <name>" (as the refusals of the system's own files do); otherwise `what`
-/// is a line of its own ("FILE NOT USED: ROW 7, COLUMN 2 IS NOT A NUMBER.").
-/// `more` is an optional second line.
+/// is a line of its own ("READ AS COMMA-SEPARATED: ROW 7, COLUMN 2 IS NOT A
+/// NUMBER."). `more` is an optional second line.
 struct UnusableTable {
   std::string what;
   std::string more;
   bool names_file = false;
 };
 
-/// Reads the table at `path` (the typed name was a table's: `typed` tells
-/// TSV from CSV). The separator is a tab for a .TSV name; for a .CSV name a
-/// comma, or a semicolon when the first line holds semicolons and no comma,
-/// and then a comma in a cell is its decimal point. Quoting follows RFC
-/// 4180; lines end in CR LF, LF or CR; a UTF-8 byte order mark is skipped;
-/// the data end at the first Ctrl-Z, as in every file of the system. A first
-/// row with a cell that is not a number is a header and is skipped. Empty
-/// cells at the foot of a column make it shorter; columns left of a filled
-/// one count even when empty, columns with nothing to their right do not.
+/// A table read: its columns, their names, and what was left out.
+struct Table {
+  TableColumns columns;
+  /// The columns' names from a first row of names, one per column (empty
+  /// for a column it does not name); none without such a row.
+  std::vector<std::string> names;
+  /// Cells without a value that were left out: of their columns (separate
+  /// samples), or whole rows (same cases, `rows_left_out`).
+  uint64_t left_out = 0;
+  bool rows_left_out = false;
+};
+
+/// The shape of the table file at `path` as JudgeTableShape judges its
+/// first rows (`typed`, the name as typed, tells a .TSV). Raises the file's
+/// run-time errors (53, 70).
+TableShape JudgeTableFile(const std::string& path, std::string_view typed);
+
+/// Reads the table at `path` as `shape` says, within `capacity`, through
+/// libcsv: quoting follows RFC 4180; lines end in CR LF, LF or CR; a UTF-8
+/// byte order mark is skipped; the data end at the first Ctrl-Z, as in
+/// every file of the system. A first row of names is no data (a first row
+/// in doubt is read as data); a column of row names is no sample. Empty
+/// cells at the foot of a column of a separate sample make it shorter;
+/// every other cell without a value (empty, NA, NaN, a lone dot) is left
+/// out and counted (Table::left_out). Columns left of a filled one count
+/// even when empty, columns with no number do not.
 ///
-/// Throws UnusableTable for a cell that is not a number or lies beyond
-/// single range, an empty cell above a filled one, more columns or rows than
-/// the shape holds (read no further), columns of different lengths where
-/// the shape is paired, and a table without a number. Raises the run-time
-/// errors of the file (53, 70, 57) as LineReader does.
-TableColumns ReadTable(const std::string& path, std::string_view typed, const TableShape& shape);
+/// Throws UnusableTable for a cell that is not a number as the shape reads
+/// (the refusal says how it read: "READ AS SEMICOLON-SEPARATED, DECIMAL
+/// COMMA: ROW 2, COLUMN 1 IS NOT A NUMBER.") or lies beyond single range, a
+/// row with values past the first row's names, more columns or rows than
+/// the capacity holds (read no further), and a table without a number or,
+/// of the same cases, without a row complete. Raises the run-time errors of
+/// the file (53, 70, 57) as LineReader does.
+Table ReadTable(const std::string& path, const TableShape& shape, const TableCapacity& capacity);
 
 /// Writes a header row of `names`, then one row per case: the numbers of
 /// every column in the shortest form that reads back as the same single

@@ -29,6 +29,10 @@ struct SampleSet {
   /// Scores x(s, c) at scores[s - 1][c - 1].
   std::vector<std::vector<Single>> scores;
   Single total_cases = 0;         ///< TotalCases
+  /// The samples' names, as a table's first row gave them (one per sample,
+  /// empty where none was given); none for typed data and the system's own
+  /// files. A table saved from the set writes them as its header.
+  std::vector<std::string> names;
   bool title_only_mode = false;   ///< TitleOnlyMode
   /// Set by the programs whose samples hold the same cases (pairs of times,
   /// treatments of one subject, variables of one case): the edit screen

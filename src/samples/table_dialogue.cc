@@ -1,0 +1,73 @@
+#include "samples/table_dialogue.h"
+
+#include <algorithm>
+
+#include "shell/screen.h"
+#include "shell/screen_procedures.h"
+
+namespace korvale {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') + 1 - start);
+}
+
+// A name from a file as the screen shows it: control bytes as blanks, its
+// characters (UTF-8 too) as themselves, no more than `most` of them.
+std::string ShownName(std::string_view name, size_t most) {
+  size_t end = 0;
+  for (size_t n = 0; end < name.size() && n < most; ++n) end += CharLength(name, end);
+  std::string shown(name.substr(0, end));
+  for (char& ch : shown) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) ch = ' ';
+  }
+  return shown;
+}
+
+}  // namespace
+
+TableShape ObtainTableShape(System& sys, const std::string& path, std::string_view typed) {
+  return SettleTableShape(sys, JudgeTableFile(path, typed));
+}
+
+TableShape SettleTableShape(System& sys, TableShape shape) {
+  if (shape.first_row != FirstRow::kInDoubt) return shape;
+  for (;;) {
+    const YesNo answer =
+        CheckYesNo(sys, sys.con.AskText("IS THE FIRST ROW A ROW OF COLUMN NAMES?  "));
+    if (answer == YesNo::kNeither) continue;
+    shape.first_row = answer == YesNo::kYes ? FirstRow::kNames : FirstRow::kData;
+    return shape;
+  }
+}
+
+std::string LeftOutLine(const Table& table) {
+  if (table.left_out == 0) return {};
+  const bool one = table.left_out == 1;
+  std::string line = std::to_string(table.left_out);
+  if (table.rows_left_out) {
+    line += one ? " ROW LEFT OUT: A VALUE IS MISSING." : " ROWS LEFT OUT: A VALUE IS MISSING.";
+  } else {
+    line += one ? " MISSING VALUE LEFT OUT." : " MISSING VALUES LEFT OUT.";
+  }
+  return line;
+}
+
+void PrintColumnNames(System& sys, const Table& table, std::string_view label) {
+  for (size_t c = 0; c < table.names.size(); ++c) {
+    std::string line(Trimmed(label));
+    line += ' ';
+    line += std::to_string(c + 1);
+    // A name the system itself gives the sample (a table it saved) says
+    // nothing new.
+    if (table.names[c].empty() || table.names[c] == line) continue;
+    line += " = ";
+    line += ShownName(table.names[c], static_cast<size_t>(kScreenCols) - 1 - line.size());
+    sys.con.PrintLine(line);
+  }
+}
+
+}  // namespace korvale

@@ -1,0 +1,36 @@
+#pragma once
+// The dialogue of a table's load: the shape judged from the file's first
+// rows (samples/table_shape.h) is settled where the file leaves it in doubt
+// (whether a first row of numbers names the columns), and the load screen
+// says what the reading made of the file (the names against the sample
+// numbers, the values left out). A question about a table's layout belongs
+// here, on top of the judgement, and never in a program.
+
+#include <string>
+#include <string_view>
+
+#include "samples/sample_table.h"
+#include "shell/system.h"
+
+namespace korvale {
+
+/// The first rows of the file at `path` judged (`typed`, the name as
+/// typed, tells a .TSV), then asked what they leave in doubt: a first row
+/// of numbers gets "IS THE FIRST ROW A ROW OF COLUMN NAMES?  ", judged as
+/// every yes/no question and asked again until it is yes or no. A file
+/// whose shape is clear asks nothing. Raises the file's run-time errors.
+TableShape ObtainTableShape(System& sys, const std::string& path, std::string_view typed);
+/// The same for a shape already judged (a file read as a table under
+/// another name).
+TableShape SettleTableShape(System& sys, TableShape shape);
+
+/// The line that says what was left out of a table read, or nothing:
+/// "3 ROWS LEFT OUT: A VALUE IS MISSING.", "1 MISSING VALUE LEFT OUT.".
+std::string LeftOutLine(const Table& table);
+/// The load screen's lines of a table's column names, each against the
+/// sample it names in the set's words: "SAMPLE 1 = ctrl". None for a
+/// table without names; a name is shown with its control bytes as blanks
+/// and cut to the screen's width.
+void PrintColumnNames(System& sys, const Table& table, std::string_view label);
+
+}  // namespace korvale

@@ -1,0 +1,258 @@
+#include "samples/table_shape.h"
+
+#include <csv.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "shell/format.h"
+
+namespace korvale {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view TrimmedBlanks(std::string_view text) {
+  size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') + 1 - start);
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameInAnyCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The digits from `at` on; `at` moved past them.
+size_t SkipDigits(std::string_view text, size_t& at) {
+  const size_t start = at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  return at - start;
+}
+
+// Whether the text is a number as a spreadsheet writes one, the decimal
+// mark `mark`; the text with a point for the mark when it is.
+bool IsSpreadsheetNumber(std::string_view text, char mark, std::string& plain) {
+  size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  size_t digits = SkipDigits(text, at);
+  if (at < text.size() && text[at] == mark) {
+    ++at;
+    digits += SkipDigits(text, at);
+  }
+  if (digits == 0) return false;
+  if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (SkipDigits(text, at) == 0) return false;
+  }
+  if (at != text.size()) return false;
+  plain.assign(text);
+  std::replace(plain.begin(), plain.end(), mark, '.');
+  return true;
+}
+
+// The rows of a text as libcsv cuts them with `separator`, quotes removed;
+// empty lines are no rows.
+class RowSplitter {
+ public:
+  static std::vector<std::vector<std::string>> Split(std::string_view text, char separator) {
+    RowSplitter splitter;
+    csv_parser parser{};
+    if (csv_init(&parser, CSV_APPEND_NULL) != 0) return {};
+    csv_set_delim(&parser, static_cast<unsigned char>(separator));
+    csv_parse(&parser, text.data(), text.size(), OnCell, OnRowEnd, &splitter);
+    csv_fini(&parser, OnCell, OnRowEnd, &splitter);
+    csv_free(&parser);
+    return std::move(splitter.rows_);
+  }
+
+ private:
+  static void OnCell(void* text, size_t length, void* self) {
+    auto& splitter = *static_cast<RowSplitter*>(self);
+    splitter.row_.emplace_back(static_cast<const char*>(text), length);
+  }
+  static void OnRowEnd(int, void* self) {
+    auto& splitter = *static_cast<RowSplitter*>(self);
+    splitter.rows_.push_back(std::move(splitter.row_));
+    splitter.row_.clear();
+  }
+
+  std::vector<std::vector<std::string>> rows_;
+  std::vector<std::string> row_;
+};
+
+// The cells of a row up to its last one that holds anything.
+size_t FilledCells(const std::vector<std::string>& row) {
+  size_t filled = row.size();
+  while (filled > 0 && TrimmedBlanks(row[filled - 1]).empty()) --filled;
+  return filled;
+}
+
+// The first line, and whether Excel's "sep=X" line names the separator.
+bool SeparatorLine(std::string_view text, char& separator) {
+  std::string_view line = text.substr(0, text.find('\n'));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (line.size() != 5 || !SameInAnyCase(line.substr(0, 4), "SEP=")) return false;
+  if (std::string_view(",;\t|").find(line[4]) == std::string_view::npos) return false;
+  separator = line[4];
+  return true;
+}
+
+// The separator found most often outside quotes in the first row (a comma
+// on a tie), or none.
+char MostFrequentSeparator(std::string_view text) {
+  constexpr std::array<char, 3> kCandidates = {',', ';', '\t'};
+  std::array<size_t, 3> found{};
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n') break;
+    for (size_t k = 0; k < kCandidates.size(); ++k) found[k] += c == kCandidates[k];
+  }
+  size_t best = 0;
+  for (size_t k = 1; k < kCandidates.size(); ++k) {
+    if (found[k] > found[best]) best = k;
+  }
+  return found[best] > 0 ? kCandidates[best] : '\0';
+}
+
+// Whether the rows below the first write decimal commas: some cell holds a
+// comma and none a point.
+bool RowsWriteDecimalCommas(const std::vector<std::vector<std::string>>& rows) {
+  bool comma = false;
+  for (size_t r = 1; r < rows.size(); ++r) {
+    for (const std::string& cell : rows[r]) {
+      if (cell.find('.') != std::string::npos) return false;
+      comma = comma || cell.find(',') != std::string::npos;
+    }
+  }
+  return comma;
+}
+
+// A first row of one cell over rows with commas: whether the commas, read
+// as decimal marks, leave every row below one cell.
+bool OneColumnOfDecimalCommas(std::string_view text) {
+  std::vector<std::vector<std::string>> rows = RowSplitter::Split(text, ';');
+  if (rows.empty() || FilledCells(rows.front()) > 1) return false;
+  bool comma = false;
+  for (size_t r = 1; r < rows.size(); ++r) {
+    if (FilledCells(rows[r]) > 1) return false;
+    for (const std::string& cell : rows[r]) {
+      comma = comma || cell.find(',') != std::string::npos;
+    }
+  }
+  return comma;
+}
+
+// A first row without a separator over a second row of tabs (R's
+// write.table of one column with tabs).
+bool SecondRowSeparatesByTabs(std::string_view text) {
+  size_t end = text.find('\n');
+  if (end == std::string_view::npos) return false;
+  std::string_view second = text.substr(end + 1);
+  return MostFrequentSeparator(second) == '\t';
+}
+
+FirstRow JudgeFirstRow(const std::vector<std::string>& row, char decimal_mark) {
+  bool number = false;
+  for (const std::string& cell : row) {
+    CellValue judged = JudgeCell(cell, decimal_mark);
+    if (judged.kind == CellValue::kText) return FirstRow::kNames;
+    number = number || judged.kind == CellValue::kNumber || judged.kind == CellValue::kTooLarge;
+  }
+  return number ? FirstRow::kInDoubt : FirstRow::kData;
+}
+
+}  // namespace
+
+CellValue JudgeCell(std::string_view cell, char decimal_mark) {
+  std::string_view text = TrimmedBlanks(cell);
+  if (text.empty()) return {};
+  if (text == "." || SameInAnyCase(text, "NA") || SameInAnyCase(text, "NAN")) {
+    return {CellValue::kMissing};
+  }
+  std::string plain;
+  if (!IsSpreadsheetNumber(text, decimal_mark, plain)) return {CellValue::kText};
+  ParsedNumber n = ParseNumber(plain);
+  if (n.beyond_range) return {CellValue::kTooLarge};
+  return {CellValue::kNumber, n.value};
+}
+
+TableShape JudgeTableShape(std::string_view first_rows, bool tab_named) {
+  TableShape shape;
+  std::string_view text = first_rows;
+  char separator = '\0';
+  if (SeparatorLine(text, separator)) {
+    shape.separator_line = true;
+    size_t end = text.find('\n');
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  } else if (tab_named) {
+    separator = '\t';
+  } else {
+    separator = MostFrequentSeparator(text);
+  }
+  const bool separator_plain = separator != '\0';
+  if (separator == '\0' && OneColumnOfDecimalCommas(text)) {
+    shape.one_column = true;
+    separator = ';';
+  } else if (separator == '\0' && SecondRowSeparatesByTabs(text)) {
+    separator = '\t';
+  }
+  shape.separator = separator == '\0' ? ',' : separator;
+  std::vector<std::vector<std::string>> rows = RowSplitter::Split(text, shape.separator);
+  if (shape.separator == ';') {
+    shape.decimal_mark = ',';
+  } else if (shape.separator != ',') {
+    shape.decimal_mark = RowsWriteDecimalCommas(rows) ? ',' : '.';
+  }
+  if (rows.empty()) return shape;
+  const std::vector<std::string>& first = rows.front();
+  shape.first_row = JudgeFirstRow(first, shape.decimal_mark);
+  if (shape.first_row == FirstRow::kData) return shape;
+  shape.named_cells = FilledCells(first);
+  const bool corner_empty = !first.empty() && TrimmedBlanks(first.front()).empty();
+  const bool one_cell_fewer = (separator_plain || shape.separator == '\t') && rows.size() > 1 &&
+                              FilledCells(rows[1]) == shape.named_cells + 1;
+  shape.row_names = (corner_empty && shape.named_cells > 1) || one_cell_fewer;
+  shape.row_names_unnamed = one_cell_fewer;
+  if (one_cell_fewer) ++shape.named_cells;
+  return shape;
+}
+
+std::string ReadTableHead(const std::string& path) {
+  LineReader file(path);
+  std::string head;
+  bool first_piece = true;
+  auto take = [&](std::string_view piece, bool last) {
+    if (first_piece && piece.starts_with(kByteOrderMark)) piece.remove_prefix(kByteOrderMark.size());
+    first_piece = false;
+    head.append(piece.substr(0, kJudgedBytes - std::min(head.size(), kJudgedBytes)));
+    if (last) head += '\n';
+  };
+  for (size_t rows = 0; rows < kJudgedRows && head.size() < kJudgedBytes; ++rows) {
+    if (!file.ReadLinePieces(take)) break;
+  }
+  return head;
+}
+
+std::string DescribeReading(const TableShape& shape) {
+  if (shape.one_column) return "ONE COLUMN, DECIMAL COMMA";
+  std::string reading;
+  switch (shape.separator) {
+    case ',': reading = "COMMA-SEPARATED"; break;
+    case ';': reading = "SEMICOLON-SEPARATED"; break;
+    case '\t': reading = "TAB-SEPARATED"; break;
+    default: reading = std::string("SEPARATED BY ") + shape.separator; break;
+  }
+  if (shape.decimal_mark == ',') reading += ", DECIMAL COMMA";
+  return reading;
+}
+
+}  // namespace korvale

@@ -1,0 +1,110 @@
+#pragma once
+// The shape of a table from a spreadsheet, judged from its first rows: how
+// its cells are separated, how its numbers write their decimals, whether its
+// first row names the columns and its first column names the rows. A pure
+// judgement of text: it opens no file and asks nothing. The load dialogue
+// hands it the first rows of a file (ReadTableHead), says what it judged and
+// asks only where the text leaves the shape in doubt; the reader
+// (samples/sample_table.h) then reads every row as the shape says. This is
+// the one place where a table's shape is decided: a question about the
+// table's layout is asked by the dialogue on top of this judgement, never
+// judged again by a program.
+//
+// A cell is a number only as a spreadsheet writes one (JudgeCell); empty
+// cells, NA, NaN and a lone dot hold no value (missing), as R, Excel, SAS
+// and Stata write them.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "shell/line_reader.h"
+#include "shell/numbers.h"
+
+namespace korvale {
+
+/// What the first row of a table is.
+enum class FirstRow {
+  kData,     ///< numbers (or cells without a value) to be read as data
+  kNames,    ///< a cell of text: the row names the columns
+  kInDoubt,  ///< every cell a number (years, say): only the user can tell
+};
+
+/// How a table is read: the judgement of JudgeTableShape, the first row
+/// settled by the dialogue where it was in doubt.
+struct TableShape {
+  char separator = ',';     ///< ',', ';' or '\t'
+  char decimal_mark = '.';  ///< '.' or ','
+  /// No separator in the first row and the comma a decimal mark: a single
+  /// column (a German sheet of one column writes 2,3 for 2.3).
+  bool one_column = false;
+  /// Excel's first line "sep=;" named the separator and is no row.
+  bool separator_line = false;
+  FirstRow first_row = FirstRow::kData;
+  /// Whether the first column names the rows, once the first row is taken
+  /// as names: its first cell is empty (R's write.csv, a pandas index) or
+  /// it holds one cell fewer than the first row below it (R's write.table).
+  bool row_names = false;
+  /// The first row holds no cell over the row names (R's write.table): its
+  /// first cell names the first sample.
+  bool row_names_unnamed = false;
+  /// The cells of the first row as names, the column of row names
+  /// included: the table's count of columns, which no row may pass with a
+  /// value. 0 when the first row is not names.
+  size_t named_cells = 0;
+};
+
+/// How much of a file the judgement takes: its first rows, cut to so many
+/// bytes.
+constexpr size_t kJudgedRows = 50;
+constexpr size_t kJudgedBytes = 64 * 1024;
+
+/// Judges the shape from `first_rows`, the text of a table's first rows
+/// (lines ended by LF, a byte order mark already removed). `tab_named`: the
+/// file's name says tabs (.TSV). The separator is a "sep=" first line's,
+/// else the tab for a .TSV, else the one of tab, semicolon and comma found
+/// most often outside quotes in the first row (a comma on a tie). A
+/// semicolon table writes decimal commas; a tab table writes them when its
+/// rows hold commas and no point; a comma table writes points. A first row
+/// of one cell over rows that hold commas is one column of decimal commas
+/// when the commas read so give every row one cell; a first row of one cell
+/// over rows of tabs is tab-separated. The first row is names when any cell
+/// of it is text, in doubt when its cells are numbers, and data when it
+/// holds no value at all. A first row one cell shorter than the row below
+/// it leaves the first column to row names only where the separator is
+/// plain (in the first row, a sep= line or a tab): a comma the first row
+/// never showed gives the row more cells than the names, a refusal.
+TableShape JudgeTableShape(std::string_view first_rows, bool tab_named);
+
+/// The first rows of the table at `path` for JudgeTableShape: at most
+/// kJudgedRows lines and kJudgedBytes bytes, each line ended by LF, the
+/// byte order mark removed, nothing after a Ctrl-Z. Raises the file's
+/// run-time errors as LineReader does (53, 70).
+std::string ReadTableHead(const std::string& path);
+
+/// How the shape reads, in the words the load screen and the refusals use:
+/// "COMMA-SEPARATED", "SEMICOLON-SEPARATED, DECIMAL COMMA",
+/// "TAB-SEPARATED", "TAB-SEPARATED, DECIMAL COMMA", "ONE COLUMN, DECIMAL
+/// COMMA".
+std::string DescribeReading(const TableShape& shape);
+
+/// What one cell of a table holds.
+struct CellValue {
+  enum Kind {
+    kEmpty,     ///< nothing, or blanks
+    kMissing,   ///< NA, NaN or a lone dot: a value not there
+    kNumber,    ///< `value`
+    kText,      ///< anything else (1e, 1d3, 1.234 where the comma is the decimal mark)
+    kTooLarge,  ///< a number beyond single range
+  } kind = kEmpty;
+  Single value = 0;
+};
+
+/// Judges a cell (its quotes already removed) as a spreadsheet writes
+/// numbers: blanks around it, an optional sign, digits with at most one
+/// `decimal_mark`, an optional exponent E or e with an optional sign and
+/// digits. The value is what the system's own number reading gives the same
+/// digits, rounded to single.
+CellValue JudgeCell(std::string_view cell, char decimal_mark);
+
+}  // namespace korvale
