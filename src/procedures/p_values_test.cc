@@ -159,9 +159,15 @@ std::vector<Report> Reports() {
        {{"                  1  2   0.9648", "                 1 VS 2   P = 0.0352"},
         {"                  1  3  -0.8315", "                 1 VS 3   P = 0.1685"},
         {"                  2  3  -0.9282", "                 2 VS 3   P = 0.0718"}}},
+      // cor.test(1:4, c(2, 1, 3, 4), method = "spearman"): S = 2, p 1/3,
+      // counted over the 24 orders.
       {"SPEARM", RunSpearm, " 4\nN\n1 2\n2,1\n3 3\n4 4\nN\n N\n",
        {{"     SPEARMAN RHO =    0.8000        T VALUE =    1.8856",
-         "     D.F. = 2   P = 0.2000"}}},  // p 0.2 exactly
+         "     S = 2   P = 0.3333"}}},
+      // Tied ranks: the printed t on 3 D.F., 2 * pt(-3.130495, 3) 0.05204555.
+      {"SPEARM with ties", RunSpearm, " 5\nN\n1 2\n2 1\n3.5 4\n3.5 3\n5 5\nN\n N\n",
+       {{"     SPEARMAN RHO =    0.8750        T VALUE =    3.1305",
+         "     D.F. = 3   T APPROXIMATION   P = 0.0520"}}},
       // chi square 0.79365 (p 0.372998), V 0.089087; Yates 0.44643 (p 0.504036).
       {"CHISQ1 2 x 2", RunChisq1, "k2,2\n10\n20\n30\n40\n  ",
        {{"TOTAL CHI SQUARE =     0.79",
@@ -271,6 +277,11 @@ TEST(PValues, FiguresAgreeWithR) {
        " 3\n6\nN\n3\n5\n4\n7\n6\n9\n2\n6\n3\n8\n12\n10\n5\n4\n9\n6\n10\n7\nN\nN\n   N\n",
        {"          TREATMENTS   P = 0.1441   PARTIAL ETA SQUARED = 0.3213",
         "          GREENHOUSE-GEISSER EPS. = 0.5387   D.F. = 1.077, 5.387   P = 0.1813"}},
+      // cor.test(1:12, c(2, 10, 7, 5, 9, 4, 12, 3, 6, 1, 11, 8), method =
+      // "spearman"): S = 258, p 0.7662885 (the series of AS 89).
+      {"SPEARM", RunSpearm,
+       " 12\nN\n1 2\n2 10\n3 7\n4 5\n5 9\n6 4\n7 12\n8 3\n9 6\n10 1\n11 11\n12 8\nN\n N\n",
+       {"     S = 258   P = 0.7663"}},
       {"ANOVA1", RunAnova1, TypedSamples(kMpgByCyl, 2),
        {"  TOTAL                   1126.05      31",
         "  BETWEEN GROUPS   P < 0.0001   ETA SQUARED = 0.7325",

@@ -1,6 +1,7 @@
 #include "procedures/spearm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <string>
@@ -114,6 +115,35 @@ void PrintCaseList(System& sys, std::span<const Single> first,
   }
 }
 
+// Whether the ranks are 1 to N, each once: a ranking without ties, whose
+// D has the distribution the exact probability counts.
+bool IsRankingWithoutTies(std::span<const Single> ranks) {
+  std::vector<bool> seen(ranks.size() + 1);
+  for (Single r : ranks) {
+    if (!(r >= 1 && r <= static_cast<Single>(ranks.size())) || r != std::floor(r)) return false;
+    const size_t at = static_cast<size_t>(r);
+    if (seen[at]) return false;
+    seen[at] = true;
+  }
+  return true;
+}
+
+// R's cor.test(method = "spearman"): two rankings without ties get the
+// probability of D itself (R's S); with ties, or ranks that are not 1 to
+// N, the printed t is tested on N - 2 D.F. and the line says so.
+void PrintProbability(System& sys, const SpearmanFigures& figures,
+                      std::span<const Single> first, std::span<const Single> second) {
+  if (IsRankingWithoutTies(first) && IsRankingWithoutTies(second)) {
+    PrintAddedLine(sys.con, ProbabilityLine("     S = " + DegreesText(figures.d),
+                                            SpearmanProbability(figures.d,
+                                                                static_cast<int>(first.size()))));
+    return;
+  }
+  PrintAddedLine(sys.con,
+                 ProbabilityLine("     D.F. = " + DegreesText(figures.df) + "   T APPROXIMATION",
+                                 TwoSidedTProbability(figures.wide_t, figures.df)));
+}
+
 }  // namespace
 
 std::vector<Single> MeanRanks(std::span<const Single> scores) {
@@ -145,7 +175,7 @@ SpearmanFigures ComputeSpearman(std::span<const Single> first,
   Wide n = static_cast<Wide>(first.size());
   Wide rho = 1 - Divide(squares.value() * 6, n * n * n - n);
   Wide t = rho * SquareRoot(Divide(n - 2, 1 - rho * rho));
-  return {Keep(rho), Keep(t), t, n - 2};
+  return {Keep(rho), Keep(t), t, n - 2, squares.value()};
 }
 
 void RunSpearm(System& sys) {
@@ -170,10 +200,7 @@ void RunSpearm(System& sys) {
   sys.con.LineEnd();
   sys.con.PrintTemplate(kResultLine, {figures.rho, figures.t});
   sys.con.LineEnd();
-  if (sys.settings.p_values) {
-    PrintAddedLine(sys.con, ProbabilityLine("     D.F. = " + DegreesText(figures.df),
-                                            TwoSidedTProbability(figures.wide_t, figures.df)));
-  }
+  if (sys.settings.p_values) PrintProbability(sys, figures, first, second);
   PrintPause(sys);
   OfferSave(sys);
 }
