@@ -25,6 +25,12 @@ constexpr std::string_view kHomogeneityRow =
     "TEST OF HOMOGENIETY OF VARIANCE    F= ####.####";
 constexpr std::string_view kHomogeneityText = "TEST OF HOMOGENIETY OF VARIANCE    F= ";
 constexpr std::string_view kNoRatio = "UNDEFINED: A CELL DOES NOT VARY";
+constexpr std::string_view kNoRatioOfOneScore = "UNDEFINED: A CELL HOLDS ONE SCORE";
+// The cell row of a cell of one score: its S.D. field, nine wide, says
+// why it is empty.
+constexpr std::string_view kCellRowWithoutStdDev =
+    "          A#,B#       ####     ####.###";
+constexpr std::string_view kNoStdDev = "     UNDEFINED";
 constexpr std::string_view kFactorAHeader = "          FACTOR A   CASES         MEAN";
 constexpr std::string_view kFactorARow = "          LEVEL ##   #####     ####.###";
 constexpr std::string_view kFactorBHeader = "          FACTOR B   CASES         MEAN";
@@ -134,8 +140,14 @@ void PrintCellTable(System& sys, const FactorialAnalysis& r) {
   for (int a = 1; a <= r.levels_a; ++a) {
     for (int b = 1; b <= r.levels_b; ++b) {
       const CellFigures& cell = r.cells[(a - 1) * r.levels_b + (b - 1)];
-      con.PrintTemplate(kCellRow, {static_cast<Single>(a), static_cast<Single>(b),
-                                   Keep(cell.cases), Keep(cell.mean), Keep(cell.std_dev)});
+      if (cell.has_std_dev) {
+        con.PrintTemplate(kCellRow, {static_cast<Single>(a), static_cast<Single>(b),
+                                     Keep(cell.cases), Keep(cell.mean), Keep(cell.std_dev)});
+      } else {
+        con.PrintTemplate(kCellRowWithoutStdDev, {static_cast<Single>(a), static_cast<Single>(b),
+                                                  Keep(cell.cases), Keep(cell.mean)});
+        con.PrintText(kNoStdDev);
+      }
       con.LineEnd();
       if (con.screen().row() > kLastCellRow) {
         PrintPause(sys);
@@ -149,7 +161,7 @@ void PrintCellTable(System& sys, const FactorialAnalysis& r) {
     con.PrintTemplate(kHomogeneityRow, {Keep(r.homogeneity_ratio)});
   } else {
     con.PrintText(kHomogeneityText);
-    con.PrintText(kNoRatio);
+    con.PrintText(r.cell_of_one_score ? kNoRatioOfOneScore : kNoRatio);
   }
   con.LineEnd();
 }
@@ -236,6 +248,14 @@ AdjustedSums AdjustedCellSums(const std::vector<GroupSummary>& groups, Wide orig
   return TypeThreeSums(means, cases, levels_a, levels_b);
 }
 
+// "CELL (A1,B2) HOLDS NO SCORE" for cell `index` in sample order, as the
+// entry of typed cells numbers them.
+std::string EmptyCellName(const FactorialAnalysis& r, size_t index) {
+  const size_t levels_b = static_cast<size_t>(r.levels_b);
+  return "CELL (A" + std::to_string(index / levels_b + 1) + ",B" +
+         std::to_string(index % levels_b + 1) + ") HOLDS NO SCORE";
+}
+
 }  // namespace
 
 std::vector<std::vector<Single>> HeldCellScores(const SampleSet& set, int count) {
@@ -262,19 +282,29 @@ FactorialAnalysis ComputeFactorialAnalysis(const std::vector<std::vector<Single>
   std::vector<GroupSummary> groups;
   groups.reserve(cells.size());
   bool within_varies = false;
+  bool measured = false;  // a cell's standard deviation has been seen
   Wide largest = 0;
   Wide smallest = 0;
   for (const std::vector<Single>& scores : cells) {
+    if (scores.empty()) throw RunTimeError(kDivisionByZero, EmptyCellName(r, groups.size()));
     GroupSummary g =
         SumScores(static_cast<Single>(scores.size()), scores, ChooseOrigin(scores));
-    DeriveFigures(g);  // 11 for a cell of fewer than two scores
+    if (scores.size() == 1) {
+      g.mean = g.origin + g.total;
+      r.cells.push_back({g.cases, g.mean, 0, /*has_std_dev=*/false});
+      r.cell_of_one_score = true;
+      groups.push_back(g);
+      continue;
+    }
+    DeriveFigures(g);
     r.cells.push_back({g.cases, g.mean, g.std_dev});
-    if (groups.empty() || g.std_dev > largest) largest = g.std_dev;
-    if (groups.empty() || g.std_dev < smallest) smallest = g.std_dev;
+    if (!measured || g.std_dev > largest) largest = g.std_dev;
+    if (!measured || g.std_dev < smallest) smallest = g.std_dev;
+    measured = true;
     within_varies = within_varies || g.std_dev > 0;
     groups.push_back(g);
   }
-  r.ratio_defined = smallest > 0;
+  r.ratio_defined = !r.cell_of_one_score && smallest > 0;
   if (r.ratio_defined) r.homogeneity_ratio = Divide(largest, smallest);
 
   // Every total about the first cell's origin; the moves are exact for

@@ -25,6 +25,8 @@ struct CellFigures {
   Wide cases = 0;    ///< the scores held
   Wide mean = 0;
   Wide std_dev = 0;  ///< divisor cases - 1 (cells only)
+  /// A cell of one score has a mean but no standard deviation (std_dev 0).
+  bool has_std_dev = true;
 };
 
 /// One line of the summary table.
@@ -38,8 +40,10 @@ struct FactorialAnalysis {
   /// Cell (a, b) at (a - 1) * levels_b + (b - 1): sample order.
   std::vector<CellFigures> cells;
   /// Largest over smallest cell standard deviation; not defined when a
-  /// cell does not vary (`ratio_defined` false, ratio 0).
+  /// cell does not vary or holds one score (`ratio_defined` false, ratio
+  /// 0; `cell_of_one_score` says which).
   bool ratio_defined = false;
+  bool cell_of_one_score = false;
   Wide homogeneity_ratio = 0;
   std::vector<CellFigures> levels_of_a;
   std::vector<CellFigures> levels_of_b;
@@ -70,9 +74,14 @@ struct FactorialAnalysis {
 /// longer add up to the total. A sum of squares below 0 is a rounding
 /// residue and is 0; when no cell varies SS_within is exactly 0.
 ///
-/// Raises 11 for a cell with fewer than two scores, a factor of one level,
-/// and a within-cells mean square of 0 (no F ratio can be formed); 5 for
-/// levels that do not match the cells.
+/// A cell of one score takes its part in every sum (its within-cell sum
+/// of squares is 0 and it takes no within degree of freedom, as in R's
+/// lm); only its standard deviation, and so the homogeneity ratio, is not
+/// defined.
+///
+/// Raises 11 for a cell with no score (naming the cell), a factor of one
+/// level, and a within-cells mean square of 0 (no F ratio can be formed);
+/// 5 for levels that do not match the cells.
 FactorialAnalysis ComputeFactorialAnalysis(
     const std::vector<std::vector<Single>>& cells, int levels_a, int levels_b);
 

@@ -342,26 +342,6 @@ TEST(Anova2, UnequalCellsFromTheTitleScreenShowTheAdjustedSummary) {
   EXPECT_TRUE(t.sys.samples.scores.empty());
 }
 
-TEST(Anova2, CellWithoutVariationLeavesOnlyTheRatioUndefined) {
-  TestSystem t(TypedRun("2", "2", {{"1", "3"}, {"2", "4"}, {"5", "7"}, {"9", "9"}}) + "   N\n");
-  ASSERT_TRUE(t.Run(RunAnova2));
-  std::vector<Rows> screens = PauseScreens(t);
-  ASSERT_EQ(screens.size(), 3u);
-  EXPECT_EQ(Top(screens[0], 24),
-            Screen({kCellHeader, "          A 1B1          2        2.000        1.4142",
-                    "          A 1B2          2        3.000        1.4142",
-                    "          A 2B1          2        6.000        1.4142",
-                    "          A 2B2          2        9.000        0.0000", "",
-                    "TEST OF HOMOGENIETY OF VARIANCE    F= UNDEFINED: A CELL DOES NOT VARY"}));
-  EXPECT_EQ(Top(screens[2], 10),
-            (Rows{"", "", kSummaryHeader, "",
-                  "FACTOR A         50.0000       1       50.0000      33.3333",
-                  "FACTOR B          8.0000       1        8.0000       5.3333",
-                  "A x B             2.0000       1        2.0000       1.3333", "",
-                  "WITHIN            6.0000       4        1.5000",
-                  "TOTAL            66.0000       7"}));
-}
-
 // The sums of squares by their definitions, two passes in wide precision:
 // cell, level and grand means first, then squared deviations from them.
 struct Definitions {
@@ -486,8 +466,8 @@ TEST(FactorialAnalysis, DataItCannotBeDoneOnRaiseDivisionByZero) {
     Cells cells;
     int levels_a, levels_b;
   } cases[] = {
-      {"a cell of one score", {{1, 3}, {2, 4}, {5}, {8, 10}}, 2, 2},
       {"an empty cell", {{1, 3}, {}, {5, 7}, {8, 10}}, 2, 2},
+      {"every cell of one score", {{1}, {2}, {5}, {8}}, 2, 2},
       {"one level of A", {{1, 3}, {2, 4}, {5, 7}}, 1, 3},
       {"one level of B", {{1, 3}, {2, 4}}, 2, 1},
       {"no cell varies", {{1, 1}, {2, 2}, {5, 5}, {8, 8}}, 2, 2},
@@ -502,22 +482,115 @@ TEST(FactorialAnalysis, DataItCannotBeDoneOnRaiseDivisionByZero) {
   }
 }
 
-TEST(Anova2, CellOfOneScoreReachesTheMenuAfterTheSaveOffer) {
-  // Sizes typed cell by cell: 1.9 takes one score.
-  TestSystem t("13\n N\n2\n2\nN\n2\n2\n2\n1.9\n1\n3\n2\n4\n5\n7\n8\nN\nN\n" + std::string(" ") +
-               "0\n");
-  ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
-  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 1);
-  EXPECT_TRUE(PauseScreens(t).empty());  // no report begun
-  bool reported = false;
-  for (const Rows& rows : t.keyboard.snapshots()) {
-    for (size_t r = 0; r + 1 < rows.size(); ++r) {
-      reported = reported || (rows[r] == "Error 11" &&
-                              rows[r + 1] == "A CALCULATION DIVIDED BY ZERO.");
-    }
+// mtcars' mpg by cyl (A: 4, 6, 8) and am (B: 0, 1) without the Maserati
+// Bora: cells of 3, 8, 4, 3, 12 and 1 cars.
+const Cells kMtcarsWithoutOneCar = {
+    {24.4f, 22.8f, 21.5f},
+    {22.8f, 32.4f, 30.4f, 33.9f, 27.3f, 26, 30.4f, 21.4f},
+    {21.4f, 18.1f, 19.2f, 17.8f},
+    {21, 21, 19.7f},
+    {18.7f, 14.3f, 16.4f, 17.3f, 15.2f, 10.4f, 10.4f, 14.7f, 15.5f, 15.2f, 13.3f, 19.2f},
+    {15.8f},
+};
+
+// A cell of one score is common in real data: it has a mean and no
+// standard deviation, and takes its part in every sum. The figures are R's
+// (the scores there are doubles, here singles, so the sums agree to about
+// 1e-4):
+//   d <- mtcars[rownames(mtcars) != "Maserati Bora", ]
+//   options(contrasts = c("contr.sum", "contr.poly"))
+//   drop1(lm(mpg ~ factor(cyl) * factor(am), data = d), . ~ ., test = "F")
+TEST(FactorialAnalysis, ACellOfOneScoreTakesItsPartInEverySum) {
+  FactorialAnalysis r = ComputeFactorialAnalysis(kMtcarsWithoutOneCar, 3, 2);
+  EXPECT_FALSE(r.proportional);
+  EXPECT_FALSE(r.ratio_defined);
+  EXPECT_TRUE(r.cell_of_one_score);
+  EXPECT_FALSE(r.cells[5].has_std_dev);
+  EXPECT_WIDE_NEAR(r.cells[5].mean, 15.8f, 0);
+  EXPECT_TRUE(r.cells[4].has_std_dev);
+  const Wide tolerance = 2e-4L;
+  EXPECT_WIDE_NEAR(r.factor_a.ss, 293.74025083L, tolerance);
+  EXPECT_WIDE_NEAR(r.factor_b.ss, 25.53777778L, tolerance);
+  EXPECT_WIDE_NEAR(r.interaction.ss, 19.15741501L, tolerance);
+  EXPECT_WIDE_NEAR(r.within.ss, 238.7391667L, tolerance);
+  EXPECT_EQ(r.within.df, 25);
+  EXPECT_WIDE_NEAR(r.factor_a.f, 15.379768584L, tolerance);
+  EXPECT_WIDE_NEAR(r.factor_b.f, 2.674234200L, tolerance);
+  EXPECT_WIDE_NEAR(r.interaction.f, 1.003051535L, tolerance);
+}
+
+// A cell with no score has not even a mean: the run-time error names it,
+// in the numbering of the typed entry.
+TEST(FactorialAnalysis, ACellWithNoScoreIsNamed) {
+  try {
+    ComputeFactorialAnalysis({{1, 3}, {2, 4}, {5, 7}, {8, 10}, {}, {6, 9}}, 3, 2);
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.code(), kDivisionByZero);
+    EXPECT_EQ(e.detail(), "CELL (A3,B1) HOLDS NO SCORE");
   }
-  EXPECT_TRUE(reported);
-  EXPECT_TRUE(t.sys.samples.scores.empty());
+}
+
+// Where only the homogeneity ratio cannot be formed the whole report is
+// given: a cell that does not vary, and a cell of one score (from a file),
+// whose S.D. field reads UNDEFINED too.
+TEST(Anova2, WhereOnlyTheRatioIsUndefinedTheWholeReportIsGiven) {
+  ScratchFolder folder;
+  std::string mtcars = WriteSampleFile(folder, "MTCARS.DAT", "MTCARS", kMtcarsWithoutOneCar);
+  struct Case {
+    const char* name;
+    std::string keys;
+    Rows cells, summary;
+  } cases[] = {
+      {"a cell without variation",
+       TypedRun("2", "2", {{"1", "3"}, {"2", "4"}, {"5", "7"}, {"9", "9"}}) + "   N\n",
+       Screen({kCellHeader, "          A 1B1          2        2.000        1.4142",
+               "          A 1B2          2        3.000        1.4142",
+               "          A 2B1          2        6.000        1.4142",
+               "          A 2B2          2        9.000        0.0000", "",
+               "TEST OF HOMOGENIETY OF VARIANCE    F= UNDEFINED: A CELL DOES NOT VARY"}),
+       {"", "", kSummaryHeader, "", "FACTOR A         50.0000       1       50.0000      33.3333",
+        "FACTOR B          8.0000       1        8.0000       5.3333",
+        "A x B             2.0000       1        2.0000       1.3333", "",
+        "WITHIN            6.0000       4        1.5000", "TOTAL            66.0000       7"}},
+      {"a cell of one score", LoadedRun("3", "2", mtcars) + "   ",
+       Screen({kCellHeader, "          A 1B1          3       22.900        1.4526",
+               "          A 1B2          8       28.075        4.4839",
+               "          A 2B1          4       19.125        1.6317",
+               "          A 2B2          3       20.567        0.7506",
+               "          A 3B1         12       15.050        2.7744",
+               "          A 3B2          1       15.800     UNDEFINED", "",
+               "TEST OF HOMOGENIETY OF VARIANCE    F= UNDEFINED: A CELL HOLDS ONE SCORE"}),
+       {"", "", kSummaryHeader, "", "FACTOR A        293.7402       2      146.8701      15.3798",
+        "FACTOR B         25.5378       1       25.5378       2.6742",
+        "A x B            19.1574       2        9.5787       1.0031", "",
+        "WITHIN          238.7392      25        9.5496", "TOTAL          1099.2969      30", "",
+        kUnequalNote}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSystem t(c.keys);
+    ASSERT_TRUE(t.Run(RunAnova2));
+    EXPECT_TRUE(t.keyboard.exhausted());
+    std::vector<Rows> screens = PauseScreens(t);
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(Top(screens[0], 24), c.cells);
+    EXPECT_EQ(Top(screens[2], c.summary.size()), c.summary);
+  }
+}
+
+// Typed sizes take at least two scores, but a size of 1.9 holds one: the
+// report is given all the same, after the save offer.
+TEST(Anova2, ATypedCellOfOneScoreGetsTheReport) {
+  TestSystem t(" N\n2\n2\nN\n2\n2\n2\n1.9\n1\n3\n2\n4\n5\n7\n8\nN\nN\n" + std::string("   ") +
+               "N\n");
+  ASSERT_TRUE(t.Run(RunAnova2));
+  EXPECT_TRUE(t.keyboard.exhausted());
+  EXPECT_EQ(CountLines(t.Transcript(), kSaveQuestion), 2);
+  std::vector<Rows> screens = PauseScreens(t);
+  ASSERT_EQ(screens.size(), 3u);
+  EXPECT_EQ(screens[0][4], "          A 2B2          1        8.000     UNDEFINED");
+  EXPECT_EQ(screens[2][8], "WITHIN            6.0000       3        2.0000");
 }
 
 }  // namespace
