@@ -209,15 +209,16 @@ void PrintRegressionTable(System& sys, const CorrelationFigures& f) {
   PrintPause(sys);
 }
 
-// Right under the pair's row, naming the pair; the table pages on the row
-// after it.
+// Right under the pair's row, naming the pair, with the 95 % interval of
+// r by Fisher's z; the table pages on the row after it.
 void PrintCorrelationProbability(System& sys, const CorrelationFigures& f, size_t j,
                                  size_t k) {
   const std::optional<Wide>& r = f.wide_correlations[j][k];
   if (!r) return;
   PrintAddedLine(sys.con, ProbabilityLine("                 " + std::to_string(j + 1) + " VS " +
                                               std::to_string(k + 1),
-                                          CorrelationProbability(*r, f.cases)));
+                                          CorrelationProbability(*r, f.cases),
+                                          {IntervalText(CorrelationInterval(*r, f.cases))}));
 }
 
 void PrintCorrelationTable(System& sys, const CorrelationFigures& f) {

@@ -154,11 +154,16 @@ std::vector<Report> Reports() {
          "FACTOR B   P = 0.1161   PARTIAL ETA SQUARED = 0.5000"},
         {"FACTOR B   P = 0.1161   PARTIAL ETA SQUARED = 0.5000",
          "A X B      P = 0.3739   PARTIAL ETA SQUARED = 0.2000"}}},
-      // r 0.96476 (p 0.035236), -0.83152 (p 0.168478), -0.92819 (p 0.071809).
+      // cor.test(x, y) of each pair: r 0.96476 (p 0.035236, conf.int 0.0505
+      // 0.9993), -0.83152 (p 0.168478, -0.9964 0.6451), -0.92819 (p
+      // 0.071809, -0.9985 0.3048).
       {"CORREL", RunCorrel, " 3\n4\nN\n1\n2\n5\n2\n4\n3\n3\n5\n4\n4\n9\n1\nN\nN\n  N\n",
-       {{"                  1  2   0.9648", "                 1 VS 2   P = 0.0352"},
-        {"                  1  3  -0.8315", "                 1 VS 3   P = 0.1685"},
-        {"                  2  3  -0.9282", "                 2 VS 3   P = 0.0718"}}},
+       {{"                  1  2   0.9648",
+         "                 1 VS 2   P = 0.0352   95% CI 0.0505 TO 0.9993"},
+        {"                  1  3  -0.8315",
+         "                 1 VS 3   P = 0.1685   95% CI -0.9964 TO 0.6451"},
+        {"                  2  3  -0.9282",
+         "                 2 VS 3   P = 0.0718   95% CI -0.9985 TO 0.3048"}}},
       // cor.test(1:4, c(2, 1, 3, 4), method = "spearman"): S = 2, p 1/3,
       // counted over the 24 orders.
       {"SPEARM", RunSpearm, " 4\nN\n1 2\n2,1\n3 3\n4 4\nN\n N\n",
@@ -282,6 +287,10 @@ TEST(PValues, FiguresAgreeWithR) {
       {"SPEARM", RunSpearm,
        " 12\nN\n1 2\n2 10\n3 7\n4 5\n5 9\n6 4\n7 12\n8 3\n9 6\n10 1\n11 11\n12 8\nN\n N\n",
        {"     S = 258   P = 0.7663"}},
+      // cor.test(c(1, 2, 3), c(2, 5, 4)): r 0.6547, p 0.5456, and no
+      // conf.int: Fisher's z needs four cases.
+      {"CORREL of three cases", RunCorrel, " 2\n3\nN\n1\n2\n2\n5\n3\n4\nN\nN\n  N\n",
+       {"                  1  2   0.6547", "                 1 VS 2   P = 0.5456"}},
       {"ANOVA1", RunAnova1, TypedSamples(kMpgByCyl, 2),
        {"  TOTAL                   1126.05      31",
         "  BETWEEN GROUPS   P < 0.0001   ETA SQUARED = 0.7325",
