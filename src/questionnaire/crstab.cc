@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "questionnaire/questionnaire_file.h"
@@ -52,10 +53,17 @@ constexpr std::array<uint8_t, 256> MakeCodes() {
 constexpr std::array<uint8_t, 256> kCodeOf = MakeCodes();
 
 /// The counts of one item as read from the file (the CrossTable before
-/// pooling) and the cases left out of it.
+/// pooling) and the cases left out of it. While a pass reads the file, row
+/// 0 counts the records of a group whose item holds no code and column 0
+/// the records of no group; TakeLeftOut moves them to left_out.
 struct ItemTally {
   Cells cells{};
   uint64_t left_out = 0;
+
+  void TakeLeftOut() {
+    for (int g = 1; g <= kCrstabMost; ++g) left_out += std::exchange(cells[0][g], 0);
+    for (int i = 0; i <= kCrstabMost; ++i) left_out += std::exchange(cells[i][0], 0);
+  }
 };
 
 /// The pooled counts of one table with their totals: rows are item codes 1
@@ -322,22 +330,24 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
 
   const Wide wanted = records_wanted_;
   uint64_t read = 0;
-  uint64_t ungrouped = 0;  // records left out of every item: no group code
   ItemTally* const tally = tallies.data();
+  const size_t item_count = static_cast<size_t>(item_range.count);
+  // Every record adds one to a cell of every item, whatever its codes: a
+  // record of no group counts in column 0 and an item without a code in
+  // row 0, which become the cases left out once the pass is done. On data
+  // that do not repeat, a branch on the codes goes the unforeseen way about
+  // as often as a code is missing, and cost more than the counting.
   auto tally_record = [&](std::string_view group, std::string_view kept) {
-    const int g = group.empty() ? 0 : kCodeOf[static_cast<unsigned char>(group[0])];
-    if (g == 0) {
-      ++ungrouped;
+    const uint8_t g = group.empty() ? 0 : kCodeOf[static_cast<unsigned char>(group[0])];
+    if (kept.size() == item_count) {
+      for (size_t k = 0; k < usable; ++k) {
+        ++tally[k].cells[kCodeOf[static_cast<unsigned char>(kept[offsets[k]])]][g];
+      }
       return;
     }
     for (size_t k = 0; k < usable; ++k) {
       const size_t o = offsets[k];
-      const int i = o < kept.size() ? kCodeOf[static_cast<unsigned char>(kept[o])] : 0;
-      if (i == 0) {
-        ++tally[k].left_out;
-      } else {
-        ++tally[k].cells[i][g];
-      }
+      ++tally[k].cells[o < kept.size() ? kCodeOf[static_cast<unsigned char>(kept[o])] : 0][g];
     }
   };
   // A whole number of records asked for bounds the records taken straight
@@ -360,7 +370,7 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
     if (usable == 0) break;  // the first item fails at this record
     tally_record(data.Kept(0), data.Kept(1));
   }
-  for (size_t k = 0; k < usable; ++k) tally[k].left_out += ungrouped;
+  for (size_t k = 0; k < usable; ++k) tally[k].TakeLeftOut();
   records_read_ = read;
   if (!bad) return std::nullopt;
   if (read == 0) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/line_reader.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_system.h"
 
@@ -723,6 +724,69 @@ TEST(Crstab, NoCaseIncludedStopsInTheFirstRow) {
   expected.push_back(kSpaceBarPrompt);
   expected.push_back("");
   EXPECT_EQ(Page(r.snapshots.back().begin(), r.snapshots.back().end()), expected);
+}
+
+// Records of every length, with codes, "0", blanks and other characters at
+// every position, every kind of line end, more of them than one read of the
+// file holds, the grouping position inside the items' range: every cell,
+// the cases included and those left out of each item are the ones found by
+// counting the records character by character.
+TEST(Crstab, CountsOfManyMixedRecordsAreExact) {
+  CurrentScratchFolder dir;
+  const std::string alphabet = "0123456789 A\xff";
+  uint32_t seed = 2027;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  const char* const line_ends[] = {"\r\n", "\n", "\r"};
+  std::vector<std::string> records(6000);
+  std::string bytes;
+  std::string_view previous_end;
+  for (std::string& r : records) {
+    size_t length = next() % 50;
+    // An empty record after a CR would make a CR LF, one line end.
+    if (length == 0 && previous_end == "\r") length = 1;
+    for (size_t i = 0; i < length; ++i) r += alphabet[next() % alphabet.size()];
+    previous_end = line_ends[next() % 3];
+    bytes += r + std::string(previous_end);
+  }
+  WriteFile("SURVEY.DAT", bytes);
+  ASSERT_GT(bytes.size(), LineReader::kBufferSize);
+  Answers a;
+  a.records = "99999";
+  a.grouping = "3";
+  a.groups = "3";
+  a.items = "3";
+  a.first = "2";
+  a.rows = "3";
+  CrstabResult r = RunWith(a.Keys(3));
+  ASSERT_TRUE(r.returned);
+  ASSERT_EQ(r.tables.size(), 3u);
+  auto code_at = [](const std::string& rec, size_t position) {
+    const char c = position <= rec.size() ? rec[position - 1] : ' ';
+    return c >= '1' && c <= '9' ? c - '0' : 0;
+  };
+  for (size_t k = 0; k < 3; ++k) {
+    uint64_t cells[4][4] = {}, included = 0, deleted = 0;
+    for (const std::string& rec : records) {
+      const int g = code_at(rec, 3), i = code_at(rec, 2 + k);
+      if (g == 0 || i == 0) {
+        ++deleted;
+      } else if (g <= 3 && i <= 3) {
+        ++cells[i][g];
+        ++included;
+      }
+    }
+    const Page& table = r.tables[k];
+    for (int i = 1; i <= 3; ++i) {
+      std::string row = "CODE  " + std::to_string(i);
+      for (int g = 1; g <= 3; ++g) {
+        row += std::string(g == 1 ? 8 : 14 - std::to_string(cells[i][g - 1]).size(), ' ');
+        row += std::to_string(cells[i][g]);
+      }
+      EXPECT_EQ(table[7 + 3 * (i - 1)], row) << "item " << k + 2;
+    }
+    EXPECT_EQ(table[18], "TOTAL CASES INCLUDED =  " + std::to_string(included)) << k + 2;
+    EXPECT_EQ(table[19], "TOTAL CASES DELETED  =  " + std::to_string(deleted)) << k + 2;
+  }
 }
 
 // More items than one pass over the file tallies: the items of the second
