@@ -26,13 +26,18 @@ make_long_lines() {
   rm -f "$dir/line"
 }
 
-now() { date +%s%N; }
-
-# Wall time of one run of a command in nanoseconds, its output discarded.
+# The wall time of one run of a command in microseconds, then its
+# processor time (user and system) in milliseconds, its output discarded.
+# The wall clock is the shell's own, so that no process started around the
+# command (such as date) adds its time to every figure and draws every ratio
+# towards 1. Processor time leaves out the waits of a machine with more work
+# than processors.
 time_once() {
-  local t0 t1
-  t0=$(now); "$@" >/dev/null; t1=$(now)
-  echo $((t1 - t0))
+  local t0 t1 TIMEFORMAT='%3U %3S'
+  t0=${EPOCHREALTIME//[!0-9]/}
+  { time "$@" >/dev/null 2>&1; } 2>"$dir/processor.once"
+  t1=${EPOCHREALTIME//[!0-9]/}
+  echo "$((t1 - t0)) $(awk '{ printf "%d", ($1 + $2) * 1000 }' "$dir/processor.once")"
 }
 
 # Best wall time of $runs runs of a command (seconds), its output discarded.
@@ -40,15 +45,16 @@ best_time() {
   local best=""
   for ((r = 0; r < runs; r++)); do
     local t
-    t=$(time_once "$@")
+    t=$(time_once "$@" | cut -d' ' -f1)
     if [[ -z "$best" || $t -lt $best ]]; then best=$t; fi
   done
-  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+  awk -v us="$best" 'BEGIN { printf "%.4f", us / 1e6 }'
 }
 
 # Times the commands named in $rounds interleaved rounds: each name is a
 # shell function (or command) run without arguments. The times of name go
-# to $dir/times.name, one line per round, for median and median_ratio.
+# to $dir/times.name, one line per round (as time_once gives them), for
+# median, median_ratio and processor_ratio.
 time_rounds() {
   local names=("$@") n=$#
   local name
@@ -67,15 +73,21 @@ median_of() {
     printf "%.17g", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# The median time of a command timed by time_rounds, in seconds.
+# The median wall time of a command timed by time_rounds, in seconds.
 median() {
-  awk '{ print $1 / 1e9 }' "$dir/times.$1" | median_of | awk '{ printf "%.4f", $1 }'
+  awk '{ print $1 / 1e6 }' "$dir/times.$1" | median_of | awk '{ printf "%.4f", $1 }'
 }
 
-# The median, over the rounds of time_rounds, of the time of $1 over the
-# time of $2 in the same round.
+# The median, over the rounds of time_rounds, of the wall time of $1 over
+# that of $2 in the same round.
 median_ratio() {
-  paste "$dir/times.$1" "$dir/times.$2" | awk '{ print $1 / $2 }' | median_of |
+  paste -d' ' "$dir/times.$1" "$dir/times.$2" | awk '{ print $1 / $3 }' | median_of |
+    awk '{ printf "%.2f", $1 }'
+}
+
+# The same for their processor times.
+processor_ratio() {
+  paste -d' ' "$dir/times.$1" "$dir/times.$2" | awk '$4 > 0 { print $2 / $4 }' | median_of |
     awk '{ printf "%.2f", $1 }'
 }
 

@@ -126,8 +126,10 @@ for records in $sizes; do
   echo "    cat               $(median cat_file) s"
   echo "    floor             $(median floor_count) s   ($(median_ratio floor_count wc_lines) x wc -l: coltab_floor, the counts alone)"
   echo "    coltab, batch     $(median coltab_batch) s   ($(median_ratio coltab_batch wc_lines) x wc -l, $(median_ratio coltab_batch floor_count) x the floor; targets at most 2 x wc -l, 1.05 x the floor)"
+  echo "                      processor time $(processor_ratio coltab_batch floor_count) x the floor's"
   if [[ -n "$baseline" ]]; then
     echo "    baseline, batch   $(median baseline_batch) s   ($(median_ratio baseline_batch wc_lines) x wc -l, $(median_ratio baseline_batch floor_count) x the floor; this build $(median_ratio coltab_batch baseline_batch) x the baseline)"
+    echo "                      processor time $(processor_ratio baseline_batch floor_count) x the floor's; this build $(processor_ratio coltab_batch baseline_batch) x the baseline"
   fi
   if [[ "$term_s" != "-" ]]; then
     echo "    coltab, terminal  ${term_s} s   ($(ratio "$term_s" "$(median coltab_batch)") x batch, whole process; target at most 1.2 x)"

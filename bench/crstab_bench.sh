@@ -121,9 +121,11 @@ for records in $sizes; do
   echo "    coltab, positions 1-11   $(median coltab11_run) s"
   echo "    coltab, positions 1-120  $(median coltab120_run) s   ($(median_ratio coltab120_run floor_run) x the floor)"
   echo "    crstab, 10 items         $(median crstab_run) s   ($(median_ratio crstab_run coltab11_run) x coltab 1-11, $(median_ratio crstab_run coltab120_run) x coltab 1-120; target at most 1 x coltab 1-120)"
+  echo "                             processor time $(processor_ratio crstab_run coltab120_run) x coltab 1-120's"
   if [[ -n "$baseline" ]]; then
     echo "    baseline coltab 1-120    $(median baseline_coltab120) s   ($(median_ratio baseline_coltab120 floor_run) x the floor)"
     echo "    baseline crstab          $(median baseline_crstab) s   ($(median_ratio baseline_crstab baseline_coltab120) x its coltab 1-120; this build's crstab $(median_ratio crstab_run baseline_crstab) x the baseline's)"
+    echo "                             processor time $(processor_ratio baseline_crstab baseline_coltab120) x its coltab 1-120's"
   fi
   echo "    peak memory              crstab ${crstab_kib} KiB, coltab ${coltab_kib} KiB"
 done
