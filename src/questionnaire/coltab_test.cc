@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/mixed_records.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_system.h"
 #include "testing/unprivileged.h"
@@ -594,23 +595,11 @@ TEST(Coltab, CountsOfManyMixedRecordsAreExact) {
   const std::string alphabet = "0123456789/: A\x80\xff";
   for (int start : {1, 3}) {
     CurrentScratchFolder dir;
-    uint32_t seed = 12345;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
     // Enough records to run across the reader's buffer more than once, with
     // every kind of line end, a CR LF sometimes split by the buffer's end.
-    const char* const line_ends[] = {"\r\n", "\n", "\r"};
-    std::vector<std::string> records(4000);
-    std::string bytes;
-    std::string_view previous_end;
-    for (std::string& r : records) {
-      size_t length = next() % 131;
-      // An empty record after a CR would make a CR LF, one line end.
-      if (length == 0 && previous_end == "\r") length = 1;
-      for (size_t i = 0; i < length; ++i) r += alphabet[next() % alphabet.size()];
-      previous_end = line_ends[next() % 3];
-      bytes += r + std::string(previous_end);
-    }
-    WriteFile("DATA", bytes);
+    const MixedRecords mixed = MakeMixedRecords(12345, 4000, 130, alphabet);
+    const std::vector<std::string>& records = mixed.records;
+    WriteFile("DATA", mixed.bytes);
     ColtabResult r =
         RunWith(Keys("DATA", 'Y', std::to_string(start), std::to_string(start + 119), 60));
     ASSERT_TRUE(r.returned);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/line_reader.h"
+#include "testing/mixed_records.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_system.h"
 
@@ -733,23 +734,10 @@ TEST(Crstab, NoCaseIncludedStopsInTheFirstRow) {
 // counting the records character by character.
 TEST(Crstab, CountsOfManyMixedRecordsAreExact) {
   CurrentScratchFolder dir;
-  const std::string alphabet = "0123456789 A\xff";
-  uint32_t seed = 2027;
-  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
-  const char* const line_ends[] = {"\r\n", "\n", "\r"};
-  std::vector<std::string> records(6000);
-  std::string bytes;
-  std::string_view previous_end;
-  for (std::string& r : records) {
-    size_t length = next() % 50;
-    // An empty record after a CR would make a CR LF, one line end.
-    if (length == 0 && previous_end == "\r") length = 1;
-    for (size_t i = 0; i < length; ++i) r += alphabet[next() % alphabet.size()];
-    previous_end = line_ends[next() % 3];
-    bytes += r + std::string(previous_end);
-  }
-  WriteFile("SURVEY.DAT", bytes);
-  ASSERT_GT(bytes.size(), LineReader::kBufferSize);
+  const MixedRecords mixed = MakeMixedRecords(2027, 6000, 49, "0123456789 A\xff");
+  const std::vector<std::string>& records = mixed.records;
+  WriteFile("SURVEY.DAT", mixed.bytes);
+  ASSERT_GT(mixed.bytes.size(), LineReader::kBufferSize);
   Answers a;
   a.records = "99999";
   a.grouping = "3";
