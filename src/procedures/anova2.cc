@@ -65,18 +65,15 @@ struct Levels {
 // it lies between 1 and 10. A count that is not whole gives the levels
 // its counting loop runs through (2.5 levels are levels 1 and 2).
 int AskLevelCount(System& sys, char factor) {
-  Console& con = sys.con;
-  for (;;) {
-    con.PrintText(std::string("HOW MANY LEVELS FOR FACTOR ") + factor + "?   ");
-    Single levels = con.AskNumber("");
-    if (levels < 1) {
-      con.PrintLine("TOO FEW. 1 IS THE LEAST YOU CAN HAVE.");
-    } else if (levels > kAnova2MaxLevels) {
-      con.PrintLine("TOO MANY. 10 IS THE MOST YOU CAN HAVE.");
-    } else {
-      return LoopCount(levels);
-    }
-  }
+  const std::string prompt = std::string("HOW MANY LEVELS FOR FACTOR ") + factor + "?   ";
+  return LoopCount(AskCount(sys.con, {
+                                         .prompt = prompt,
+                                         .layout = CountQuestion::Layout::kSameLine,
+                                         .least = AtLeast(1),
+                                         .most = AtMost(kAnova2MaxLevels),
+                                         .too_few = "TOO FEW. 1 IS THE LEAST YOU CAN HAVE.",
+                                         .too_many = "TOO MANY. 10 IS THE MOST YOU CAN HAVE.",
+                                     }));
 }
 
 // Both level counts, asked again together while their cells do not fit the

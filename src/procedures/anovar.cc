@@ -41,41 +41,26 @@ constexpr std::string_view kInteractionRow =
 constexpr std::string_view kSeparator = "          -----------  ----------  ---";
 constexpr std::string_view kTotalRow = "          TOTAL       ########.## #### ";
 
+// More than one treatment and fewer than 11: 10.5 treatments are taken
+// (and hold ten).
+constexpr CountQuestion kTreatmentCount = {
+    .prompt = "HOW MANY TREATMENTS?",
+    .least = Above(1),
+    .most = Below(kMaxTreatments + 1),
+    .too_few = "TOO FEW.  YOU MUST HAVE AT LEAST TWO TREATMENTS.",
+    .too_many = " TOO MANY TREATMENTS.  10 IS THE MOST YOU CAN HAVE.",
+};
+
+// The subjects fit between 2 and the storage.
+constexpr CountQuestion kSubjectCount = {
+    .prompt = "ENTER YOUR SAMPLE SIZE    ",
+    .least = AtLeast(kMinSubjects),
+    .most = AtMost(kMaxSubjects),
+    .too_few = "TOO FEW.  YOU MUST HAVE AT LEAST TWO CASES.",
+    .too_many = "TOO MANY CASES.  200 IS THE MOST YOU CAN HAVE.",
+};
+
 bool TreatmentCountFits(Single k) { return k > 1 && k < kMaxTreatments + 1; }
-
-// "HOW MANY TREATMENTS?" until the answer lies between 2 and 10.
-Single AskTreatmentCount(System& sys) {
-  Console& con = sys.con;
-  for (;;) {
-    con.PrintLine("HOW MANY TREATMENTS?");
-    Single k = con.AskNumber("");
-    sys.samples.count = k;
-    if (k <= 1) {
-      con.PrintLine("TOO FEW.  YOU MUST HAVE AT LEAST TWO TREATMENTS.");
-    } else if (k >= kMaxTreatments + 1) {
-      con.PrintLine(" TOO MANY TREATMENTS.  10 IS THE MOST YOU CAN HAVE.");
-    } else {
-      return k;
-    }
-  }
-}
-
-// "ENTER YOUR SAMPLE SIZE    " until the subjects fit between 2 and the
-// storage.
-Single AskSubjectCount(System& sys) {
-  Console& con = sys.con;
-  for (;;) {
-    con.PrintLine("ENTER YOUR SAMPLE SIZE    ");
-    Single n = con.AskNumber("");
-    if (n < kMinSubjects) {
-      con.PrintLine("TOO FEW.  YOU MUST HAVE AT LEAST TWO CASES.");
-    } else if (n > kMaxSubjects) {
-      con.PrintLine("TOO MANY CASES.  200 IS THE MOST YOU CAN HAVE.");
-    } else {
-      return n;
-    }
-  }
-}
 
 // Case by case: one screen per subject, one answer per treatment.
 void EnterTreatmentScores(System& sys, Single k, Single n) {
@@ -283,9 +268,9 @@ void RunAnovar(System& sys) {
   SetUpSampleSet(sys, "TREATMENT", kMaxTreatments, kMaxSubjects);
   SampleSetRelease release(sys);
   sys.samples.paired = true;  // the treatments are measured on the same subjects
-  Single k = AskTreatmentCount(sys);
+  Single k = AskCount(sys.con, kTreatmentCount);
   sys.con.LineEnd();
-  Single n = AskSubjectCount(sys);
+  Single n = AskCount(sys.con, kSubjectCount);
   sys.con.LineEnd();
   if (ObtainScores(sys, k, n) == DataSource::kNeither) return;
   OfferSave(sys);

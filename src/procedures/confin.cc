@@ -32,22 +32,17 @@ Single AskOnOwnLine(Console& con, std::string_view question) {
   return con.AskNumber("");
 }
 
-void Refuse(Console& con, std::string_view message) {
-  con.PrintText("\a");
-  con.NextZone();
-  con.PrintLine(message);
-}
-
 // Asked until the lists can hold the answer. A count that is not whole is
 // taken as the counting loop takes it (3.5 means are means 1 to 3), and the
 // factor uses that same count.
 int AskMeanCount(Console& con) {
-  for (;;) {
-    Single k = AskOnOwnLine(
-        con, "HOW MANY SAMPLE MEANS WERE THERE IN YOUR ANALYSIS OF VARIANCE");
-    if (k < kMaxMeans + 1) return LoopCount(k);
-    Refuse(con, "TOO MANY SAMPLE MEANS -- TWENTY IS THE MOST YOU CAN PROCESS");
-  }
+  return LoopCount(AskCount(
+      con, {
+               .prompt = "HOW MANY SAMPLE MEANS WERE THERE IN YOUR ANALYSIS OF VARIANCE",
+               .most = Below(kMaxMeans + 1),
+               .too_many = "TOO MANY SAMPLE MEANS -- TWENTY IS THE MOST YOU CAN PROCESS",
+               .ring = true,
+           }));
 }
 
 // Taken as typed: a size of 0 fails on the division its pair needs.

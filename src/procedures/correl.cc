@@ -29,6 +29,23 @@ constexpr int kLastTableRow = 20;
 /// empty line, its heading and one answer per variable) would pass row 23.
 constexpr int kLastEntryRow = 22;
 
+// Two to ten variables and two to 250 cases, each taken as its counting
+// loop takes it (10.5 variables are ten).
+constexpr CountQuestion kVariableCount = {
+    .prompt = "HOW MANY VARIABLES?",
+    .least = AtLeast(kMinCount),
+    .most = Below(kMaxVariables + 1),
+    .too_few = "TOO FEW. YOU HAVE TO HAVE AT LEAST TWO FOR A CORRELATION.",
+    .too_many = "TOO MANY. 10 IS THE MOST WE CAN HANDLE.",
+};
+constexpr CountQuestion kCaseCount = {
+    .prompt = "HOW MANY CASES?",
+    .least = AtLeast(kMinCount),
+    .most = Below(kMaxCases + 1),
+    .too_few = "TOO FEW.  CORRELATION REQUIRES AT LEAST TWO SCORES PER CASE.",
+    .too_many = "TOO MANY CASES.  250 IS THE MOST WE CAN HANDLE.",
+};
+
 constexpr std::string_view kCaseHeading = "ENTER ## SCORES FOR CASE ###  ";
 constexpr std::string_view kRegressionQuestion =
     "DO YOU WANT REGRESSION COEFFICIENTS AS PART OF THE OUTPUT?  ";
@@ -50,39 +67,6 @@ constexpr std::string_view kCorrelationHeading[] = {
 constexpr std::string_view kCorrelationRow = "                 ## ##  ##.####";
 
 Single AsSingle(size_t i) { return static_cast<Single>(i); }
-
-// "HOW MANY VARIABLES?" until two to ten. The number of variables asked.
-int AskVariableCount(System& sys) {
-  Console& con = sys.con;
-  for (;;) {
-    con.PrintLine("HOW MANY VARIABLES?");
-    Single nv = con.AskNumber("");
-    sys.samples.count = nv;
-    if (nv < kMinCount) {
-      con.PrintLine("TOO FEW. YOU HAVE TO HAVE AT LEAST TWO FOR A CORRELATION.");
-    } else if (nv >= kMaxVariables + 1) {
-      con.PrintLine("TOO MANY. 10 IS THE MOST WE CAN HANDLE.");
-    } else {
-      return LoopCount(nv);
-    }
-  }
-}
-
-// "HOW MANY CASES?" until two to 250. The number of cases asked.
-int AskCaseCount(System& sys) {
-  Console& con = sys.con;
-  for (;;) {
-    con.PrintLine("HOW MANY CASES?");
-    Single n = con.AskNumber("");
-    if (n < kMinCount) {
-      con.PrintLine("TOO FEW.  CORRELATION REQUIRES AT LEAST TWO SCORES PER CASE.");
-    } else if (n >= kMaxCases + 1) {
-      con.PrintLine("TOO MANY CASES.  250 IS THE MOST WE CAN HANDLE.");
-    } else {
-      return LoopCount(n);
-    }
-  }
-}
 
 // Case by case, every variable's score of the case; the screen is cleared
 // when the next case's block would not fit below the last one. The set
@@ -309,8 +293,8 @@ void RunCorrel(System& sys) {
   SetUpSampleSet(sys, "VARIABLE", kMaxVariables, kMaxCases);
   SampleSetRelease release(sys);
   sys.samples.paired = true;  // the variables are measured on the same cases
-  int nv = AskVariableCount(sys);
-  int n = AskCaseCount(sys);
+  int nv = LoopCount(AskCount(sys.con, kVariableCount));
+  int n = LoopCount(AskCount(sys.con, kCaseCount));
   DataSource source = ObtainScores(sys, nv, n);
   if (source == DataSource::kNeither) return;
   bool regression_wanted = AskRegressionWanted(sys);

@@ -28,6 +28,15 @@ constexpr int kLoadableSamples = 20;
 // screen lines 3 to 20.
 constexpr int kLastCaseRow = 20;
 
+// The cases fit between 2 and the storage.
+constexpr CountQuestion kRankCount = {
+    .prompt = " HOW MANY RANKS DO YOU HAVE?",
+    .least = AtLeast(kMinCases),
+    .most = AtMost(kMaxCases),
+    .too_few = "TOO FEW.  YOU MUST HAVE AT LEAST TWO RANKS.",
+    .too_many = "TOO MANY RANKS.  100 IS THE MOST YOU CAN HAVE.",
+};
+
 constexpr std::string_view kHeading1 = "               RANK ON      RANK ON ";
 constexpr std::string_view kHeading2 =
     "      CASE   VARIABLE 1   VARIABLE 2   DIFFERENCE   DIFF SQUARED";
@@ -35,23 +44,6 @@ constexpr std::string_view kCaseRow =
     "       ###      ###.#        ###.#         ###.#      #####.##";
 constexpr std::string_view kResultLine =
     "     SPEARMAN RHO = ####.####        T VALUE = ####.####";
-
-// " HOW MANY RANKS DO YOU HAVE?" until the cases fit between 2 and the
-// storage.
-Single AskRankCount(System& sys) {
-  Console& con = sys.con;
-  for (;;) {
-    con.PrintLine(" HOW MANY RANKS DO YOU HAVE?");
-    Single n = con.AskNumber("");
-    if (n < kMinCases) {
-      con.PrintLine("TOO FEW.  YOU MUST HAVE AT LEAST TWO RANKS.");
-    } else if (n > kMaxCases) {
-      con.PrintLine("TOO MANY RANKS.  100 IS THE MOST YOU CAN HAVE.");
-    } else {
-      return n;
-    }
-  }
-}
 
 // The two ranks of every case on one line. A line of one rank (or of
 // three) is asked again where it stood: read as it is, it would take a
@@ -186,7 +178,7 @@ void RunSpearm(System& sys) {
   // two rankings of one length.
   sys.samples.paired = true;
   sys.con.LineEnd();
-  Single n = AskRankCount(sys);
+  Single n = AskCount(sys.con, kRankCount);
   if (ObtainRanks(sys, n) == DataSource::kNeither) return;
   // The cases are those the variables hold after the review (a count of
   // 4.5 holds four), never the count as typed.

@@ -18,6 +18,15 @@ constexpr int kTimes = 2;
 constexpr int kMaxPairs = 250;
 constexpr Single kMinPairs = 2;
 
+// The pairs fit between 2 and the storage.
+constexpr CountQuestion kPairCount = {
+    .prompt = "ENTER YOUR SAMPLE SIZE",
+    .least = AtLeast(kMinPairs),
+    .most = AtMost(kMaxPairs),
+    .too_few = "TOO FEW.  YOU MUST HAVE AT LEAST TWO PAIRS.",
+    .too_many = "TOO MANY PAIRS.  250 IS THE MOST YOU CAN HAVE.",
+};
+
 constexpr std::string_view kHeader =
     "                            TIME 1       TIME 2   DIFFERENCE";
 constexpr std::string_view kMeansRow =
@@ -54,22 +63,6 @@ WideFigures FiguresOf(const SeriesSums& s, Wide n) {
 
 SeriesFigures KeepFigures(const WideFigures& f) {
   return {Keep(f.mean), Keep(f.std_dev), Keep(f.std_error)};
-}
-
-// "ENTER YOUR SAMPLE SIZE" until the pairs fit between 2 and the storage.
-Single AskPairCount(System& sys) {
-  Console& con = sys.con;
-  for (;;) {
-    con.PrintLine("ENTER YOUR SAMPLE SIZE");
-    Single n = con.AskNumber("");
-    if (n < kMinPairs) {
-      con.PrintLine("TOO FEW.  YOU MUST HAVE AT LEAST TWO PAIRS.");
-    } else if (n > kMaxPairs) {
-      con.PrintLine("TOO MANY PAIRS.  250 IS THE MOST YOU CAN HAVE.");
-    } else {
-      return n;
-    }
-  }
 }
 
 // The column where the second question of a pair is drawn.
@@ -224,7 +217,7 @@ void RunTtestr(System& sys) {
   SetUpSampleSet(sys, "TIME", kTimes, kMaxPairs);
   SampleSetRelease release(sys);
   sys.samples.paired = true;  // case i of both times is the same subject
-  Single typed_n = AskPairCount(sys);
+  Single typed_n = AskCount(sys.con, kPairCount);
   if (ObtainPairs(sys, typed_n) == DataSource::kNeither) return;
   PairedTTest figures = OfferSaveOnError(sys, [&] {
     // The pairs held as reviewed: a size of 2.5 asked for two pairs, and

@@ -108,4 +108,42 @@ void ShowBanner(System& sys, std::initializer_list<std::string_view> lines,
   WaitAnyKey(sys);
 }
 
+namespace {
+
+bool TooFew(Single count, const CountLimit& least) {
+  return least.taken ? count < least.value : count <= least.value;
+}
+
+bool TooMany(Single count, const CountLimit& most) {
+  return most.taken ? count > most.value : count >= most.value;
+}
+
+void RefuseCount(Console& con, const CountQuestion& question, std::string_view refusal) {
+  if (question.ring) {
+    con.PrintText("\a");
+    con.NextZone();
+  }
+  con.PrintLine(refusal);
+}
+
+}  // namespace
+
+Single AskCount(Console& con, const CountQuestion& question) {
+  for (;;) {
+    if (question.layout == CountQuestion::Layout::kOwnLine) {
+      con.PrintLine(question.prompt);
+    } else {
+      con.PrintText(question.prompt);
+    }
+    const Single count = con.AskNumber("");
+    if (question.least && TooFew(count, *question.least)) {
+      RefuseCount(con, question, question.too_few);
+    } else if (TooMany(count, question.most)) {
+      RefuseCount(con, question, question.too_many);
+    } else {
+      return count;
+    }
+  }
+}
+
 }  // namespace korvale

@@ -3,6 +3,7 @@
 // banners, the key waits, the print pause and the yes/no judgement. Every
 // wait ends by clearing the screen.
 
+#include <optional>
 #include <string_view>
 
 #include "shell/system.h"
@@ -29,6 +30,43 @@ void SkipThreeLines(System& sys);
 /// Judges the first character of an answer: yes, no, or neither (with
 /// "PLEASE ANSWER Y OR N "). Stores and returns YesNoAnswer.
 YesNo CheckYesNo(System& sys, std::string_view answer);
+
+/// One end of the counts a count question takes: the limit itself taken,
+/// or only the counts beyond it. A count is judged as typed, so the two
+/// differ for a count that is not whole (10.5 is below 11 but not at most
+/// 10), and each program keeps the side it has always taken.
+struct CountLimit {
+  Single value;
+  bool taken;  ///< the limit itself is a count the question takes
+};
+constexpr CountLimit AtLeast(Single least) { return {least, true}; }
+constexpr CountLimit Above(Single limit) { return {limit, false}; }
+constexpr CountLimit AtMost(Single most) { return {most, true}; }
+constexpr CountLimit Below(Single limit) { return {limit, false}; }
+
+/// A question of how many (pairs, treatments, ranks, levels, means): the
+/// prompt, the counts it takes and the line that refuses each count beyond
+/// them.
+struct CountQuestion {
+  enum class Layout {
+    kOwnLine,   ///< the prompt on a line of its own, the answer below it
+    kSameLine,  ///< the answer on the prompt's line
+  };
+  std::string_view prompt;
+  Layout layout = Layout::kOwnLine;
+  /// None: no count is too few.
+  std::optional<CountLimit> least = std::nullopt;
+  CountLimit most;
+  std::string_view too_few = {};
+  std::string_view too_many;
+  /// The refusal rings the bell and stands in the next print zone.
+  bool ring = false;
+};
+
+/// Asks `question` until the count typed lies within its limits, each
+/// count beyond them refused on its own line (too few before too many);
+/// the count as typed.
+Single AskCount(Console& con, const CountQuestion& question);
 
 /// A line the --p-values option adds to a report, at the cursor with a
 /// line end; nothing for an empty line (a statistic without a probability).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,6 +158,73 @@ TEST(CheckYesNo, FirstCharacterJudges) {
   ASSERT_TRUE(quoted.Run([](System& s) { CheckYesNo(s, s.con.AskText("OK")); }));
   EXPECT_EQ(quoted.sys.yes_no_answer, YesNo::kNeither);
   EXPECT_EQ(quoted.Row(2), "PLEASE ANSWER Y OR N");
+}
+
+// Screen rows from row 1 to the last one holding text.
+std::vector<std::string> RowsInUse(const TestSystem& t) {
+  std::vector<std::string> rows = ScreenRows(t.sys.con.screen());
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+TEST(AskCount, RefusesTooFewBeforeTooManyAndTakesTheCountAsTyped) {
+  const CountQuestion question = {.prompt = "HOW MANY?",
+                                  .least = AtLeast(2),
+                                  .most = AtMost(10),
+                                  .too_few = "FEW",
+                                  .too_many = "MANY"};
+  TestSystem t("1\n10.5\n2.5\n");
+  Single count = 0;
+  ASSERT_TRUE(t.Run([&](System& s) { count = AskCount(s.con, question); }));
+  EXPECT_EQ(count, 2.5f);
+  EXPECT_EQ(RowsInUse(t), (std::vector<std::string>{"HOW MANY?", "? 1", "FEW", "HOW MANY?",
+                                                     "? 10.5", "MANY", "HOW MANY?", "? 2.5"}));
+}
+
+// Which side of each limit a count lies on: the limit itself, and half a
+// count either way of it.
+TEST(AskCount, EachLimitTakesItsOwnSide) {
+  struct Case {
+    std::optional<CountLimit> least;
+    CountLimit most;
+    const char* count;
+    bool taken;
+  } cases[] = {
+      {AtLeast(2), AtMost(100), "2", true},    {AtLeast(2), AtMost(100), "1.5", false},
+      {Above(1), AtMost(100), "1", false},     {Above(1), AtMost(100), "1.5", true},
+      {AtLeast(2), AtMost(10), "10", true},    {AtLeast(2), AtMost(10), "10.5", false},
+      {AtLeast(2), Below(11), "10.5", true},   {AtLeast(2), Below(11), "11", false},
+      {std::nullopt, Below(21), "-5", true},   {std::nullopt, Below(21), "21", false},
+  };
+  for (const Case& c : cases) {
+    // A count not taken is refused and the question asked again; 5 is
+    // taken by every case.
+    TestSystem t(std::string(c.count) + "\n5\n");
+    Single count = 0;
+    ASSERT_TRUE(t.Run([&](System& s) {
+      count = AskCount(s.con, {.prompt = "HOW MANY?",
+                               .least = c.least,
+                               .most = c.most,
+                               .too_few = "FEW",
+                               .too_many = "MANY"});
+    }));
+    EXPECT_EQ(count, c.taken ? std::stof(c.count) : 5.0f) << c.count;
+  }
+}
+
+TEST(AskCount, AnswerOnThePromptsLineAndARingingRefusal) {
+  TestSystem t("30\n4\n");
+  ASSERT_TRUE(t.Run([](System& s) {
+    AskCount(s.con, {.prompt = "LEVELS?   ",
+                     .layout = CountQuestion::Layout::kSameLine,
+                     .most = AtMost(20),
+                     .too_many = "TOO MANY",
+                     .ring = true});
+  }));
+  EXPECT_EQ(RowsInUse(t), (std::vector<std::string>{"LEVELS?   ? 30",
+                                                     std::string(14, ' ') + "TOO MANY",
+                                                     "LEVELS?   ? 4"}));
+  EXPECT_EQ(t.pages.bells(), 1);
 }
 
 TEST(ReadKeyEchoClear, EchoesTheKeyThenClears) {
