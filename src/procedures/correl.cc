@@ -104,9 +104,31 @@ std::string NotUsedMessage(int nv, int n) {
          " VARIABLES OF " + std::to_string(n) + " CASES EACH.";
 }
 
+// The variables and cases analysed: those asked for, or a table's own (its
+// columns hold the same cases: they are the data, whatever was typed).
+struct CorrelationData {
+  int variables = 0;
+  int cases = 0;
+};
+
+CorrelationData DataUsed(const SampleSet& set, int nv, int n) {
+  if (!set.from_table) return {nv, n};
+  return {static_cast<int>(HeldSamples(set)), static_cast<int>(HeldCases(set))};
+}
+
+// A table's variables and cases, said on the load screen where they are
+// not the counts typed.
+std::string SayTableUsed(const SampleSet& set, int nv, int n) {
+  CorrelationData used = DataUsed(set, nv, n);
+  if (used.variables == nv && used.cases == n) return "";
+  return "THE TABLE'S " + std::to_string(used.variables) + " VARIABLES OF " +
+         std::to_string(used.cases) + " CASES ARE USED.";
+}
+
 // The disk question until the scores are in memory and reviewed: typed, or
-// loaded from a file of at least nv variables of n cases (and offered for
-// saving, which an edit in the review calls for).
+// loaded from a file of at least nv variables of n cases, or a table of two
+// variables of two cases or more (and offered for saving, which an edit in
+// the review calls for).
 DataSource ObtainScores(System& sys, int nv, int n) {
   DataDialogue dialogue{
       .type = [&sys, nv, n] { EnterCases(sys, nv, n); },
@@ -114,8 +136,13 @@ DataSource ObtainScores(System& sys, int nv, int n) {
       // zeros in their places: it is refused as soon as it is read, before
       // anything of it is completed or kept.
       .check = [nv, n](const SampleSet& set) -> std::string {
+        if (set.from_table) {
+          const int least = static_cast<int>(kMinCount);
+          return HoldsEnough(set, least, least) ? "" : NotUsedMessage(least, least);
+        }
         return HoldsEnough(set, nv, n) ? "" : NotUsedMessage(nv, n);
       },
+      .adjust_table = [nv, n](SampleSet& set) { return SayTableUsed(set, nv, n); },
   };
   DataSource source = ObtainSampleData(sys, dialogue);
   if (source == DataSource::kLoaded) OfferSave(sys);
@@ -298,9 +325,13 @@ void RunCorrel(System& sys) {
   DataSource source = ObtainScores(sys, nv, n);
   if (source == DataSource::kNeither) return;
   bool regression_wanted = AskRegressionWanted(sys);
+  const CorrelationData used = DataUsed(sys.samples, nv, n);
   // Loaded scores have had their offer.
   CorrelationFigures figures = OfferSaveOnError(
-      sys, [&] { return ComputeCorrelations(CasesToAnalyse(sys.samples, nv, n)); },
+      sys,
+      [&] {
+        return ComputeCorrelations(CasesToAnalyse(sys.samples, used.variables, used.cases));
+      },
       /*offer=*/source == DataSource::kTyped);
   PrintMeansTable(sys, figures);
   if (regression_wanted) PrintRegressionTable(sys, figures);

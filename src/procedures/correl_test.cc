@@ -439,6 +439,43 @@ TEST(Correl, LargerFileIsUsedForTheFirstVariablesAndCases) {
   EXPECT_TRUE(t.keyboard.exhausted());
 }
 
+// A table's variables and cases are the data, whatever counts were typed
+// (the system's own file is cut to them, above): the load screen says so
+// where they differ.
+TEST(Correl, ATablesVariablesAndCasesAreTheData) {
+  struct Case {
+    const char* what;
+    std::string nv, n;
+    std::string table;
+    std::string used;
+    Rows means;
+    std::string correlation;
+  };
+  const std::vector<Case> cases = {
+      // R: write.csv(faithful); sapply(faithful, mean) 3.487783 70.897059,
+      // sapply(faithful, sd) 1.141371 13.594974; cor(faithful) 0.9008112.
+      {"R's faithful, more cases than typed", "2", "250",
+       ReadFile(std::string(KORVALE_SOURCE_DIR) + "/testdata/r/faithful.csv"),
+       "THE TABLE'S 2 VARIABLES OF 272 CASES ARE USED.",
+       {kDoublingMeans[0], "", "                   1       3.488     1.1414     0.0692",
+        "                   2      70.897    13.5950     0.8243"},
+       "                  1  2   0.9008"},
+      {"fewer variables and cases than typed", "3", "5", "X,Y\n1,2\n2,4\n3,6\n",
+       "THE TABLE'S 2 VARIABLES OF 3 CASES ARE USED.", kDoublingMeans, kDoublingCorrelation},
+  };
+  for (const Case& c : cases) {
+    CurrentScratchFolder dir;
+    WriteFile("T.CSV", c.table);
+    TestSystem t(LoadStart(c.nv, c.n, "T.CSV") + "N\nN\n" + "  ");
+    ASSERT_TRUE(t.Run(RunCorrel)) << c.what;
+    EXPECT_EQ(RowsFrom(t.Transcript(), "T.CSV", 3).back(), c.used) << c.what;
+    std::vector<Rows> screens = PauseScreens(t);
+    ASSERT_EQ(screens.size(), 2u) << c.what;
+    EXPECT_EQ(Body(screens[0]), c.means) << c.what;
+    EXPECT_EQ(Body(screens[1]), Join({kCorrelationHeading, {c.correlation}})) << c.what;
+  }
+}
+
 TEST(Correl, ShortFileIsRefusedAndTheDiskQuestionAskedAgain) {
   struct Case {
     const char* name;
