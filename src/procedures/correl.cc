@@ -161,13 +161,19 @@ bool AskRegressionWanted(System& sys) {
 
 // Variables 1 to nv and cases 1 to n, never more cases than every one of
 // those variables holds after the review (a case removed from them is not
-// read as a score of 0).
-CaseScores CasesToAnalyse(const SampleSet& set, int nv, int n) {
+// read as a score of 0): the set's own scores when they are exactly those
+// (a table's million cases are not copied), else a copy of them in `cut`.
+const CaseScores& CasesToAnalyse(const SampleSet& set, int nv, int n, CaseScores& cut) {
   size_t cases = static_cast<size_t>(n);
   for (int j = 0; j < nv && static_cast<size_t>(j) < set.scores.size(); ++j) {
     cases = std::min(cases, set.scores[j].size());
   }
-  return ReadCaseScores(set, static_cast<Single>(nv), static_cast<Single>(cases));
+  const bool whole = set.scores.size() == static_cast<size_t>(nv) &&
+                     std::all_of(set.scores.begin(), set.scores.end(),
+                                 [&](const std::vector<Single>& v) { return v.size() == cases; });
+  if (whole) return set.scores;
+  cut = ReadCaseScores(set, static_cast<Single>(nv), static_cast<Single>(cases));
+  return cut;
 }
 
 void PrintMeansTable(System& sys, const CorrelationFigures& f) {
@@ -255,14 +261,21 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
   for (size_t j = 0; j < nv; ++j) origin[j] = ChooseOrigin(by_variable[j]);
   std::vector<WideSum> sums(nv);
   std::vector<std::vector<WideSum>> products(nv, std::vector<WideSum>(nv));
+  // A case's deviations once, then the products of each pair once: d_j d_k
+  // is d_k d_j to the last bit, so the lower half of the products is the
+  // upper one mirrored (a table holds a million cases).
+  std::vector<Wide> d(nv);
   for (size_t i = 0; i < cases; ++i) {
     for (size_t j = 0; j < nv; ++j) {
-      Wide dj = by_variable[j][i] - origin[j];
-      sums[j].Add(dj);
-      for (size_t k = 0; k < nv; ++k) {
-        products[j][k].Add((by_variable[k][i] - origin[k]) * dj);
-      }
+      d[j] = by_variable[j][i] - origin[j];
+      sums[j].Add(d[j]);
     }
+    for (size_t j = 0; j < nv; ++j) {
+      for (size_t k = j; k < nv; ++k) products[j][k].Add(d[k] * d[j]);
+    }
+  }
+  for (size_t j = 0; j < nv; ++j) {
+    for (size_t k = 0; k < j; ++k) products[j][k] = products[k][j];
   }
   const Wide n = static_cast<Wide>(cases);
   const Wide df = n - 1;
@@ -330,7 +343,8 @@ void RunCorrel(System& sys) {
   CorrelationFigures figures = OfferSaveOnError(
       sys,
       [&] {
-        return ComputeCorrelations(CasesToAnalyse(sys.samples, used.variables, used.cases));
+        CaseScores cut;
+        return ComputeCorrelations(CasesToAnalyse(sys.samples, used.variables, used.cases, cut));
       },
       /*offer=*/source == DataSource::kTyped);
   PrintMeansTable(sys, figures);
