@@ -282,6 +282,20 @@ void PrintTableRefusal(System& sys, std::string_view name, const UnusableTable& 
   sys.con.PrintLine(kLoadWayOut);
 }
 
+// The shape of the file at `path` when it is read as a table, settled by
+// the user where it is in doubt: a table's name says so, and so does a
+// sample file's place for its count holding cells (not in title-only mode,
+// whose files the caller reads). Nothing for a file of the system's own
+// layout.
+std::optional<TableShape> JudgedTable(System& sys, const std::string& path,
+                                      std::string_view name) {
+  if (IsTableName(name)) return ObtainTableShape(sys, path, name);
+  if (sys.samples.title_only_mode) return std::nullopt;
+  const std::string head = ReadTableHead(path);
+  if (!HoldsATable(head)) return std::nullopt;
+  return SettleTableShape(sys, JudgeTableShape(head, false));
+}
+
 // The set of a sample file of the system's own layout, the title line
 // shown; in title-only mode the file handed over after its title line.
 // A table's name decides the other way: its columns read whole. Nothing
@@ -305,11 +319,15 @@ std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
       std::string title;
       SampleSet loaded;
       std::optional<Table> table;
-      if (IsTableName(name)) {
-        table = ReadTable(path, ObtainTableShape(sys, path, name), capacity);
+      std::optional<TableShape> shape = JudgedTable(sys, path, name);
+      if (shape) {
+        table = ReadTable(path, *shape, capacity);
         // A table has no title line: its name as typed stands for one.
         title = FirstCharacters(name, kMaxAnswerLength);
         con.PrintLine(Printable(title));
+        if (std::string line = ReadingLine(*shape, IsTableName(name)); !line.empty()) {
+          con.PrintLine(line);
+        }
         if (sys.samples.title_only_mode) {
           sys.data_title = std::move(title);
           typed_name = name;

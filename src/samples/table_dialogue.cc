@@ -44,6 +44,12 @@ TableShape SettleTableShape(System& sys, TableShape shape) {
   }
 }
 
+std::string ReadingLine(const TableShape& shape, bool table_named) {
+  if (!table_named) return "READ AS A TABLE, " + DescribeReading(shape);
+  if (shape.one_column) return "READ AS " + DescribeReading(shape);
+  return {};
+}
+
 std::string LeftOutLine(const Table& table) {
   if (table.left_out == 0) return {};
   const bool one = table.left_out == 1;

@@ -24,6 +24,12 @@ TableShape ObtainTableShape(System& sys, const std::string& path, std::string_vi
 /// another name).
 TableShape SettleTableShape(System& sys, TableShape shape);
 
+/// The line that says how a table was read where its name does not say
+/// it, or nothing: a file under another name than a table's ("READ AS A
+/// TABLE, TAB-SEPARATED"), one column of decimal commas ("READ AS ONE
+/// COLUMN, DECIMAL COMMA"). A table read as its name says has no line.
+std::string ReadingLine(const TableShape& shape, bool table_named);
+
 /// The line that says what was left out of a table read, or nothing:
 /// "3 ROWS LEFT OUT: A VALUE IS MISSING.", "1 MISSING VALUE LEFT OUT.".
 std::string LeftOutLine(const Table& table);

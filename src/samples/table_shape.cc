@@ -226,6 +226,27 @@ TableShape JudgeTableShape(std::string_view first_rows, bool tab_named) {
   return shape;
 }
 
+bool HoldsATable(std::string_view first_rows) {
+  const size_t end = first_rows.find('\n');
+  if (end == std::string_view::npos) return false;
+  std::string_view second = first_rows.substr(end + 1);
+  second = second.substr(0, second.find('\n'));
+  if (second.find('\t') != std::string_view::npos) return true;
+  // The separator the table would be read with: the first row's.
+  const char separator = MostFrequentSeparator(first_rows);
+  if (separator != ',' && separator != ';') return false;
+  // Commas and semicolons also separate the fields of a hand-made sample
+  // file ("2 1,1"): only a row of numbers as wide as the first row is a
+  // table's.
+  const std::vector<std::vector<std::string>> rows =
+      RowSplitter::Split(first_rows.substr(0, end + 1 + second.size()), separator);
+  if (rows.size() != 2 || FilledCells(rows[0]) != FilledCells(rows[1])) return false;
+  const char mark = separator == ';' ? ',' : '.';
+  return std::none_of(rows[1].begin(), rows[1].end(), [&](const std::string& cell) {
+    return JudgeCell(cell, mark).kind == CellValue::kText;
+  });
+}
+
 std::string ReadTableHead(const std::string& path) {
   LineReader file(path);
   std::string head;

@@ -76,6 +76,15 @@ constexpr size_t kJudgedBytes = 64 * 1024;
 /// never showed gives the row more cells than the names, a refusal.
 TableShape JudgeTableShape(std::string_view first_rows, bool tab_named);
 
+/// Whether a file under a name that is not a table's holds a table rather
+/// than a sample data file, judged from its first rows: its second line,
+/// where a sample data file holds its one count, holds a tab (a
+/// spreadsheet's "Text (tab delimited)", R's write.table), or commas or
+/// semicolons between numbers, as many cells as the first line holds. A
+/// file the system writes never does, nor a hand-made sample file whose
+/// fields the blanks and commas separate ("2 1,1").
+bool HoldsATable(std::string_view first_rows);
+
 /// The first rows of the table at `path` for JudgeTableShape: at most
 /// kJudgedRows lines and kJudgedBytes bytes, each line ended by LF, the
 /// byte order mark removed, nothing after a Ctrl-Z. Raises the file's

@@ -144,6 +144,26 @@ TEST(TableShape, JudgesTheShapesSpreadsheetsAndRWrite) {
   }
 }
 
+TEST(TableShape, AFileHoldsATableWhenItsCountLineHoldsCells) {
+  struct Case {
+    const char* first_rows;
+    bool table;
+  };
+  const std::vector<Case> cases = {
+      {"TITLE\n 3 \n 2 \n", false},                  // the system's own file
+      {"T\n2 1,1\n-.3 ,7\n", false},                // fields of blanks and commas
+      {"T\n2,1\n", false},                           // narrower than its first line
+      {"READING, GROUP A\n2,1\n", true},             // as wide: a table
+      {"ctrl\ttrt1\n4.17\t4.81\n", true},           // a tab is never a sample file's
+      {"\"x\"\n\"1\"\t2.5\n", true},
+      {"A;B\n1,5;NA\n", true},
+      {"A;B\n1.5;2\n", false},                       // not numbers as semicolons write them
+      {"A,B\nX,2\n", false},
+      {"ONLY A TITLE\n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HoldsATable(c.first_rows), c.table) << c.first_rows;
+}
+
 TEST(TableShape, DescribesHowItReads) {
   EXPECT_EQ(DescribeReading(Shape(',', '.', FirstRow::kData)), "COMMA-SEPARATED");
   EXPECT_EQ(DescribeReading(Shape(';', ',', FirstRow::kData)), "SEMICOLON-SEPARATED, DECIMAL COMMA");
