@@ -1,0 +1,172 @@
+// Tables as R and spreadsheets write them, read as their files say: each
+// export gives the program the figures R prints for the same data, and the
+// load screen says what the reading made of the file. The files of R were
+// written by the R calls named beside each case (testdata/r/); the others
+// are written here as a spreadsheet writes them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "procedures/anova1.h"
+#include "procedures/meansd.h"
+#include "procedures/ttesti.h"
+#include "procedures/ttestr.h"
+#include "testing/procedure_testing.h"
+
+namespace korvale {
+namespace {
+
+using namespace test_support;
+
+std::string Fixture(const std::string& name) {
+  return std::string(KORVALE_SOURCE_DIR) + "/testdata/r/" + name;
+}
+
+struct ExportCase {
+  const char* what;
+  std::function<void(System&)> run;
+  std::string before;  // the keys up to the file name
+  std::string name;    // the name typed
+  std::string text;    // the file: a fixture's name under testdata/r, or its text
+  bool fixture;
+  std::string answer;  // to the first row's question, where it is asked
+  Rows load;           // the load screen from the name typed on
+  Rows figures;        // rows of the report, R's figures in them
+};
+
+TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
+  const std::vector<ExportCase> cases = {
+      // pg <- unstack(PlantGrowth); write.table(pg, sep = "\t")
+      // summary(aov(weight ~ group, PlantGrowth)): F value 4.846
+      {"R's write.table with tabs, named .TXT: row names beside a short header", RunAnova1,
+       "\nY\n", "PLANTS.TXT", "plantgrowth_write_table.txt", true, "",
+       {"? PLANTS.TXT", "PLANTS.TXT", "READ AS A TABLE, TAB-SEPARATED",
+        "INPUT COMPLETED              3  SAMPLES   TOTAL N =  30", "SAMPLE 1 = ctrl",
+        "SAMPLE 2 = trt1", "SAMPLE 3 = trt2"},
+       {"  BETWEEN GROUPS             3.77       2       1.8832     4.8461"}},
+      // write.csv(airquality[, c("Ozone", "Solar.R")])
+      // mean(Ozone, na.rm = TRUE) 42.1293, sd 32.9879; Solar.R 185.9315, 90.0584
+      {"R's write.csv with NA: missing values left out of each sample", RunMeansd, "\nY\n",
+       "AIR.CSV", "airquality_ozone_solar.csv", true, "",
+       {"? AIR.CSV", "AIR.CSV", "44 MISSING VALUES LEFT OUT.",
+        "INPUT COMPLETED              2  SAMPLES   TOTAL N =  262", "SAMPLE 1 = Ozone",
+        "SAMPLE 2 = Solar.R"},
+       {"             1       116        42.129       32.9879       3.06285",
+        "             2       146       185.932       90.0584       7.45329"}},
+      // t.test(airquality$Solar.R, airquality$Ozone, paired = TRUE): t = 17.593,
+      // df = 110 (the 111 complete pairs)
+      {"R's write.csv with NA: incomplete pairs left out whole", RunTtestr, " 5\nY\n", "AIR.CSV",
+       "airquality_ozone_solar.csv", true, "",
+       {"? AIR.CSV", "AIR.CSV", "42 ROWS LEFT OUT: A VALUE IS MISSING.",
+        "INPUT COMPLETED              2  SAMPLES   TOTAL N =  222", "TIME 1 = Ozone",
+        "TIME 2 = Solar.R"},
+       {"          T VALUE                                   17.59329"}},
+      // write.csv(yr, row.names = FALSE), the columns named 2019, 2020, 2021
+      // colMeans(yr): 12.0 12.0 12.2; apply(yr, 2, sd): 0.7071 0.7071 0.8367
+      {"years as column names: asked, and taken as names", RunMeansd, "\nY\n", "YEARS.CSV",
+       "years_as_names.csv", true, "Y",
+       {"? YEARS.CSV", "IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? Y", "YEARS.CSV",
+        "INPUT COMPLETED              3  SAMPLES   TOTAL N =  15", "SAMPLE 1 = 2019",
+        "SAMPLE 2 = 2020", "SAMPLE 3 = 2021"},
+       {"             1         5        12.000        0.7071       0.31623",
+        "             3         5        12.200        0.8367       0.37417"}},
+      // write.csv2(w): semicolons, decimal commas, the header "Gewicht, kg"
+      // mean(w[[1]]) 77.0625, sd 12.5106; mean(w[[2]]) 39, sd 11.4018
+      {"R's write.csv2: a quoted comma in the header is no separator", RunMeansd, "\nY\n",
+       "KG.CSV", "gewicht_write_csv2.csv", true, "",
+       {"? KG.CSV", "KG.CSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  8",
+        "SAMPLE 1 = Gewicht, kg", "SAMPLE 2 = Alter"},
+       {"             1         4        77.063       12.5106       6.25531",
+        "             2         4        39.000       11.4018       5.70088"}},
+      // write.table(pg[, 1:2], sep = "\t", dec = ",", row.names = FALSE, quote = FALSE)
+      // t.test(ctrl, trt1, var.equal = TRUE): t = 1.1913, df = 18
+      {"a TSV of decimal commas", RunTtesti, "\nY\n", "PG.TSV", "plantgrowth_dec_comma.tsv", true,
+       "",
+       {"? PG.TSV", "PG.TSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  20",
+        "SAMPLE 1 = ctrl", "SAMPLE 2 = trt1"},
+       {"              1         2        0.3710        1.1913         18"}},
+      // A German sheet of one column: BOM, CR LF, a one-cell header.
+      // mean(c(2.3, 1.7, 3.0, 2.7, 1.3)) 2.2, sd 0.7
+      {"one column of decimal commas", RunMeansd, "\nY\n", "NOTE.CSV",
+       "\xEF\xBB\xBFNote\r\n2,3\r\n1,7\r\n3,0\r\n2,7\r\n1,3\r\n", false, "",
+       {"? NOTE.CSV", "NOTE.CSV", "READ AS ONE COLUMN, DECIMAL COMMA",
+        "INPUT COMPLETED              1  SAMPLES   TOTAL N =  5", "SAMPLE 1 = Note"},
+       {"             1         5         2.200        0.7000       0.31305"}},
+      // Excel's "sep=;" line. mean(c(1.5, 2.5)) 2, sd 0.7071; mean(c(2.25, 3)) 2.625,
+      // sd 0.5303
+      {"Excel's sep= line honoured and skipped", RunMeansd, "\nY\n", "SEP.CSV",
+       "sep=;\r\nA;B\r\n1,5;2,25\r\n2,5;3\r\n", false, "",
+       {"? SEP.CSV", "SEP.CSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  4",
+        "SAMPLE 1 = A", "SAMPLE 2 = B"},
+       {"             1         2         2.000        0.7071       0.50000",
+        "             2         2         2.625        0.5303       0.37500"}},
+  };
+  for (const ExportCase& c : cases) {
+    CurrentScratchFolder dir;
+    if (c.fixture) {
+      std::filesystem::copy_file(Fixture(c.text), c.name);
+    } else {
+      WriteFile(c.name, c.text);
+    }
+    TestSystem t(c.before + c.name + "\n" + (c.answer.empty() ? "" : c.answer + "\n") +
+                 " N\n  N\n");
+    t.Run(c.run);
+    const std::string transcript = t.Transcript();
+    EXPECT_EQ(RowsFrom(transcript, "? " + c.name, c.load.size()), c.load) << c.what;
+    for (const std::string& row : c.figures) {
+      EXPECT_NE(transcript.find("\n" + row + "\n"), std::string::npos)
+          << c.what << ": " << row << "\n" << transcript;
+    }
+  }
+}
+
+// A first row of numbers answered no is data: the years are scores.
+TEST(TableFigures, AFirstRowOfNumbersAnsweredNoIsData) {
+  CurrentScratchFolder dir;
+  std::filesystem::copy_file(Fixture("years_as_names.csv"), "YEARS.CSV");
+  TestSystem t("\nY\nYEARS.CSV\nmaybe\nN\n N\n  N\n");
+  t.Run(RunMeansd);
+  EXPECT_EQ(RowsFrom(t.Transcript(), "? YEARS.CSV", 5),
+            (Rows{"? YEARS.CSV", "IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? maybe",
+                  "PLEASE ANSWER Y OR N", "IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? N",
+                  "YEARS.CSV"}))
+      << t.Transcript();
+  // mean(c(2019, 12, 13, 11, 12, 12)) = 346.5
+  EXPECT_NE(t.Transcript().find("\n             1         6       346.500"), std::string::npos)
+      << t.Transcript();
+}
+
+// A file under another name whose second line holds cells is a table; the
+// system's own sample file, whose second line is its count, keeps its
+// reading, and a file that is neither is refused with how it was read.
+TEST(TableFigures, OnlyAFileWhoseCountLineHoldsCellsIsReadAsATable) {
+  struct Case {
+    std::string text;
+    Rows load;
+  };
+  const std::vector<Case> cases = {
+      {"TITLE\r\n 2 \r\n 2 \r\n 2 \r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n",
+       {"? D.DAT", "TITLE", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  4"}},
+      {"A;B\r\n1,5;2\r\n2;3\r\n",
+       {"? D.DAT", "D.DAT", "READ AS A TABLE, SEMICOLON-SEPARATED, DECIMAL COMMA",
+        "INPUT COMPLETED              2  SAMPLES   TOTAL N =  4", "SAMPLE 1 = A",
+        "SAMPLE 2 = B"}},
+      {"A\tB\r\n1\tX\r\n",
+       {"? D.DAT", "READ AS TAB-SEPARATED: ROW 2, COLUMN 2 IS NOT A NUMBER.",
+        "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK."}},
+  };
+  for (const Case& c : cases) {
+    CurrentScratchFolder dir;
+    WriteFile("D.DAT", c.text);
+    TestSystem t("\nY\nD.DAT\n N\n  N\n\nN\n");
+    t.Run(RunMeansd);
+    EXPECT_EQ(RowsFrom(t.Transcript(), "? D.DAT", c.load.size()), c.load) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace korvale
