@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ void CheckSavedSet(const korvale::SampleSet& loaded) {
   for (const char* name : {"SAVED.DAT", "SAVED.CSV", "SAVED.TSV"}) {
     const std::string path = korvale::fuzz::ScratchFolder() + "/" + name;
     const bool own = !korvale::IsTableName(name);
+    // A table's save asks before it replaces a file: there is none.
+    std::filesystem::remove(path);
     bool saved = false;
     korvale::fuzz::RunDialogue(
         "Y\n" + path + "\n" + (own ? "TITLE\n" : ""),

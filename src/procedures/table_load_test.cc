@@ -219,6 +219,38 @@ TEST(TableLoad, ATableSavedByOneProgramLoadsBackIntoAnother) {
   EXPECT_EQ(load.sys.data_title, "OUT.CSV");
 }
 
+// A sheet may hold more than the columns read of it: a table's save asks
+// before it replaces one; no asks the name again. The system's own files
+// are replaced as they always were.
+TEST(TableLoad, ASaveAsksBeforeItReplacesATable) {
+  CurrentScratchFolder dir;
+  WriteFile("OUT.CSV", "SHEET\r\n1\r\n");
+  WriteFile("OUT.DAT", "OLD\r\n");
+  auto save = [](const std::string& keys) {
+    TestSystem t(keys);
+    SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
+    t.sys.samples.count = 1;
+    t.sys.samples.sizes = {2};
+    t.sys.samples.scores = {{4, 5}};
+    t.Run([](System& s) { AskSaveData(s); });
+    return t.Transcript();
+  };
+  const std::string declined = save("Y\nout.csv\nmaybe\nN\nNEW.CSV\n ");
+  EXPECT_EQ(RowsFrom(declined, "? out.csv", 7),
+            (Rows{"? out.csv", "THE FILE out.csv EXISTS. REPLACE IT?  ? maybe", "PLEASE ANSWER Y OR N",
+                  "THE FILE out.csv EXISTS. REPLACE IT?  ? N",
+                  "ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION",
+                  "  (UP TO 8 LETTERS    DECIMAL    3 LETTERS)", "  EXAMPLE    B:ABCDEFGH.DAT"}))
+      << declined;
+  EXPECT_EQ(ReadFile("OUT.CSV"), "SHEET\r\n1\r\n");
+  EXPECT_EQ(ReadFile("NEW.CSV"), "SAMPLE 1\r\n4\r\n5\r\n");
+  save("Y\nOUT.CSV\nY\n ");
+  EXPECT_EQ(ReadFile("OUT.CSV"), "SAMPLE 1\r\n4\r\n5\r\n");
+  const std::string own = save("Y\nOUT.DAT\nTITLE\n ");
+  EXPECT_EQ(own.find("EXISTS"), std::string::npos) << own;
+  EXPECT_EQ(ReadFile("OUT.DAT"), "TITLE\r\n 1 \r\n 2 \r\n 4 \r\n 5 \r\n");
+}
+
 TEST(TableLoad, IntrvlSavesATableThatGivesTheSameReportLoaded) {
   CurrentScratchFolder dir;
   TestSystem typed(" N\n10,2\n20,3\n30,5\n0,0\nN\nY\ng.csv\n  ");

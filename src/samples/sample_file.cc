@@ -1,6 +1,7 @@
 #include "samples/sample_file.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -391,6 +392,19 @@ void PrintTooLargeForSampleFile(System& sys) {
   con.PrintLine(kSaveWayOut);
 }
 
+// Whether a table may be written at `path`: a sheet already there may
+// hold more than the columns the system read of it, so it is replaced only
+// on the user's yes. Nothing is asked where no file is.
+bool MayReplace(System& sys, const std::string& path, std::string_view name) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return true;
+  const std::string question = "THE FILE " + std::string(Trimmed(name)) + " EXISTS. REPLACE IT?  ";
+  for (;;) {
+    const YesNo answer = CheckYesNo(sys, sys.con.AskText(question));
+    if (answer != YesNo::kNeither) return answer == YesNo::kYes;
+  }
+}
+
 // Writes the set in the system's own layout after the title asked, or as a
 // table (no title line: its name stands for one); in title-only mode hands
 // the writer over instead.
@@ -410,7 +424,9 @@ SampleFileSink SaveDialogue(System& sys, std::string& typed_name) {
       continue;
     }
     try {
-      auto file = std::make_unique<AtomicFileWriter>(ResolveFileName(name), sys.files);
+      const std::string path = ResolveFileName(name);
+      if (IsTableName(name) && !MayReplace(sys, path, name)) continue;
+      auto file = std::make_unique<AtomicFileWriter>(path, sys.files);
       const bool table = IsTableName(name);
       const std::optional<TableSeparator> separator =
           table ? std::optional(SeparatorOf(name)) : std::nullopt;
