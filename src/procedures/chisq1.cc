@@ -184,33 +184,61 @@ Wide DegreesOfFreedom(const ContingencyTable& table) {
   return static_cast<Wide>(table.rows - 1) * (table.columns - 1);
 }
 
-// The --p-values lines of the chi square and of the Yates figure, each
-// empty where it has no probability (a table of one cell).
-std::vector<std::string> ProbabilityLines(const ContingencyTable& table,
-                                          const IndependenceTest& test) {
+// The --p-values lines under the total chi square (its P, and a warning
+// of expected counts below 5) and under the Yates figure of a 2 x 2 table
+// (its P, and Fisher's exact P); none where there is no probability (a
+// table of one cell).
+struct AddedLines {
+  std::vector<std::string> chi_square;
+  std::vector<std::string> yates;
+  int Rows() const {
+    auto filled = [](const std::vector<std::string>& lines) {
+      return std::count_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return !l.empty(); });
+    };
+    return static_cast<int>(filled(chi_square) + filled(yates));
+  }
+};
+
+int ExpectedBelowSafe(const ContingencyTable& table, const IndependenceTest& test) {
+  int below = 0;
+  for (int i = 1; i <= table.rows; ++i) {
+    for (int j = 1; j <= table.columns; ++j) below += test.Expected(i, j) < kSmallestSafeExpected;
+  }
+  return below;
+}
+
+AddedLines ProbabilityLines(const ContingencyTable& table, const IndependenceTest& test) {
   Wide df = DegreesOfFreedom(table);
-  std::vector<std::string> lines{ProbabilityLine(
+  AddedLines added;
+  added.chi_square.push_back(ProbabilityLine(
       "CHI SQUARE: D.F. = " + DegreesText(df), ChiSquareProbability(test.chi_square, df),
       {EffectText("CRAMER'S V",
-                  CramersV(test.chi_square, test.grand_total, table.rows, table.columns))})};
-  if (test.has_yates) {
-    lines.push_back(ProbabilityLine(" YATES CORRECTED:", ChiSquareProbability(test.yates, df)));
+                  CramersV(test.chi_square, test.grand_total, table.rows, table.columns))}));
+  if (!added.chi_square.front().empty()) {
+    added.chi_square.push_back(
+        SmallExpectedLine(ExpectedBelowSafe(table, test), table.rows * table.columns));
   }
-  return lines;
+  if (test.has_yates) {
+    added.yates = {ProbabilityLine(" YATES CORRECTED:", ChiSquareProbability(test.yates, df)),
+                   FisherExactLine(table.At(1, 1), table.At(1, 2), table.At(2, 1),
+                                   table.At(2, 2))};
+  }
+  return added;
 }
 
 // The total chi square and the Yates figure, each followed by its added
-// line where there is one.
+// lines where there are any.
 std::function<void(Console&)> TotalsBlock(const IndependenceTest& test,
-                                          const std::vector<std::string>& added) {
+                                          const AddedLines& added) {
   return [&test, &added](Console& con) {
     con.PrintTemplate("TOTAL CHI SQUARE =  ####.##", {Keep(test.chi_square)});
     con.LineEnd();
-    if (!added.empty()) PrintAddedLine(con, added[0]);
+    for (const std::string& line : added.chi_square) PrintAddedLine(con, line);
     if (test.has_yates) {
       con.PrintTemplate(" YATES CORRECTED =  ####.##", {Keep(test.yates)});
       con.LineEnd();
-      if (added.size() > 1) PrintAddedLine(con, added[1]);
+      for (const std::string& line : added.yates) PrintAddedLine(con, line);
     }
   };
 }
@@ -220,8 +248,7 @@ std::function<void(Console&)> TotalsBlock(const IndependenceTest& test,
 // the page off the screen. The contributions and totals start a fresh page
 // when they would not end above the pause prompt.
 void MakeRoomForContributions(System& sys, const ContingencyTable& table,
-                              const IndependenceTest& test,
-                              const std::vector<std::string>& added) {
+                              const IndependenceTest& test, const AddedLines& added) {
   const int rows =
       RowsTaken([&](Console& con) { PrintContributions(con, table, test); }) +
       RowsTaken(TotalsBlock(test, added));
@@ -233,10 +260,9 @@ void MakeRoomForContributions(System& sys, const ContingencyTable& table,
 void PrintReport(System& sys, const ContingencyTable& table,
                  const IndependenceTest& test) {
   Console& con = sys.con;
-  std::vector<std::string> added;
+  AddedLines added;
   if (sys.settings.p_values) added = ProbabilityLines(table, test);
-  const int added_rows = static_cast<int>(
-      std::count_if(added.begin(), added.end(), [](const std::string& l) { return !l.empty(); }));
+  const int added_rows = added.Rows();
   con.ClearScreen();
   con.LineEnd();
   PrintObserved(con, table, test);

@@ -94,12 +94,13 @@ Rows BodyWithoutAdded(const Report& r, const Rows& screen) {
 const std::string kTwoSamples = "\nN\n2\nY\n3\n1\n2\n3\n4\n5\n6\nN\nN\n";
 
 // A questionnaire file of groups in position 1 and an item in position 2:
-// item codes 1 and 2 of groups 1 to 3 as the table {12 5 9, 7 15 4}.
-std::string SurveyRecords() {
-  const int counts[2][3] = {{12, 5, 9}, {7, 15, 4}};
+// counts[i][g] records of item code i + 1 in group g + 1 (SURVEY.DAT: item
+// codes 1 and 2 of groups 1 to 3 as the table {12 5 9, 7 15 4}).
+std::string SurveyRecords(const std::vector<std::vector<int>>& counts = {{12, 5, 9},
+                                                                       {7, 15, 4}}) {
   std::string records;
-  for (int item = 1; item <= 2; ++item) {
-    for (int group = 1; group <= 3; ++group) {
+  for (size_t item = 1; item <= counts.size(); ++item) {
+    for (size_t group = 1; group <= counts[item - 1].size(); ++group) {
       for (int n = 0; n < counts[item - 1][group - 1]; ++n) {
         records += std::to_string(group) + std::to_string(item) + "\r\n";
       }
@@ -173,11 +174,31 @@ std::vector<Report> Reports() {
       {"SPEARM with ties", RunSpearm, " 5\nN\n1 2\n2 1\n3.5 4\n3.5 3\n5 5\nN\n N\n",
        {{"     SPEARMAN RHO =    0.8750        T VALUE =    3.1305",
          "     D.F. = 3   T APPROXIMATION   P = 0.0520"}}},
-      // chi square 0.79365 (p 0.372998), V 0.089087; Yates 0.44643 (p 0.504036).
+      // chi square 0.79365 (p 0.372998), V 0.089087; Yates 0.44643 (p 0.504036);
+      // fisher.test(matrix(c(10, 30, 20, 40), 2))$p.value 0.5044758.
       {"CHISQ1 2 x 2", RunChisq1, "k2,2\n10\n20\n30\n40\n  ",
        {{"TOTAL CHI SQUARE =     0.79",
          "CHI SQUARE: D.F. = 1   P = 0.3730   CRAMER'S V = 0.0891"},
-        {" YATES CORRECTED =     0.45", " YATES CORRECTED:   P = 0.5040"}}},
+        {" YATES CORRECTED =     0.45", " YATES CORRECTED:   P = 0.5040"},
+        {" YATES CORRECTED:   P = 0.5040", "FISHER'S EXACT TEST:   P = 0.5045"}}},
+      // Every expected count 2: chisq.test(m, correct = FALSE) 2 (p
+      // 0.1572992) and chisq.test(m) 0.5 (p 0.4795001) warn; fisher.test(m)
+      // 0.4857143, for m = matrix(c(3, 1, 1, 3), 2).
+      {"CHISQ1 2 x 2 of small counts", RunChisq1, "k2,2\n3\n1\n1\n3\n  ",
+       {{"TOTAL CHI SQUARE =     2.00",
+         "CHI SQUARE: D.F. = 1   P = 0.1573   CRAMER'S V = 0.5000"},
+        {"CHI SQUARE: D.F. = 1   P = 0.1573   CRAMER'S V = 0.5000",
+         "4 OF 4 EXPECTED COUNTS ARE BELOW 5: THE P OF CHI SQUARE MAY BE TOO SMALL."},
+        {" YATES CORRECTED =     0.50", " YATES CORRECTED:   P = 0.4795"},
+        {" YATES CORRECTED:   P = 0.4795", "FISHER'S EXACT TEST:   P = 0.4857"}}},
+      // chisq.test(matrix(c(12, 8, 3, 10, 9, 2, 15, 6, 4), 3, byrow = TRUE)):
+      // 1.946007 (p 0.7456891), the expected counts of the third column
+      // 3, 2.74, 3.26; V sqrt(1.946007 / (69 * 2)) 0.1187497.
+      {"CHISQ1 3 x 3", RunChisq1, "k3,3\n12\n8\n3\n10\n9\n2\n15\n6\n4\n  ",
+       {{"TOTAL CHI SQUARE =     1.95",
+         "CHI SQUARE: D.F. = 4   P = 0.7457   CRAMER'S V = 0.1187"},
+        {"CHI SQUARE: D.F. = 4   P = 0.7457   CRAMER'S V = 0.1187",
+         "3 OF 9 EXPECTED COUNTS ARE BELOW 5: THE P OF CHI SQUARE MAY BE TOO SMALL."}}},
       // chi square 8.23887 (p 0.016254), V 0.398045.
       {"CHISQ1 2 x 3", RunChisq1, "k2,3\n12\n5\n9\n7\n15\n4\n  ",
        {{"TOTAL CHI SQUARE =     8.24",
@@ -189,6 +210,14 @@ std::vector<Report> Reports() {
       {"CRSTAB", RunCrstab, " B:SURVEY.DAT\n100\n1\n3\nN\nN\n1\n2\n3\nY\n ",
        {{"TOTAL CHI SQUARE     =  8.238866806030273",
          "D.F. = 2   P = 0.0163   CRAMER'S V = 0.3980"}}},
+      // SMALL.DAT's table {3 1, 1 3}: chisq.test(m, correct = FALSE) 2, p
+      // 0.1572992, with its warning; fisher.test(m) 0.4857143.
+      {"CRSTAB 2 x 2", RunCrstab, " B:SMALL.DAT\n100\n1\n2\nN\nN\n1\n2\n2\nY\n ",
+       {{"TOTAL CHI SQUARE     =  2", "D.F. = 1   P = 0.1573   CRAMER'S V = 0.5000"},
+        {"D.F. = 1   P = 0.1573   CRAMER'S V = 0.5000",
+         "4 OF 4 EXPECTED COUNTS ARE BELOW 5: THE P OF CHI SQUARE MAY BE TOO SMALL."},
+        {"4 OF 4 EXPECTED COUNTS ARE BELOW 5: THE P OF CHI SQUARE MAY BE TOO SMALL.",
+         "FISHER'S EXACT TEST:   P = 0.4857"}}},
   };
 }
 
@@ -291,6 +320,12 @@ TEST(PValues, FiguresAgreeWithR) {
       // conf.int: Fisher's z needs four cases.
       {"CORREL of three cases", RunCorrel, " 2\n3\nN\n1\n2\n2\n5\n3\n4\nN\nN\n  N\n",
        {"                  1  2   0.6547", "                 1 VS 2   P = 0.5456"}},
+      // The table asked for of three rows and three groups: the row and the
+      // group without cases are no cells of the table tested.
+      {"CRSTAB 2 x 2 in a 3 x 3", RunCrstab, " B:SMALL.DAT\n100\n1\n3\nN\nN\n1\n2\n3\nY\n ",
+       {"D.F. = 1   P = 0.1573   CRAMER'S V = 0.5000",
+        "4 OF 4 EXPECTED COUNTS ARE BELOW 5: THE P OF CHI SQUARE MAY BE TOO SMALL.",
+        "FISHER'S EXACT TEST:   P = 0.4857"}},
       {"ANOVA1", RunAnova1, TypedSamples(kMpgByCyl, 2),
        {"  TOTAL                   1126.05      31",
         "  BETWEEN GROUPS   P < 0.0001   ETA SQUARED = 0.7325",
@@ -299,6 +334,8 @@ TEST(PValues, FiguresAgreeWithR) {
         // anova(lm(abs(y - ave(y, g, FUN = median)) ~ g)): F 5.5071, p 0.00939
         "  BROWN-FORSYTHE F = 5.5071   D.F. = 2, 29   P = 0.0094"}},
   };
+  CurrentScratchFolder dir;
+  WriteFile("SMALL.DAT", SurveyRecords({{3, 1}, {1, 3}}));
   for (const RFigures& c : cases) {
     TestSystem t(c.keys);
     t.sys.settings.p_values = true;
@@ -312,6 +349,7 @@ TEST(PValues, FiguresAgreeWithR) {
 TEST(PValues, EachAddedLineStandsUnderItsStatisticAndNothingElseChanges) {
   CurrentScratchFolder dir;
   WriteFile("SURVEY.DAT", SurveyRecords());
+  WriteFile("SMALL.DAT", SurveyRecords({{3, 1}, {1, 3}}));
   for (const Report& r : Reports()) {
     SCOPED_TRACE(r.name);
     Outcome plain = RunReport(r, false);

@@ -76,6 +76,14 @@ struct PooledTable {
 };
 
 
+/// The expected frequency of a cell: group total x row total / N, kept in
+/// single precision. Raises 11 when no case is included.
+Single ExpectedCount(const PooledTable& table, int row, int group) {
+  return Keep(Divide(static_cast<Wide>(table.group_total[group]) *
+                         static_cast<Wide>(table.row_total[row]),
+                     static_cast<Wide>(table.included)));
+}
+
 /// The character position of a typed position: its whole number; raises 6
 /// for one too large, 5 (an illegal function call) for one below 1.
 int64_t PositionOf(Wide typed) {
@@ -427,9 +435,7 @@ Wide CrstabRun::PrintFigures(Console& con, const PooledTable& table, int row) co
   for (int g = 1; g <= groups_; ++g) {
     const uint64_t count = table.cells[row][g];
     const uint64_t group_total = table.group_total[g];
-    const Single expected =
-        Keep(Divide(static_cast<Wide>(group_total) * static_cast<Wide>(table.row_total[row]),
-                    static_cast<Wide>(table.included)));
+    const Single expected = ExpectedCount(table, row, g);
     if (expected != 0) {
       const Wide d = static_cast<Wide>(count) - expected;
       contribution[g] = d * d / expected;
@@ -551,7 +557,9 @@ void CrstabRun::PrintTotals(Console& con, const PooledTable& table, uint64_t lef
 }
 
 // A row or group without cases adds nothing to the chi square and takes no
-// degree of freedom: the test is that of the table without it.
+// degree of freedom: the test is that of the table without it, and so are
+// the expected counts below 5 that its line warns of, and Fisher's exact P
+// of a table of two rows and two groups with cases.
 void CrstabRun::PrintProbability(Console& con, const PooledTable& table,
                                  Wide chi_square) const {
   int rows = 0;
@@ -564,7 +572,23 @@ void CrstabRun::PrintProbability(Console& con, const PooledTable& table,
       "D.F. = " + DegreesText(df), ChiSquareProbability(chi_square, df),
       {EffectText("CRAMER'S V",
                   CramersV(chi_square, static_cast<Wide>(table.included), rows, groups))});
+  if (line.empty()) return;
   PrintAddedLine(con, line);
+  // The cells of the table tested: those of the rows and groups with cases.
+  std::vector<uint64_t> cells;
+  int below = 0;
+  for (int i = 1; i <= rows_; ++i) {
+    for (int g = 1; g <= groups_; ++g) {
+      if (table.row_total[i] == 0 || table.group_total[g] == 0) continue;
+      cells.push_back(table.cells[i][g]);
+      below += ExpectedCount(table, i, g) < kSmallestSafeExpected;
+    }
+  }
+  PrintAddedLine(con, SmallExpectedLine(below, rows * groups));
+  if (rows == 2 && groups == 2) {
+    PrintAddedLine(con, FisherExactLine(static_cast<Wide>(cells[0]), static_cast<Wide>(cells[1]),
+                                        static_cast<Wide>(cells[2]), static_cast<Wide>(cells[3])));
+  }
 }
 
 // What stopped the run, in words. The table divides by the number of cases

@@ -330,6 +330,16 @@ std::string ProbabilityLine(std::string_view lead, std::optional<Wide> p,
   return line;
 }
 
+std::string SmallExpectedLine(int below, int cells) {
+  if (below <= 0) return "";
+  return std::to_string(below) + " OF " + std::to_string(cells) +
+         " EXPECTED COUNTS ARE BELOW 5: THE P OF CHI SQUARE MAY BE TOO SMALL.";
+}
+
+std::string FisherExactLine(Wide a, Wide b, Wide c, Wide d) {
+  return ProbabilityLine("FISHER'S EXACT TEST:", FisherExactProbability(a, b, c, d));
+}
+
 std::string FRatioLine(std::string_view lead, std::optional<FRatio> test) {
   if (!test) return "";
   return ProbabilityLine(EffectText(lead, test->f) + "   " + DegreesPairText(test->df1, test->df2),

@@ -120,6 +120,16 @@ std::string ProbabilityLine(std::string_view lead, std::optional<Wide> p,
                             std::initializer_list<std::string> more = {});
 constexpr size_t kProbabilityLineWidth = 79;
 
+/// Chi square's P is an approximation that may come out too small when an
+/// expected count is below this (R's chisq.test warns then).
+constexpr Wide kSmallestSafeExpected = 5;
+/// "3 OF 9 EXPECTED COUNTS ARE BELOW 5: THE P OF CHI SQUARE MAY BE TOO
+/// SMALL."; empty when none is below.
+std::string SmallExpectedLine(int below, int cells);
+/// "FISHER'S EXACT TEST:   P = 0.4857" of the 2 x 2 table {a b; c d} (see
+/// FisherExactProbability); empty for nothing.
+std::string FisherExactLine(Wide a, Wide b, Wide c, Wide d);
+
 /// An F ratio and its two degrees of freedom, as a test added to a report
 /// gives it.
 struct FRatio {
