@@ -85,6 +85,7 @@ bool AsksForSpaceBar(const Screen& screen) {
 
 Key AnsweringKeyboard::WaitKey(const Screen& screen) {
   RequireBlankRow25(screen);
+  RequireShownAsGlyphs(screen);
   if (AsksForSpaceBar(screen)) {
     if (++spaces_ > most_spaces_) throw InputEnded{};
     return kKeySpace;
@@ -138,6 +139,21 @@ void Require(bool ok, const char* what) {
 
 void RequireBlankRow25(const Screen& screen) {
   Require(screen.RowText(kScreenRows).empty(), "row 25 holds text at a key wait");
+}
+
+void RequireShownAsGlyphs(const Screen& screen) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    const std::string text = ShownRowText(screen, row);
+    for (size_t i = 0; i < text.size();) {
+      const auto lead = static_cast<unsigned char>(text[i]);
+      const size_t n = CharLength(text, i);
+      Require(n > 1 || (lead >= 32 && lead < 127), "a control or a byte of no UTF-8 left the screen");
+      // Encoded, a C1 control is C2 and 80 to 9F.
+      Require(!(n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0),
+              "a C1 control left the screen");
+      i += n;
+    }
+  }
 }
 
 }  // namespace korvale::fuzz

@@ -84,4 +84,9 @@ void Require(bool ok, const char* what);
 /// every key wait of every target holds them to it.
 void RequireBlankRow25(const Screen& screen);
 
+/// What leaves the screen for a transcript or the print file is what a
+/// terminal shows: UTF-8 with no control and no C1 control in it, whatever
+/// bytes a file put on the screen. Every file target's key waits hold to it.
+void RequireShownAsGlyphs(const Screen& screen);
+
 }  // namespace korvale::fuzz

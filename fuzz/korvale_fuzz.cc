@@ -42,6 +42,7 @@ class FuzzKeyboard : public korvale::StreamKeyboard {
   FuzzKeyboard(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   korvale::Key WaitKey(const korvale::Screen& screen) override {
     korvale::fuzz::RequireBlankRow25(screen);
+    korvale::fuzz::RequireShownAsGlyphs(screen);
     return StreamKeyboard::WaitKey(screen);
   }
 

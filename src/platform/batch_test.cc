@@ -467,23 +467,35 @@ TEST_F(BatchTest, APageThatCannotBePrintedIsSaidOnStandardErrorEachTime) {
 }
 
 // Bytes of a file that a terminal would obey (an escape sequence that sets
-// the window's title or clears it, a tab, DEL) leave the screen as the PC
-// showed them, in the transcript and in the print file alike.
+// the window's title or clears it, a tab, DEL, a C1 CSI encoded or as a
+// lone byte) and bytes that are no UTF-8 leave the screen as the PC showed
+// them, in the transcript and in the print file alike; UTF-8 stays itself.
 TEST_F(BatchTest, ControlBytesOfAFileLeaveTheScreenAsTheirPcGlyphs) {
   std::ofstream(dir.path() / "MANTXT.DOC", std::ios::binary)
-      << "INDEX \x1b]0;OWNED\x07 \x1b[2J\tEND\x7f\r\n.PAGE\r\nONE\r\n";
+      << "INDEX \x1b]0;OWNED\x07 \x1b[2J\tEND\x7f\r\n"
+         "C1 \xC2\x9B" "2J \x9B" "3J \xC2\x85 CUT \xC3 \xFF CAF\xC3\xA9\r\n.PAGE\r\nONE\r\n";
   Result r = RunBatch(dir.path(), "x1\n\x10" "0\n0\n");
   EXPECT_EQ(r.status, 0);
-  const std::string shown = "INDEX \u2190]0;OWNED \u2190[2J\u25CBEND\u2302";
-  const std::string printed = ReadFile(dir.path() / "KORVALE.PRN");
+  const std::string shown =
+      "INDEX \u2190]0;OWNED \u2190[2J\u25CBEND\u2302\n"
+      "C1 \u00A2" "2J \u00A2" "3J \u00E0 CUT \u251C \u00A0 CAF\u00E9";
+  std::string printed = ReadFile(dir.path() / "KORVALE.PRN");
   EXPECT_NE(r.out.find(shown + "\n"), std::string::npos) << r.out;
-  EXPECT_NE(printed.find(shown + "\r\n"), std::string::npos) << printed;
+  printed.erase(std::remove(printed.begin(), printed.end(), '\r'), printed.end());
+  EXPECT_NE(printed.find(shown + "\n"), std::string::npos) << printed;
   auto obeyed = [](char c) {
     auto byte = static_cast<unsigned char>(c);
     return byte == 127 || (byte < 32 && c != '\n' && c != '\r' && c != '\f');
   };
   EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(), obeyed), 0);
   EXPECT_EQ(std::count_if(printed.begin(), printed.end(), obeyed), 0);
+  // Encoded, a C1 control is C2 followed by 80 to 9F: none is left.
+  for (const std::string* text : {&r.out, &printed}) {
+    for (size_t at = text->find('\xC2'); at != std::string::npos; at = text->find('\xC2', at + 1)) {
+      auto next = static_cast<unsigned char>((*text)[at + 1]);
+      EXPECT_FALSE(next >= 0x80 && next <= 0x9F) << *text;
+    }
+  }
 }
 
 // The end signals end a batch run as they end a terminal session: in order,

@@ -16,7 +16,6 @@
 
 #include "platform/curses.h"
 #include "shell/file_system.h"
-#include "shell/glyphs.h"
 
 namespace korvale {
 namespace {
@@ -46,15 +45,6 @@ void OnCrashSignal(int signo) {
   GiveTerminalBackFromHandler();
   std::signal(signo, SIG_DFL);
   std::raise(signo);
-}
-
-/// The code point of a cell holding a UTF-8 character of several bytes.
-char32_t CodePoint(const Cell& cell) {
-  auto lead = static_cast<unsigned char>(cell.ch);
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-  char32_t cp = lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(cell.more[k]) & 0x3F);
-  return cp;
 }
 
 // The other keys of a PC keyboard reach the system as their extended codes
@@ -191,10 +181,8 @@ struct TerminalFrontEnd::Curses {
       mvwaddch(stdscr, row, col, '?' | attrs | COLOR_PAIR(pair));
       return;
     }
-    // A UTF-8 character shows as itself; a byte that is none, as the PC
-    // character of that byte.
-    wchar_t text[2] = {static_cast<wchar_t>(cell.more[0] ? CodePoint(cell) : PcGlyph(byte)),
-                       L'\0'};
+    // What the transcript and the print file write for the cell too.
+    wchar_t text[2] = {static_cast<wchar_t>(ShownCodePoint(cell)), L'\0'};
     cchar_t glyph;
     setcchar(&glyph, text, attrs, pair, nullptr);
     mvwadd_wch(stdscr, row, col, &glyph);

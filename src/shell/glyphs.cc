@@ -28,6 +28,8 @@ constexpr char32_t kHighGlyphs[128] = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -41,27 +43,11 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace
-
 char32_t PcGlyph(unsigned char byte) {
   if (byte < 32) return kControlGlyphs[byte];
   if (byte == 127) return U'\u2302';
   if (byte >= 128) return kHighGlyphs[byte - 128];
   return byte;
-}
-
-std::string WithoutControls(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (IsControlByte(byte)) {
-      AppendUtf8(out, PcGlyph(byte));
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace korvale

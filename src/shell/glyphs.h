@@ -1,8 +1,9 @@
 #pragma once
 // The characters of the IBM PC screen for every byte a cell can hold, and
-// the text that leaves the screen for a terminal, a transcript or the print
-// file: a byte of a file that would act on a terminal (an escape sequence,
-// a form feed, a backspace) is shown as the PC showed it, never obeyed.
+// so the text that leaves the screen for a terminal, a transcript or the
+// print file: a byte of a file that would act on a terminal (an escape
+// sequence, a form feed, a backspace, a C1 control) or that is no UTF-8 is
+// shown as the PC showed it, never obeyed.
 
 #include <string>
 #include <string_view>
@@ -18,9 +19,12 @@ char32_t PcGlyph(unsigned char byte);
 /// below 32, and 127.
 constexpr bool IsControlByte(unsigned char byte) { return byte < 32 || byte == 127; }
 
-/// The text with each control byte replaced by its PC glyph, in UTF-8;
-/// every other byte as it was. For text that holds no line structure of
-/// its own (one row of the screen).
-std::string WithoutControls(std::string_view text);
+/// Whether a code point is a C1 control (U+0080 to U+009F): as a
+/// terminal's CSI (U+009B) it would act as a control byte does, so a cell
+/// that holds one shows the PC glyph of its value, as the lone byte would.
+constexpr bool IsC1Control(char32_t cp) { return cp >= 0x80 && cp <= 0x9F; }
+
+/// Appends the code point (below U+10000, as every glyph is) in UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace korvale

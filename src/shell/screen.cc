@@ -138,8 +138,42 @@ std::string Screen::RowText(int row) const {
   return text;
 }
 
+namespace {
+
+// The code point of the UTF-8 character of several bytes a cell holds.
+char32_t CodePointOf(const Cell& cell) {
+  auto lead = static_cast<unsigned char>(cell.ch);
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  char32_t cp = lead & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(cell.more[k]) & 0x3F);
+  return cp;
+}
+
+}  // namespace
+
+char32_t ShownCodePoint(const Cell& cell) {
+  if (cell.more[0] == 0) return PcGlyph(static_cast<unsigned char>(cell.ch));
+  const char32_t cp = CodePointOf(cell);
+  return IsC1Control(cp) ? PcGlyph(static_cast<unsigned char>(cp)) : cp;
+}
+
 std::string ShownRowText(const Screen& screen, int row) {
-  std::string text = WithoutControls(screen.RowText(row));
+  std::string text;
+  for (int c = 1; c <= kScreenCols; ++c) {
+    const Cell& cell = screen.At(row, c);
+    const auto byte = static_cast<unsigned char>(cell.ch);
+    if (byte >= 32 && byte < 127) {
+      text += cell.ch;
+    } else if (cell.more[0] != 0 && !IsC1Control(CodePointOf(cell))) {
+      text += cell.ch;
+      for (char b : cell.more) {
+        if (b == 0) break;
+        text += b;
+      }
+    } else {
+      AppendUtf8(text, ShownCodePoint(cell));
+    }
+  }
   // A NUL cell shows as a blank, and trailing blanks are not written.
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;

@@ -131,9 +131,16 @@ class Screen {
   uint64_t scroll_count_ = 0;
 };
 
+/// The character a cell shows, as every front end shows it: a whole UTF-8
+/// character of several bytes as itself, but for a C1 control (U+0080 to
+/// U+009F); that, and every byte that is a control or no UTF-8 (a lone
+/// byte from 128), as the PC glyph of its value (shell/glyphs.h).
+char32_t ShownCodePoint(const Cell& cell);
+
 /// One row as it is written out of the screen (a transcript, the print
-/// file): the control bytes a file put in its cells as their PC glyphs
-/// (see WithoutControls), trailing blanks removed.
+/// file): what each cell shows (ShownCodePoint) in UTF-8, a character of
+/// several bytes kept as it was, trailing blanks removed. So the page a
+/// terminal shows is the page printed.
 std::string ShownRowText(const Screen& screen, int row);
 
 /// The page of a screen as the batch front end and the print file write it:
