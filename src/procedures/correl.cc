@@ -116,13 +116,31 @@ CorrelationData DataUsed(const SampleSet& set, int nv, int n) {
   return {static_cast<int>(HeldSamples(set)), static_cast<int>(HeldCases(set))};
 }
 
-// A table's variables and cases, said on the load screen where they are
-// not the counts typed.
-std::string SayTableUsed(const SampleSet& set, int nv, int n) {
+// What the load screen says of the data used where they are not what the
+// file holds or the counts typed: a table's variables and cases, or of the
+// system's own file the first variables and cases, those typed.
+std::vector<std::string> SayDataUsed(const SampleSet& set, int nv, int n) {
   CorrelationData used = DataUsed(set, nv, n);
-  if (used.variables == nv && used.cases == n) return "";
-  return "THE TABLE'S " + std::to_string(used.variables) + " VARIABLES OF " +
-         std::to_string(used.cases) + " CASES ARE USED.";
+  if (set.from_table) {
+    if (used.variables == nv && used.cases == n) return {};
+    return {"THE TABLE'S " + std::to_string(used.variables) + " VARIABLES OF " +
+            std::to_string(used.cases) + " CASES ARE USED."};
+  }
+  std::vector<std::string> lines;
+  const size_t variables = std::min(set.scores.size(), static_cast<size_t>(LoopCount(set.count)));
+  if (variables > static_cast<size_t>(nv)) {
+    lines.push_back("THE FILE HOLDS " + std::to_string(variables) + " VARIABLES: THE FIRST " +
+                    std::to_string(nv) + " ARE USED.");
+  }
+  size_t cases = SIZE_MAX;
+  for (int j = 0; j < nv && j < static_cast<int>(set.scores.size()); ++j) {
+    cases = std::min(cases, set.scores[j].size());
+  }
+  if (cases != SIZE_MAX && cases > static_cast<size_t>(n)) {
+    lines.push_back("THE FILE HOLDS " + std::to_string(cases) + " CASES: THE FIRST " +
+                    std::to_string(n) + " ARE USED.");
+  }
+  return lines;
 }
 
 // The disk question until the scores are in memory and reviewed: typed, or
@@ -142,7 +160,7 @@ DataSource ObtainScores(System& sys, int nv, int n) {
         }
         return HoldsEnough(set, nv, n) ? "" : NotUsedMessage(nv, n);
       },
-      .adjust_table = [nv, n](SampleSet& set) { return SayTableUsed(set, nv, n); },
+      .adjust_loaded = [nv, n](SampleSet& set) { return SayDataUsed(set, nv, n); },
   };
   DataSource source = ObtainSampleData(sys, dialogue);
   if (source == DataSource::kLoaded) OfferSave(sys);

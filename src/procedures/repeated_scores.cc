@@ -18,7 +18,7 @@ void ShapeRepeatedSet(SampleSet& set, Single count, Single size) {
 
 DataSource ObtainRepeatedScores(System& sys, Single count, Single size,
                                 std::function<void()> enter, SampleFileCheck check,
-                                TableAdjustment adjust_table) {
+                                LoadAdjustment adjust_loaded) {
   ShapeRepeatedSet(sys.samples, count, size);
   DataDialogue dialogue{
       .type =
@@ -28,7 +28,7 @@ DataSource ObtainRepeatedScores(System& sys, Single count, Single size,
             OfferReviewEdit(sys);
           },
       .check = std::move(check),
-      .adjust_table = std::move(adjust_table),
+      .adjust_loaded = std::move(adjust_loaded),
   };
   return ObtainSampleData(sys, dialogue);
 }

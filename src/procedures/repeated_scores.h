@@ -28,10 +28,10 @@ void ShapeRepeatedSet(SampleSet& set, Single count, Single size);
 /// table is read within), then the disk question. Typed: the set is shaped
 /// afresh, `enter` takes every score into it, and the review follows.
 /// Loaded: a file that `check` refuses is reported and the name asked again;
-/// a table's set goes through `adjust_table` once the check has passed.
+/// the set read goes through `adjust_loaded` once the check has passed.
 DataSource ObtainRepeatedScores(System& sys, Single count, Single size,
                                 std::function<void()> enter, SampleFileCheck check,
-                                TableAdjustment adjust_table = {});
+                                LoadAdjustment adjust_loaded = {});
 
 /// Whether every sample of the set has the size of sample 1, that size lies
 /// within min_size..max_size, and every sample holds its scores. A loaded

@@ -63,9 +63,17 @@ void EnterRanks(System& sys, Single n) {
 
 // A table's columns are scores as they were measured, not the ranks a user
 // types: each is ranked before it is kept.
-std::string RankTableColumns(SampleSet& set) {
+std::vector<std::string> RankTableColumns(SampleSet& set, Single cases) {
+  if (!set.from_table) return {};
   for (std::vector<Single>& column : set.scores) column = MeanRanks(column);
-  return "THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK.";
+  std::vector<std::string> lines = {
+      "THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK."};
+  // The table's cases are the data, whatever count was typed.
+  const size_t held = set.scores.empty() ? 0 : set.scores[0].size();
+  if (held != static_cast<size_t>(cases)) {
+    lines.push_back("THE TABLE'S " + std::to_string(held) + " CASES ARE USED.");
+  }
+  return lines;
 }
 
 // The disk question until the ranks are in memory and reviewed: typed, or
@@ -79,10 +87,16 @@ DataSource ObtainRanks(System& sys, Single n) {
   return ObtainRepeatedScores(
       sys, kVariables, n, [&sys, n] { EnterRanks(sys, n); },
       [cases](const SampleSet& set) -> std::string {
-        if (set.count == kVariables && SamplesOfEqualSize(set, cases, cases)) return "";
+        // A table's cases are the data: two of them at the least.
+        const Single least = set.from_table ? kMinCases : cases;
+        const Single most = set.from_table ? kTableMaxScores : cases;
+        if (set.count == kVariables && SamplesOfEqualSize(set, least, most)) return "";
+        if (set.from_table) {
+          return "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF AT LEAST 2 CASES EACH.";
+        }
         return "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF" + FormatFree(cases) + "RANKS EACH.";
       },
-      RankTableColumns);
+      [cases](SampleSet& set) { return RankTableColumns(set, cases); });
 }
 
 void PrintHeading(Console& con) {

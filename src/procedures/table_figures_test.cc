@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "procedures/anova1.h"
+#include "procedures/correl.h"
 #include "procedures/meansd.h"
+#include "procedures/spearm.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 #include "testing/procedure_testing.h"
@@ -120,6 +122,53 @@ TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
     for (const std::string& row : c.figures) {
       EXPECT_NE(transcript.find("\n" + row + "\n"), std::string::npos)
           << c.what << ": " << row << "\n" << transcript;
+    }
+  }
+}
+
+// CORREL and SPEARM say what they use where it is not what the file holds
+// or what was typed: a table's cases are the data; of the system's own
+// file the counts typed are.
+TEST(TableFigures, CorrelAndSpearmSayWhichCasesTheyUse) {
+  struct Case {
+    const char* what;
+    std::function<void(System&)> run;
+    std::string keys;
+    std::string name;
+    std::string text;  // a fixture's name, or the file's text
+    bool fixture;
+    Rows load;
+    std::string figure;
+  };
+  const std::vector<Case> cases = {
+      // cor(c(1, 2, 3), c(2, 4, 5)) = 0.9820: the first 3 of 4 cases
+      {"CORREL, the system's own file cut to the cases typed", RunCorrel, "\n2\n3\nY\n",
+       "OWN.DAT", "CARS\r\n 2 \r\n 4 \r\n 4 \r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n 2 \r\n 4 \r\n 5 \r\n 9 \r\n",
+       false,
+       {"? OWN.DAT", "CARS", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  8",
+        "THE FILE HOLDS 4 CASES: THE FIRST 3 ARE USED."},
+       "                  1  2   0.9820"},
+      // write.csv(mtcars[, c("mpg", "hp")]): all 32 cars ranked, whatever was typed
+      {"SPEARM, a table's cases used whatever was typed", RunSpearm, "\n30\nY\n", "CARS.CSV",
+       "mtcars_mpg_hp.csv", true,
+       {"? CARS.CSV", "CARS.CSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  64",
+        "THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK.",
+        "THE TABLE'S 32 CASES ARE USED.", "VARIABLE 1 = mpg", "VARIABLE 2 = hp"},
+       ""},
+  };
+  for (const Case& c : cases) {
+    CurrentScratchFolder dir;
+    if (c.fixture) {
+      std::filesystem::copy_file(Fixture(c.text), c.name);
+    } else {
+      WriteFile(c.name, c.text);
+    }
+    TestSystem t(c.keys + c.name + "\n N\nN\n    N\n");
+    t.Run(c.run);
+    EXPECT_EQ(RowsFrom(t.Transcript(), "? " + c.name, c.load.size()), c.load) << c.what;
+    if (!c.figure.empty()) {
+      EXPECT_NE(t.Transcript().find("\n" + c.figure + "\n"), std::string::npos)
+          << c.what << "\n" << t.Transcript();
     }
   }
 }

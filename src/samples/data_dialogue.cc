@@ -7,7 +7,7 @@ namespace {
 
 bool LoadAndReview(System& sys, const DataDialogue& dialogue) {
   if (dialogue.load) return dialogue.load();
-  if (!LoadSampleSet(sys, dialogue.check, dialogue.adjust_table)) return false;
+  if (!LoadSampleSet(sys, dialogue.check, dialogue.adjust_loaded)) return false;
   OfferReviewEdit(sys);
   return true;
 }

@@ -26,9 +26,9 @@ struct DataDialogue {
   /// The program's judgement of a file read whole (see LoadSampleFile);
   /// none: every file the sample set holds.
   SampleFileCheck check = {};
-  /// The program's change of a set read from a table (see LoadSampleSet);
-  /// none: a table's columns are kept as read.
-  TableAdjustment adjust_table = {};
+  /// The program's change of a set read whole (see LoadSampleSet); none:
+  /// the set is kept as read.
+  LoadAdjustment adjust_loaded = {};
   /// A load of the program's own in place of LoadSampleFile and the review
   /// (INTRVL's grouped data, read in title-only mode): false when the user
   /// gave no name.

@@ -305,10 +305,10 @@ std::optional<TableShape> JudgedTable(System& sys, const std::string& path,
 std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
                                            const SampleFileCheck& check,
                                            const TableCapacity& capacity,
-                                           const TableAdjustment& adjust = {}) {
+                                           const LoadAdjustment& adjust = {}) {
   Console& con = sys.con;
   for (;;) {
-    std::string adjusted;
+    std::vector<std::string> adjusted;
     con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
     std::string name = con.AskText("");
     if (IsBlank(name)) {
@@ -355,16 +355,17 @@ std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
         con.PrintLine(kLoadWayOut);
         continue;
       }
-      if (loaded.from_table && adjust) adjusted = adjust(loaded);
+      if (adjust) adjusted = adjust(loaded);
       sys.samples = std::move(loaded);
       sys.data_title = std::move(title);
       if (table) {
         if (std::string line = LeftOutLine(*table); !line.empty()) con.PrintLine(line);
         PrintInputCompleted(sys);
-        if (!adjusted.empty()) con.PrintLine(adjusted);
+        for (const std::string& line : adjusted) con.PrintLine(line);
         PrintColumnNames(sys, *table, sys.samples.label);
       } else {
         PrintInputCompleted(sys);
+        for (const std::string& line : adjusted) con.PrintLine(line);
       }
     } catch (const RunTimeError& error) {
       PrintFileMessage(sys, name, Unreadable(error), kLoadWayOut);
@@ -486,7 +487,7 @@ std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& c
   return body ? std::move(body->file) : nullptr;
 }
 
-bool LoadSampleSet(System& sys, const SampleFileCheck& check, const TableAdjustment& adjust) {
+bool LoadSampleSet(System& sys, const SampleFileCheck& check, const LoadAdjustment& adjust) {
   std::string typed_name;
   return LoadDialogue(sys, typed_name, check, TableCapacityOf(sys.samples), adjust).has_value();
 }

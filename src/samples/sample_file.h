@@ -60,16 +60,17 @@ using SampleFileCheck = std::function<std::string(const SampleSet&)>;
 /// anything of it is completed or kept (the set, its title and OnDiskFlag
 /// stay as they were), and the name is asked again.
 std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check);
-/// A program's change of a set read from a table, made once the check has
-/// passed and before the set is kept (SPEARM ranks a table's columns of
-/// scores): the line the load screen shows of it, or nothing.
-using TableAdjustment = std::function<std::string(SampleSet&)>;
+/// A program's change of a set read whole, of either kind, made once the
+/// check has passed and before the set is kept (SPEARM ranks a table's
+/// columns of scores; CORREL says which cases it uses): the lines the load
+/// screen shows of it below the count, or none.
+using LoadAdjustment = std::function<std::vector<std::string>(SampleSet&)>;
 /// The load outside title-only mode, as LoadSampleFile with `check`: true
 /// when the set in memory is now the file's, false when the user gave no
-/// name (the set left as it was). A set read from a table goes through
-/// `adjust` first.
+/// name (the set left as it was). A set read whole goes through `adjust`
+/// first.
 bool LoadSampleSet(System& sys, const SampleFileCheck& check = {},
-                   const TableAdjustment& adjust = {});
+                   const LoadAdjustment& adjust = {});
 /// Offers to save unless OnDiskFlag is set: AskSaveData's answer, or none
 /// when the data are on disk and nothing was asked.
 std::optional<YesNo> OfferSave(System& sys);
