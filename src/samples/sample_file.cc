@@ -233,17 +233,18 @@ SampleSet EmptyLike(const SampleSet& set) {
 
 // A table's columns as the samples of a fresh set like `set`, their names
 // kept.
-SampleSet SetOfColumns(const SampleSet& set, Table table) {
+SampleSet SetOfColumns(const SampleSet& set, TableColumns columns,
+                       std::vector<std::string> names) {
   SampleSet loaded = EmptyLike(set);
   loaded.from_table = true;
-  loaded.count = static_cast<Single>(table.columns.size());
+  loaded.count = static_cast<Single>(columns.size());
   loaded.total_cases = 0;
-  for (const std::vector<Single>& column : table.columns) {
+  for (const std::vector<Single>& column : columns) {
     loaded.sizes.push_back(static_cast<Single>(column.size()));
     loaded.total_cases += loaded.sizes.back();
   }
-  loaded.scores = std::move(table.columns);
-  loaded.names = std::move(table.names);
+  loaded.scores = std::move(columns);
+  loaded.names = std::move(names);
   return loaded;
 }
 
@@ -334,7 +335,9 @@ std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
           typed_name = name;
           return SampleFileBody{nullptr, std::move(table)};
         }
-        loaded = SetOfColumns(sys.samples, *table);
+        // The numbers move: a table of ten million scores is never held
+        // twice. What the load screen says of the table stays behind.
+        loaded = SetOfColumns(sys.samples, std::move(table->columns), table->names);
       } else {
         auto file = std::make_unique<LineReader>(path);
         // A title is kept to the longest answer the system takes, in
