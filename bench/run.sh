@@ -14,5 +14,6 @@ done
 # Whole-process benchmarks: add lines here, each tolerant of a missing binary.
 bash "$(dirname "$0")/coltab_bench.sh" "$build" || { echo "!! coltab_bench.sh failed"; status=1; }
 bash "$(dirname "$0")/crstab_bench.sh" "$build" || { echo "!! crstab_bench.sh failed"; status=1; }
+bash "$(dirname "$0")/table_bench.sh" "$build" || { echo "!! table_bench.sh failed"; status=1; }
 
 exit "$status"

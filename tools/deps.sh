@@ -38,7 +38,8 @@ clang_major() {
 case "$command" in
   run) packages="g++ $build_tools $libraries" ;;
   test) packages="g++ $build_tools $libraries libgtest-dev tmux" ;;
-  bench) packages="g++ $build_tools $libraries libbenchmark-dev tmux" ;;
+  # The table bench measures korvale beside pandas, SciPy and R.
+  bench) packages="g++ $build_tools $libraries libbenchmark-dev tmux python3-pandas python3-scipy r-base-core" ;;
   fuzz) packages="clang libclang-rt-$(clang_major)-dev $build_tools $libraries" ;;
   *)
     echo "usage: tools/deps.sh run|test|bench|fuzz [BUILD]" >&2
