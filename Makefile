@@ -5,10 +5,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGET ?= all
+FUZZ_CORES ?= 4
+FUZZ_CAMPAIGN_SECONDS ?= 600
 PREFIX ?= /usr/local
 PACKAGE_BUILD ?= $(BUILD)-package
 
-.PHONY: all build run test bench fuzz install package clean deps-run deps-test deps-bench deps-fuzz
+.PHONY: all build run test bench fuzz fuzz-affected install package clean deps-run deps-test deps-bench deps-fuzz
 
 # The steps of a command run in the order written: the check of the packages
 # before the build. (The build itself still runs JOBS compiles at a time.)
@@ -44,6 +46,13 @@ bench: deps-bench build
 
 fuzz: deps-fuzz
 	bash fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGET)
+
+# The habit before a stop that changed a reader or a dialogue: the targets
+# the branch's changes reach (and the key target), at once on FUZZ_CORES
+# cores, FUZZ_CAMPAIGN_SECONDS (ten minutes) each; the executions and
+# findings of each and the key target's running total end it.
+fuzz-affected: deps-fuzz
+	FUZZ_PARALLEL=1 FUZZ_CORES=$(FUZZ_CORES) bash fuzz/run.sh $(FUZZ_CAMPAIGN_SECONDS) affected
 
 # The prefix is fixed when korvale is built (the viewer looks for its
 # documentation there), so installing configures the build with it first.
