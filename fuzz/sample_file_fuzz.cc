@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         [&](System& sys) {
           korvale::SetUpSampleSet(sys, capacity.label, capacity.max_samples,
                                   capacity.max_cases);
-          korvale::LoadSampleFile(sys);
+          korvale::LoadSampleSet(sys);
         },
         [&](System& sys) { CheckLoaded(sys, capacity); });
     Require(ending == korvale::fuzz::Ending::kReturned,

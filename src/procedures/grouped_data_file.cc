@@ -126,14 +126,14 @@ std::vector<IntervalLine> ReadIntervalLines(SampleFileBody& body) {
 }
 
 void WriteIntervalLines(SampleFileSink& sink, std::span<const IntervalLine> lines) {
-  if (!sink.table) return WriteIntervalLines(*sink.file, lines);
+  if (!sink.table) return WriteIntervalLines(sink.file, lines);
   TableColumns columns(2);
   for (const IntervalLine& line : lines.first(lines.empty() ? 0 : lines.size() - 1)) {
     columns[0].push_back(line.midpoint);
     columns[1].push_back(line.frequency);
   }
   const std::string names[] = {"INTERVAL", "FREQUENCY"};
-  WriteTable(*sink.file, *sink.table, names, columns);
+  WriteTable(sink.file, *sink.table, names, columns);
 }
 
 }  // namespace korvale

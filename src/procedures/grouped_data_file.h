@@ -1,8 +1,9 @@
 #pragma once
 // The grouped data file of INTRVL: after the title line (written and read
-// by the sample data module in its title-only mode), the midpoint and the
-// frequency of every line of the interval list, one number per line in free
-// format, the end line last (-9900000, then 0). Nothing follows it.
+// by the sample data module's LoadSampleBody and SaveSampleBody), the
+// midpoint and the frequency of every line of the interval list, one number
+// per line in free format, the end line last (-9900000, then 0). Nothing
+// follows it.
 
 #include <span>
 #include <string>
@@ -36,11 +37,9 @@ constexpr int kMaxIntervalLines = 200;
 bool IsEndLine(const IntervalLine& line);
 
 /// Why the lines after the title cannot be used, in words that follow
-/// "THE FILE <name>", with an optional second line.
-struct UnusableGroupedFile {
-  std::string what;
-  std::string more;
-};
+/// "THE FILE <name>", with an optional second line: the load dialogue
+/// reports it as it reports a sample file it cannot use.
+using UnusableGroupedFile = UnusableFile;
 
 /// Reads the pairs that follow the title line, midpoint then frequency,
 /// fields separated by blanks, commas and line ends. The last pair of the

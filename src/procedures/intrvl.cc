@@ -117,44 +117,31 @@ std::vector<IntervalLine> TypeIntervals(System& sys) {
 
 // The lines of a grouped data file; nothing when the user gives no name,
 // to go back to the disk question. A file whose lines cannot be used is
-// reported and the name asked again.
+// reported by the load dialogue and the name asked again; only the title
+// of a file taken heads the report.
 std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
   Console& con = sys.con;
-  for (;;) {
-    const std::string earlier_title = sys.data_title;
-    std::string name;
-    SampleFileBody body = LoadSampleBody(sys, name, GroupedTableCapacity());
-    if (!body) return std::nullopt;
-    std::vector<IntervalLine> lines;
-    try {
-      lines = ReadIntervalLines(body);
-    } catch (const UnusableTable& why) {
-      sys.data_title = earlier_title;
-      ReportUnusableLoad(sys, name, why);
-      continue;
-    } catch (const UnusableGroupedFile& why) {
-      sys.data_title = earlier_title;  // a refused file's title heads nothing
-      ReportUnusableLoad(sys, name, why.what, why.more);
-      continue;
-    } catch (const RunTimeError& error) {
-      sys.data_title = earlier_title;
-      ReportUnusableLoad(sys, name, error);
-      continue;
-    }
-    const std::string left_out = body.table ? LeftOutLine(*body.table) : std::string();
-    body = {};
-    sys.on_disk_flag = true;
-    // A file of the system is in order already; a hand-made one is put in
-    // order like typed lines.
-    SortIntervals(lines);
-    con.PrintLine(PrintableTitle(sys.data_title));
-    if (!left_out.empty()) con.PrintLine(left_out);
-    PrintIntervalCount(con, IntervalLineCount(lines) - 1, " INTERVALS  ");
-    // The review question clears the screen: the title and the count stay
-    // until the user has seen them, as the other load messages do.
-    WaitSpaceBar(sys);
-    return lines;
-  }
+  std::vector<IntervalLine> lines;
+  std::string left_out;
+  std::optional<NamedFile> file =
+      LoadSampleBody(sys, GroupedTableCapacity(), [&](SampleFileBody& body) {
+        lines = ReadIntervalLines(body);
+        if (body.table) left_out = LeftOutLine(*body.table);
+        return std::string();
+      });
+  if (!file) return std::nullopt;
+  sys.data_title = std::move(file->title);
+  sys.on_disk_flag = true;
+  // A file of the system is in order already; a hand-made one is put in
+  // order like typed lines.
+  SortIntervals(lines);
+  con.PrintLine(PrintableTitle(sys.data_title));
+  if (!left_out.empty()) con.PrintLine(left_out);
+  PrintIntervalCount(con, IntervalLineCount(lines) - 1, " INTERVALS  ");
+  // The review question clears the screen: the title and the count stay
+  // until the user has seen them, as the other load messages do.
+  WaitSpaceBar(sys);
+  return lines;
 }
 
 void ListIntervals(System& sys, const std::vector<IntervalLine>& lines) {
@@ -213,7 +200,7 @@ void ChangeIntervals(System& sys, std::vector<IntervalLine>& lines) {
 
 void ReviewIntervals(System& sys, std::vector<IntervalLine>& lines) {
   for (;;) {
-    const YesNo answer = OfferReviewEdit(sys);
+    const YesNo answer = AskViewOrEdit(sys);
     if (answer == YesNo::kNo) return;
     if (answer != YesNo::kYes) continue;
     ListIntervals(sys, lines);
@@ -247,48 +234,40 @@ std::vector<IntervalLine> ObtainIntervals(System& sys) {
 }
 
 // The title line through the sample module, then the lines and the end
-// line. A write that fails is reported and the name asked again; an empty
-// name leaves the lines unsaved.
+// line. A write that fails is reported by the save dialogue and the name
+// asked again; an empty name leaves the lines unsaved. Only a title saved
+// heads the report.
 void SaveIntervals(System& sys, const std::vector<IntervalLine>& lines) {
   Console& con = sys.con;
   const size_t line_count = IntervalLineCount(lines);
-  for (;;) {
-    const std::string earlier_title = sys.data_title;
-    std::string name;
-    SampleFileSink sink = SaveSampleBody(sys, name);
-    if (!sink) return;
-    try {
-      WriteIntervalLines(sink, std::span<const IntervalLine>(lines).first(line_count));
-      sink.file->Commit();
-    } catch (const RunTimeError& error) {
-      sink = {};  // the temporary file goes; an earlier file stays
-      sys.data_title = earlier_title;
-      ReportUnusableSave(sys, name, error);
-      continue;
-    }
-    sys.on_disk_flag = true;
-    con.PrintText("YOUR DATA HAS BEEN SAVED AS FILE = ");
-    con.NextZone();
-    con.PrintLine(name);
-    PrintIntervalCount(con, line_count - 1, " INTERVALS");
-    PrintPause(sys);
-    return;
-  }
+  std::optional<NamedFile> file = SaveSampleBody(sys, [&](SampleFileSink& sink) {
+    WriteIntervalLines(sink, std::span<const IntervalLine>(lines).first(line_count));
+  });
+  if (!file) return;
+  sys.data_title = std::move(file->title);
+  sys.on_disk_flag = true;
+  con.PrintText("YOUR DATA HAS BEEN SAVED AS FILE = ");
+  con.NextZone();
+  con.PrintLine(file->typed_name);
+  PrintIntervalCount(con, line_count - 1, " INTERVALS");
+  PrintPause(sys);
 }
 
+// A neither answer asks again a line lower.
 void OfferToSaveBeforeComputing(System& sys, const std::vector<IntervalLine>& lines) {
   for (;;) {
-    const std::optional<YesNo> answer = OfferSave(sys);
-    if (!answer) return;  // the lines are on disk: nothing was asked
-    if (*answer == YesNo::kYes) SaveIntervals(sys, lines);
-    if (*answer != YesNo::kNeither) return;
+    sys.con.LineEnd();
+    if (sys.on_disk_flag) return;  // the lines are on disk: nothing is asked
+    const YesNo answer = AskSaveQuestion(sys);
+    if (answer == YesNo::kYes) SaveIntervals(sys, lines);
+    if (answer != YesNo::kNeither) return;
   }
 }
 
 void OfferToSaveAtTheEnd(System& sys, const std::vector<IntervalLine>& lines) {
   if (sys.on_disk_flag) return;
   for (;;) {
-    const YesNo answer = AskSaveData(sys);
+    const YesNo answer = AskSaveQuestion(sys);
     if (answer == YesNo::kYes) SaveIntervals(sys, lines);
     if (answer != YesNo::kNeither) return;
   }
@@ -352,7 +331,7 @@ void RunIntrvlDialogue(System& sys) {
 
 void RunIntrvl(System& sys) {
   ShowBanner(sys, {"  MEAN AND S.D. FROM GROUPED DATA  "});
-  SetUpSampleSet(sys, "SAMPLE", 0, 0, /*title_only_mode=*/true);
+  SetUpSampleSet(sys, "SAMPLE", 0, 0);
   SampleSetRelease release(sys);
   RunIntrvlDialogue(sys);
 }

@@ -180,7 +180,7 @@ TEST(TableLoad, RefusedTableLeavesTheSetAsItWas) {
   t.sys.samples.sizes = {1};
   t.sys.samples.scores = {{99}};
   t.sys.data_title = "IN MEMORY";
-  ASSERT_TRUE(t.Run([](System& s) { LoadSampleFile(s); }));
+  ASSERT_TRUE(t.Run([](System& s) { LoadSampleSet(s); }));
   const std::string screen = t.Transcript();
   EXPECT_NE(screen.find("? BAD.CSV\nREAD AS COMMA-SEPARATED: ROW 3, COLUMN 2 IS NOT A NUMBER.\n"
                         "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.\n"),
@@ -210,7 +210,7 @@ TEST(TableLoad, ATableSavedByOneProgramLoadsBackIntoAnother) {
   // Loaded by the dialogue of a set of other capacity, label and kind.
   TestSystem load("OUT.CSV\n ");
   SetUpSampleSet(load.sys, "VARIABLE", 10, 250);
-  ASSERT_TRUE(load.Run([](System& s) { LoadSampleFile(s); }));
+  ASSERT_TRUE(load.Run([](System& s) { LoadSampleSet(s); }));
   EXPECT_TRUE(load.sys.on_disk_flag);
   EXPECT_EQ(load.sys.samples.scores,
             (std::vector<std::vector<Single>>{{1.5f, 2, 0.1f}, {-4, 1e20f}}));

@@ -23,15 +23,15 @@ struct DataDialogue {
   /// The program's entry of typed data, its review included where it has
   /// one (EnterScores reviews).
   std::function<void()> type = {};
-  /// The program's judgement of a file read whole (see LoadSampleFile);
+  /// The program's judgement of a file read whole (see LoadSampleSet);
   /// none: every file the sample set holds.
   SampleFileCheck check = {};
   /// The program's change of a set read whole (see LoadSampleSet); none:
   /// the set is kept as read.
   LoadAdjustment adjust_loaded = {};
-  /// A load of the program's own in place of LoadSampleFile and the review
-  /// (INTRVL's grouped data, read in title-only mode): false when the user
-  /// gave no name.
+  /// A load of the program's own in place of LoadSampleSet and the review
+  /// (INTRVL's grouped data, read through LoadSampleBody): false when the
+  /// user gave no name.
   std::function<bool()> load = {};
   /// Asked once the disk question has a yes or a no, before the data are
   /// loaded or typed (ANOVA2's levels, which a file must fit).

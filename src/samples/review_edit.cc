@@ -271,12 +271,23 @@ void EditCase(System& sys, EditState& st, int code) {
 
 }  // namespace
 
-YesNo OfferReviewEdit(System& sys) {
+namespace {
+
+YesNo AskViewOrEditQuestion(System& sys) {
+  return CheckYesNo(sys, sys.con.AskText("DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  "));
+}
+
+}  // namespace
+
+YesNo AskViewOrEdit(System& sys) {
   sys.con.ClearScreen();
-  for (;;) {
-    std::string answer = sys.con.AskText("DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ");
-    YesNo judged = CheckYesNo(sys, answer);
-    if (sys.samples.title_only_mode) return judged;
+  return AskViewOrEditQuestion(sys);
+}
+
+// After a neither answer the question is asked again below the message,
+// on the same screen.
+YesNo OfferReviewEdit(System& sys) {
+  for (YesNo judged = AskViewOrEdit(sys);; judged = AskViewOrEditQuestion(sys)) {
     if (judged == YesNo::kYes) ReviewEditScreen(sys);
     if (judged != YesNo::kNeither) return judged;
   }

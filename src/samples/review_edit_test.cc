@@ -424,10 +424,10 @@ TEST_F(EditTest, OfferAnswers) {
   EXPECT_EQ(run.Row(1), "DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? x");
   EXPECT_EQ(run.Row(2), "PLEASE ANSWER Y OR N");
   EXPECT_EQ(run.Row(3), "DO YOU WISH TO VIEW OR EDIT YOUR INPUT DATA?  ? n");
-  // Title-only mode: the answer is the caller's, even yes.
+  // Asked once: the answer is the caller's, even yes.
   TestSystem title("y\n");
-  SetUpSampleSet(title.sys, "SAMPLE", 20, 500, /*title_only_mode=*/true);
-  ASSERT_TRUE(title.Run(OfferReviewEdit));
+  SetUpSampleSet(title.sys, "SAMPLE", 20, 500);
+  ASSERT_TRUE(title.Run(AskViewOrEdit));
   EXPECT_EQ(title.sys.yes_no_answer, YesNo::kYes);
   EXPECT_EQ(title.Row(2), "");
 }

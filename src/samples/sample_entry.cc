@@ -83,13 +83,11 @@ void GiveEverySampleTheSize(SampleSet& set, Single size) {
 
 }  // namespace
 
-void SetUpSampleSet(System& sys, std::string_view label, int max_samples,
-                    int max_cases, bool title_only_mode) {
+void SetUpSampleSet(System& sys, std::string_view label, int max_samples, int max_cases) {
   SampleSet set;
   set.label = std::string(label);
   set.max_samples = max_samples;
   set.max_cases = max_cases;
-  set.title_only_mode = title_only_mode;
   sys.samples = std::move(set);
 }
 
@@ -141,6 +139,11 @@ bool CheckSampleSize(System& sys, Single size) {
 }
 
 void AskSampleCount(System& sys) {
+  AskHowManySamples(sys);
+  AskSampleSizes(sys);
+}
+
+void AskHowManySamples(System& sys) {
   Console& con = sys.con;
   Single n;
   do {
@@ -151,8 +154,6 @@ void AskSampleCount(System& sys) {
     n = con.AskNumber("");
   } while (!AcceptSampleCount(sys, n));
   sys.samples.count = n;
-  if (sys.samples.title_only_mode) return;
-  AskSampleSizes(sys);
 }
 
 void AskSampleSizes(System& sys) {

@@ -9,10 +9,9 @@
 
 namespace korvale {
 
-/// Sets up the sample set for a program: its label, the title-only mode and
-/// its capacity (samples at most, cases per sample at most). Empties it.
-void SetUpSampleSet(System& sys, std::string_view label, int max_samples,
-                    int max_cases, bool title_only_mode = false);
+/// Sets up the sample set for a program: its label and its capacity
+/// (samples at most, cases per sample at most). Empties it.
+void SetUpSampleSet(System& sys, std::string_view label, int max_samples, int max_cases);
 /// Releases the sample set (every program does so on its way out, through
 /// SampleSetRelease).
 void ReleaseSampleSet(System& sys);
@@ -63,10 +62,11 @@ bool FitsSampleFile(const SampleSet& set);
 /// must ask again.
 bool CheckSampleSize(System& sys, Single size);
 
-/// Asks N, then (outside title-only mode) runs AskSampleSizes. Refuses 21
-/// or more ("TOO MANY. 20 IS THE MOST YOU CAN HAVE."), more than the
-/// program's capacity, and a count below 1.
+/// AskHowManySamples, then AskSampleSizes.
 void AskSampleCount(System& sys);
+/// Asks N until it is kept. Refuses 21 or more ("TOO MANY. 20 IS THE MOST
+/// YOU CAN HAVE."), more than the program's capacity, and a count below 1.
+void AskHowManySamples(System& sys);
 /// Equal-size question, the sizes, then EnterScores. Sizes beyond the
 /// program's capacity are refused; an equal size below 2 and a size typed
 /// sample by sample of 1 or less get "MINIMUM SAMPLE SIZE IS 2.".

@@ -95,22 +95,22 @@ TEST(SampleEntry, CountsRefused) {
   };
   for (const Case& c : cases) {
     TestSystem t(c.typed + "\n");
-    SetUpSampleSet(t.sys, "SAMPLE", c.max_samples, 100, /*title_only_mode=*/true);
-    EXPECT_FALSE(t.Run(AskSampleCount)) << c.typed;  // asked again
+    SetUpSampleSet(t.sys, "SAMPLE", c.max_samples, 100);
+    EXPECT_FALSE(t.Run(AskHowManySamples)) << c.typed;  // asked again
     EXPECT_EQ(t.Row(3), c.message) << c.typed;
     EXPECT_EQ(t.Row(5), "HOW MANY SAMPLE ARE TO BE ENTERED?   ?") << c.typed;
   }
   // At the program's own limit the answer stands.
   TestSystem t("10.5\n");
-  SetUpSampleSet(t.sys, "SAMPLE", 10, 100, /*title_only_mode=*/true);
-  ASSERT_TRUE(t.Run(AskSampleCount));
+  SetUpSampleSet(t.sys, "SAMPLE", 10, 100);
+  ASSERT_TRUE(t.Run(AskHowManySamples));
   EXPECT_EQ(t.sys.samples.count, 10.5f);
 }
 
-TEST(SampleEntry, TitleOnlyModeStopsAfterTheCount) {
+TEST(SampleEntry, HowManySamplesStopsAfterTheCount) {
   TestSystem t("3\n");
-  SetUpSampleSet(t.sys, "SAMPLE", 20, 500, /*title_only_mode=*/true);
-  ASSERT_TRUE(t.Run(AskSampleCount));
+  SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
+  ASSERT_TRUE(t.Run(AskHowManySamples));
   EXPECT_EQ(t.sys.samples.count, 3.0f);
   EXPECT_TRUE(t.sys.samples.sizes.empty());
   EXPECT_EQ(t.sys.con.screen().row(), 3);  // nothing asked after the count

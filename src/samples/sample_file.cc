@@ -22,13 +22,6 @@ constexpr std::string_view kLoadWayOut =
 constexpr std::string_view kSaveWayOut =
     "TYPE ANOTHER NAME, OR PRESS ENTER ALONE NOT TO SAVE.";
 
-// Why a named file cannot be used, in words that follow "THE FILE <name>",
-// with an optional second line.
-struct UnusableFile {
-  std::string what;
-  std::string more;
-};
-
 bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -224,7 +217,6 @@ void PrintSaved(System& sys, std::string_view name) {
 SampleSet EmptyLike(const SampleSet& set) {
   SampleSet fresh;
   fresh.label = set.label;
-  fresh.title_only_mode = set.title_only_mode;
   fresh.max_samples = set.max_samples;
   fresh.max_cases = set.max_cases;
   fresh.paired = set.paired;
@@ -284,116 +276,52 @@ void PrintTableRefusal(System& sys, std::string_view name, const UnusableTable& 
   sys.con.PrintLine(kLoadWayOut);
 }
 
+// The title of a file of the system's own layout, its first line: kept
+// to the longest answer the system takes, in characters (one may take
+// four bytes); the rest of its line is read past unseen.
+std::string ReadTitleLine(LineReader& file) {
+  return FirstCharacters(file.ReadRequiredLine(4 * kMaxAnswerLength), kMaxAnswerLength);
+}
+
+// Whether a file under a name of the system's own may be a table all the
+// same: the sample set's may (a spreadsheet's export saved as .TXT or
+// .DAT), a program's file of its own is read by the program.
+enum class OtherNames { kOwnLayout, kMayBeTables };
+
 // The shape of the file at `path` when it is read as a table, settled by
-// the user where it is in doubt: a table's name says so, and so does a
-// sample file's place for its count holding cells (not in title-only mode,
-// whose files the caller reads). Nothing for a file of the system's own
-// layout.
+// the user where it is in doubt: a table's name says so, and, where other
+// names may be tables, so does a sample file's place for its count holding
+// cells. Nothing for a file of the system's own layout.
 std::optional<TableShape> JudgedTable(System& sys, const std::string& path,
-                                      std::string_view name) {
+                                      std::string_view name, OtherNames others) {
   if (IsTableName(name)) return ObtainTableShape(sys, path, name);
-  if (sys.samples.title_only_mode) return std::nullopt;
+  if (others == OtherNames::kOwnLayout) return std::nullopt;
   const std::string head = ReadTableHead(path);
   if (!HoldsATable(head)) return std::nullopt;
   return SettleTableShape(sys, JudgeTableShape(head, false));
 }
 
-// The set of a sample file of the system's own layout, the title line
-// shown; in title-only mode the file handed over after its title line.
-// A table's name decides the other way: its columns read whole. Nothing
-// when the user gave no name. A set of a table that the check passes goes
-// through `adjust`, whose line follows the count on the load screen.
-std::optional<SampleFileBody> LoadDialogue(System& sys, std::string& typed_name,
-                                           const SampleFileCheck& check,
-                                           const TableCapacity& capacity,
-                                           const LoadAdjustment& adjust = {}) {
-  Console& con = sys.con;
-  for (;;) {
-    std::vector<std::string> adjusted;
-    con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
-    std::string name = con.AskText("");
-    if (IsBlank(name)) {
-      sys.on_disk_flag = false;
-      return std::nullopt;
+// The file named, opened and its title shown, then read by the caller's
+// reader: a table read whole within `capacity`, its shape settled, its
+// name standing for a title line. The title, or what the reader refused
+// it with.
+std::string OpenAndRead(System& sys, const std::string& name, const TableCapacity& capacity,
+                        OtherNames others, const SampleBodyReader& read, std::string& title) {
+  const std::string path = ResolveFileName(name);
+  SampleFileBody body;
+  if (std::optional<TableShape> shape = JudgedTable(sys, path, name, others)) {
+    body.table = ReadTable(path, *shape, capacity);
+    title = FirstCharacters(name, kMaxAnswerLength);
+    sys.con.PrintLine(Printable(title));
+    if (std::string line = ReadingLine(*shape, IsTableName(name)); !line.empty()) {
+      sys.con.PrintLine(line);
     }
-    try {
-      const std::string path = ResolveFileName(name);
-      std::string title;
-      SampleSet loaded;
-      std::optional<Table> table;
-      std::optional<TableShape> shape = JudgedTable(sys, path, name);
-      if (shape) {
-        table = ReadTable(path, *shape, capacity);
-        // A table has no title line: its name as typed stands for one.
-        title = FirstCharacters(name, kMaxAnswerLength);
-        con.PrintLine(Printable(title));
-        if (std::string line = ReadingLine(*shape, IsTableName(name)); !line.empty()) {
-          con.PrintLine(line);
-        }
-        if (sys.samples.title_only_mode) {
-          sys.data_title = std::move(title);
-          typed_name = name;
-          return SampleFileBody{nullptr, std::move(table)};
-        }
-        // The numbers move: a table of ten million scores is never held
-        // twice. What the load screen says of the table stays behind.
-        loaded = SetOfColumns(sys.samples, std::move(table->columns), table->names);
-      } else {
-        auto file = std::make_unique<LineReader>(path);
-        // A title is kept to the longest answer the system takes, in
-        // characters (one may take four bytes); the rest of its line is
-        // read past unseen.
-        title = FirstCharacters(file->ReadRequiredLine(4 * kMaxAnswerLength), kMaxAnswerLength);
-        con.PrintLine(Printable(title));
-        if (sys.samples.title_only_mode) {
-          sys.data_title = std::move(title);
-          typed_name = name;
-          return SampleFileBody{std::move(file), std::nullopt};
-        }
-        loaded = EmptyLike(sys.samples);
-        ReadSampleNumbers(*file, loaded);
-      }
-      if (std::string refusal = check ? check(loaded) : ""; !refusal.empty()) {
-        con.PrintLine(refusal);
-        con.PrintLine(kLoadWayOut);
-        continue;
-      }
-      if (adjust) adjusted = adjust(loaded);
-      sys.samples = std::move(loaded);
-      sys.data_title = std::move(title);
-      if (table) {
-        if (std::string line = LeftOutLine(*table); !line.empty()) con.PrintLine(line);
-        PrintInputCompleted(sys);
-        for (const std::string& line : adjusted) con.PrintLine(line);
-        PrintColumnNames(sys, *table, sys.samples.label);
-      } else {
-        PrintInputCompleted(sys);
-        for (const std::string& line : adjusted) con.PrintLine(line);
-      }
-    } catch (const RunTimeError& error) {
-      PrintFileMessage(sys, name, Unreadable(error), kLoadWayOut);
-      continue;
-    } catch (const UnusableFile& why) {
-      PrintFileMessage(sys, name, why, kLoadWayOut);
-      continue;
-    } catch (const UnusableTable& why) {
-      PrintTableRefusal(sys, name, why);
-      continue;
-    }
-    sys.on_disk_flag = true;
-    WaitSpaceBar(sys);
-    return SampleFileBody{};
+  } else {
+    body.file = std::make_unique<LineReader>(path);
+    title = ReadTitleLine(*body.file);
+    sys.con.PrintLine(Printable(title));
   }
-}
-
-// A set read from a table beyond what a sample data file holds: nothing
-// of it is written, and the name is asked again.
-void PrintTooLargeForSampleFile(System& sys) {
-  Console& con = sys.con;
-  con.PrintLine("A SAMPLE DATA FILE HOLDS AT MOST " + std::to_string(sys.samples.max_cases) +
-                " CASES IN ONE SAMPLE:");
-  con.PrintLine("THESE DATA ARE SAVED ONLY AS A TABLE, A NAME ENDING IN .CSV.");
-  con.PrintLine(kSaveWayOut);
+  return read(body);
 }
 
 // Whether a table may be written at `path`: a sheet already there may
@@ -409,10 +337,85 @@ bool MayReplace(System& sys, const std::string& path, std::string_view name) {
   }
 }
 
-// Writes the set in the system's own layout after the title asked, or as a
-// table (no title line: its name stands for one); in title-only mode hands
-// the writer over instead.
-SampleFileSink SaveDialogue(System& sys, std::string& typed_name) {
+// The file named made, its title asked and written (a table's name stands
+// for one), the caller's writer given the rest, and the file put in place:
+// its title, or nothing when the user would not have a table replaced.
+std::optional<std::string> MakeAndWrite(System& sys, const std::string& name,
+                                        const SampleBodyWriter& write) {
+  const std::string path = ResolveFileName(name);
+  if (IsTableName(name) && !MayReplace(sys, path, name)) return std::nullopt;
+  AtomicFileWriter file(path, sys.files);
+  SampleFileSink sink{file, std::nullopt};
+  std::string title;
+  if (IsTableName(name)) {
+    sink.table = SeparatorOf(name);
+    title = FirstCharacters(name, kMaxAnswerLength);
+  } else {
+    sys.con.PrintLine("ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA");
+    title = sys.con.AskText("");
+    file.WriteLine(title);
+  }
+  write(sink);
+  file.Commit();
+  return title;
+}
+
+// The set as the edit screen holds it, in the system's own layout or as a
+// table of its samples.
+void WriteSampleSet(SampleFileSink& sink, SampleSet& set) {
+  if (!sink.table) return WriteSampleNumbers(sink.file, set);
+  SizeSampleStorage(set);
+  WriteTable(sink.file, *sink.table, ColumnNames(set), set.scores);
+}
+
+// The name asked until a file is read and its reader takes it; nothing
+// when the user gave no name.
+std::optional<NamedFile> LoadDialogue(System& sys, const TableCapacity& capacity,
+                                      OtherNames others, const SampleBodyReader& read) {
+  Console& con = sys.con;
+  for (;;) {
+    con.PrintLine("ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
+    std::string name = con.AskText("");
+    if (IsBlank(name)) {
+      sys.on_disk_flag = false;
+      return std::nullopt;
+    }
+    try {
+      std::string title;
+      if (std::string refusal = OpenAndRead(sys, name, capacity, others, read, title); !refusal.empty()) {
+        con.PrintLine(refusal);
+        con.PrintLine(kLoadWayOut);
+        continue;
+      }
+      return NamedFile{std::move(title), std::move(name)};
+    } catch (const RunTimeError& error) {
+      PrintFileMessage(sys, name, Unreadable(error), kLoadWayOut);
+    } catch (const UnusableFile& why) {
+      PrintFileMessage(sys, name, why, kLoadWayOut);
+    } catch (const UnusableTable& why) {
+      PrintTableRefusal(sys, name, why);
+    }
+  }
+}
+
+// A set read from a table beyond what a sample data file holds: nothing
+// of it is written, and the name is asked again.
+void PrintTooLargeForSampleFile(System& sys) {
+  Console& con = sys.con;
+  con.PrintLine("A SAMPLE DATA FILE HOLDS AT MOST " + std::to_string(sys.samples.max_cases) +
+                " CASES IN ONE SAMPLE:");
+  con.PrintLine("THESE DATA ARE SAVED ONLY AS A TABLE, A NAME ENDING IN .CSV.");
+  con.PrintLine(kSaveWayOut);
+}
+
+// Whether the caller's data cannot go to a file of this name: it has said
+// why, and the name is asked again.
+using RefusesName = std::function<bool(const std::string& name)>;
+
+// The name asked until the file is written; nothing when the user gave no
+// name.
+std::optional<NamedFile> SaveDialogue(System& sys, const SampleBodyWriter& write,
+                                      const RefusesName& refuses = {}) {
   Console& con = sys.con;
   for (;;) {
     con.PrintLine("ENTER DRIVE (A: OR B:) FILENAME AND EXTENSION");
@@ -421,48 +424,17 @@ SampleFileSink SaveDialogue(System& sys, std::string& typed_name) {
     std::string name = con.AskText("");
     if (IsBlank(name)) {
       con.PrintLine("YOUR DATA HAS NOT BEEN SAVED.");
-      return {};
+      return std::nullopt;
     }
-    if (!IsTableName(name) && !FitsSampleFile(sys.samples)) {
-      PrintTooLargeForSampleFile(sys);
-      continue;
-    }
+    if (refuses && refuses(name)) continue;
     try {
-      const std::string path = ResolveFileName(name);
-      if (IsTableName(name) && !MayReplace(sys, path, name)) continue;
-      auto file = std::make_unique<AtomicFileWriter>(path, sys.files);
-      const bool table = IsTableName(name);
-      const std::optional<TableSeparator> separator =
-          table ? std::optional(SeparatorOf(name)) : std::nullopt;
-      std::string title;
-      if (table) {
-        title = FirstCharacters(name, kMaxAnswerLength);
-      } else {
-        con.PrintLine("ENTER A ONE LINE DESCRIPTION OR TITLE FOR YOUR DATA");
-        title = con.AskText("");
-        file->WriteLine(title);
-      }
-      if (sys.samples.title_only_mode) {
-        sys.data_title = std::move(title);
-        typed_name = name;
-        return {std::move(file), separator};
-      }
-      if (table) {
-        SizeSampleStorage(sys.samples);
-        WriteTable(*file, *separator, ColumnNames(sys.samples), sys.samples.scores);
-      } else {
-        WriteSampleNumbers(*file, sys.samples);
-      }
-      file->Commit();
-      sys.data_title = std::move(title);
+      std::optional<std::string> title = MakeAndWrite(sys, name, write);
+      if (!title) continue;
+      return NamedFile{*std::move(title), std::move(name)};
     } catch (const RunTimeError& error) {
+      // The writer is gone by now: an earlier file stays as it was.
       PrintFileMessage(sys, name, Unwritable(error), kSaveWayOut);
-      continue;
     }
-    sys.on_disk_flag = true;
-    PrintSaved(sys, name);
-    PrintPause(sys);
-    return {};
   }
 }
 
@@ -479,26 +451,51 @@ YesNo AskDataOnDisk(System& sys, AfterNeither after) {
   return answer;
 }
 
-std::unique_ptr<LineReader> LoadSampleFile(System& sys) {
-  return LoadSampleFile(sys, SampleFileCheck{});
-}
-
-std::unique_ptr<LineReader> LoadSampleFile(System& sys, const SampleFileCheck& check) {
-  std::string typed_name;
-  std::optional<SampleFileBody> body =
-      LoadDialogue(sys, typed_name, check, TableCapacityOf(sys.samples));
-  return body ? std::move(body->file) : nullptr;
-}
-
 bool LoadSampleSet(System& sys, const SampleFileCheck& check, const LoadAdjustment& adjust) {
-  std::string typed_name;
-  return LoadDialogue(sys, typed_name, check, TableCapacityOf(sys.samples), adjust).has_value();
+  SampleSet loaded;
+  std::optional<Table> table;  // kept for what the load screen says of it
+  std::vector<std::string> adjusted;
+  const auto read = [&](SampleFileBody& body) {
+    table = std::move(body.table);
+    adjusted.clear();
+    if (table) {
+      // The numbers move: a table of ten million scores is never held
+      // twice. What the load screen says of the table stays behind.
+      loaded = SetOfColumns(sys.samples, std::move(table->columns), table->names);
+    } else {
+      loaded = EmptyLike(sys.samples);
+      ReadSampleNumbers(*body.file, loaded);
+    }
+    std::string refusal = check ? check(loaded) : std::string();
+    if (refusal.empty() && adjust) adjusted = adjust(loaded);
+    return refusal;
+  };
+  std::optional<NamedFile> file =
+      LoadDialogue(sys, TableCapacityOf(sys.samples), OtherNames::kMayBeTables, read);
+  if (!file) return false;
+  sys.samples = std::move(loaded);
+  sys.data_title = std::move(file->title);
+  if (table) {
+    if (std::string line = LeftOutLine(*table); !line.empty()) sys.con.PrintLine(line);
+    PrintInputCompleted(sys);
+    for (const std::string& line : adjusted) sys.con.PrintLine(line);
+    PrintColumnNames(sys, *table, sys.samples.label);
+  } else {
+    PrintInputCompleted(sys);
+    for (const std::string& line : adjusted) sys.con.PrintLine(line);
+  }
+  sys.on_disk_flag = true;
+  WaitSpaceBar(sys);
+  return true;
 }
 
-SampleFileBody LoadSampleBody(System& sys, std::string& typed_name,
-                              const TableCapacity& capacity) {
-  std::optional<SampleFileBody> body = LoadDialogue(sys, typed_name, SampleFileCheck{}, capacity);
-  return body ? std::move(*body) : SampleFileBody{};
+std::optional<NamedFile> LoadSampleBody(System& sys, const TableCapacity& capacity,
+                                        const SampleBodyReader& read) {
+  return LoadDialogue(sys, capacity, OtherNames::kOwnLayout, read);
+}
+
+YesNo AskSaveQuestion(System& sys) {
+  return CheckYesNo(sys, sys.con.AskText("DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  "));
 }
 
 std::optional<YesNo> OfferSave(System& sys) {
@@ -509,41 +506,32 @@ std::optional<YesNo> OfferSave(System& sys) {
 
 YesNo AskSaveData(System& sys) {
   for (;;) {
-    std::string answer =
-        sys.con.AskText("DO YOU WISH TO SAVE YOUR DATA IN A DISK FILE?  ");
-    YesNo judged = CheckYesNo(sys, answer);
-    if (sys.samples.title_only_mode) return judged;
+    const YesNo judged = AskSaveQuestion(sys);
     if (judged == YesNo::kYes) SaveSampleFile(sys);
     if (judged != YesNo::kNeither) return judged;
   }
 }
 
-std::unique_ptr<AtomicFileWriter> SaveSampleFile(System& sys) {
-  std::string typed_name;
-  return SaveDialogue(sys, typed_name).file;
+bool SaveSampleFile(System& sys) {
+  const auto too_large = [&sys](const std::string& name) {
+    if (IsTableName(name) || FitsSampleFile(sys.samples)) return false;
+    PrintTooLargeForSampleFile(sys);
+    return true;
+  };
+  std::optional<NamedFile> file = SaveDialogue(
+      sys, [&sys](SampleFileSink& sink) { WriteSampleSet(sink, sys.samples); }, too_large);
+  if (!file) return false;
+  sys.data_title = std::move(file->title);
+  sys.on_disk_flag = true;
+  PrintSaved(sys, file->typed_name);
+  PrintPause(sys);
+  return true;
 }
 
-SampleFileSink SaveSampleBody(System& sys, std::string& typed_name) {
-  return SaveDialogue(sys, typed_name);
+std::optional<NamedFile> SaveSampleBody(System& sys, const SampleBodyWriter& write) {
+  return SaveDialogue(sys, write);
 }
 
 std::string PrintableTitle(std::string_view title) { return Printable(title); }
-
-void ReportUnusableLoad(System& sys, std::string_view name, std::string_view what,
-                        std::string_view more) {
-  PrintFileMessage(sys, name, {std::string(what), std::string(more)}, kLoadWayOut);
-}
-
-void ReportUnusableLoad(System& sys, std::string_view name, const UnusableTable& why) {
-  PrintTableRefusal(sys, name, why);
-}
-
-void ReportUnusableLoad(System& sys, std::string_view name, const RunTimeError& error) {
-  PrintFileMessage(sys, name, Unreadable(error), kLoadWayOut);
-}
-
-void ReportUnusableSave(System& sys, std::string_view name, const RunTimeError& error) {
-  PrintFileMessage(sys, name, Unwritable(error), kSaveWayOut);
-}
 
 }  // namespace korvale

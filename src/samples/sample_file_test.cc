@@ -62,7 +62,7 @@ std::string Blanks(int n) { return std::string(n, ' '); }
 TEST_F(SampleFileTest, SaveWritesTheFormatAndShowsWhereItWent) {
   TestSystem t("B:READ.DAT\nREADING TEST\n ");
   FillExample(t.sys.samples);
-  ASSERT_TRUE(t.Run([](System& s) { EXPECT_EQ(SaveSampleFile(s), nullptr); }));
+  ASSERT_TRUE(t.Run([](System& s) { EXPECT_TRUE(SaveSampleFile(s)); }));
   EXPECT_EQ(ReadFile("READ.DAT"), kExampleFile);
   EXPECT_EQ(Files(), std::vector<std::string>{"READ.DAT"});  // no temporary left
   EXPECT_TRUE(t.sys.on_disk_flag);
@@ -88,7 +88,7 @@ TEST_F(SampleFileTest, LoadReadsTheSetAndShowsTheTotals) {
   WriteFile("READ.DAT", kExampleFile);
   TestSystem t("b:read.dat\n ");
   SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
-  ASSERT_TRUE(t.Run([](System& s) { EXPECT_EQ(LoadSampleFile(s), nullptr); }));
+  ASSERT_TRUE(t.Run([](System& s) { EXPECT_TRUE(LoadSampleSet(s)); }));
   const auto& wait = t.keyboard.snapshots().back();
   EXPECT_EQ(wait[0], "ENTER THE DATA DISK DRIVE (A: OR B:) AND YOUR FILE NAME");
   EXPECT_EQ(wait[1], "? b:read.dat");
@@ -122,7 +122,7 @@ TEST_F(SampleFileTest, RoundTripKeepsEveryValueAndAQuotedTitle) {
     s.samples = SampleSet{};
     s.data_title.clear();
     s.on_disk_flag = false;
-    LoadSampleFile(s);
+    LoadSampleSet(s);
   }));
   EXPECT_EQ(ReadFile("X.DAT"),
             "SMITH, JOHN: TEST 2\r\n 2.5 \r\n 3 \r\n 1.899999976158142 \r\n"
@@ -147,14 +147,14 @@ TEST_F(SampleFileTest, ATitleOfUtf8TextKeepsItsCharactersAcrossASave) {
   ASSERT_TRUE(t.Run([](System& s) {
     SaveSampleFile(s);
     s.data_title.clear();
-    LoadSampleFile(s);
+    LoadSampleSet(s);
   }));
   EXPECT_EQ(t.sys.data_title, longest);
 
   WriteFile("LONG.DAT", "A" + longest + "\xE2\x82\xAC\r\n 1 \r\n 1 \r\n 5 \r\n");
   TestSystem u("LONG.DAT\n ");
   SetUpSampleSet(u.sys, "SAMPLE", 2, 3);
-  ASSERT_TRUE(u.Run([](System& s) { LoadSampleFile(s); }));
+  ASSERT_TRUE(u.Run([](System& s) { LoadSampleSet(s); }));
   EXPECT_EQ(u.sys.data_title, "A" + longest.substr(0, 2 * 254));
 }
 
@@ -179,7 +179,7 @@ TEST_F(SampleFileTest, FilesThatLoad) {
     WriteFile("F.DAT", c.text);
     TestSystem t("F.DAT\n ");
     SetUpSampleSet(t.sys, "SAMPLE", 2, 3);
-    ASSERT_TRUE(t.Run([](System& s) { LoadSampleFile(s); })) << c.what;
+    ASSERT_TRUE(t.Run([](System& s) { LoadSampleSet(s); })) << c.what;
     EXPECT_EQ(t.sys.samples.count, c.count) << c.what;
     EXPECT_EQ(t.sys.samples.scores, c.scores) << c.what;
     EXPECT_TRUE(t.sys.on_disk_flag) << c.what;
@@ -242,9 +242,9 @@ TEST_F(SampleFileTest, FilesRefusedWithTheirNameAndTheQuestionAgain) {
     t.sys.samples.scores[0][0] = 99;
     t.sys.data_title = "IN MEMORY";
     t.sys.on_disk_flag = true;
-    std::unique_ptr<LineReader> file;
-    ASSERT_TRUE(t.Run([&](System& s) { file = LoadSampleFile(s); })) << c.what;
-    EXPECT_EQ(file, nullptr);
+    bool loaded = true;
+    ASSERT_TRUE(t.Run([&](System& s) { loaded = LoadSampleSet(s); })) << c.what;
+    EXPECT_FALSE(loaded);
     std::string screen = t.Transcript();
     std::string expected;
     for (const std::string& line : c.message) expected += line + "\n";
@@ -270,7 +270,7 @@ TEST_F(SampleFileTest, NamesThatAreNotPlainFilesAreRefused) {
   for (const std::string name : {"D.DAT", "B:P.DAT"}) {
     TestSystem t(name + "\n\n");
     SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
-    ASSERT_TRUE(t.Run([](System& s) { LoadSampleFile(s); })) << name;
+    ASSERT_TRUE(t.Run([](System& s) { LoadSampleSet(s); })) << name;
     EXPECT_NE(t.Transcript().find("? " + name + "\nTHE FILE " + name +
                                   " CANNOT BE FOUND OR OPENED.\n"
                                   "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.\n"),
@@ -320,33 +320,50 @@ TEST_F(SampleFileTest, FailedSaveKeepsTheOldFileAndAsksAgain) {
 TEST_F(SampleFileTest, EmptyNameGivesUpSaving) {
   TestSystem t(" \n");
   FillExample(t.sys.samples);
-  std::unique_ptr<AtomicFileWriter> file;
-  ASSERT_TRUE(t.Run([&](System& s) { file = SaveSampleFile(s); }));
-  EXPECT_EQ(file, nullptr);
+  bool saved = true;
+  ASSERT_TRUE(t.Run([&](System& s) { saved = SaveSampleFile(s); }));
+  EXPECT_FALSE(saved);
   EXPECT_EQ(t.Row(5), "YOUR DATA HAS NOT BEEN SAVED.");
   EXPECT_FALSE(t.sys.on_disk_flag);
   EXPECT_TRUE(Files().empty());
 }
 
-TEST_F(SampleFileTest, TitleOnlyModeHandsTheOpenFileOver) {
-  TestSystem t("G.DAT\nGROUPED\nG.DAT\n");
-  SetUpSampleSet(t.sys, "SAMPLE", 20, 500, /*title_only_mode=*/true);
+// A program with a file of its own is handed the body after the title
+// line, and the title: what it keeps is its own to say, so neither dialogue
+// touches DataTitle or the mark, and a file its reader refuses is asked
+// again like any other.
+TEST_F(SampleFileTest, BodiesAndTitlesGoToTheCaller) {
+  TestSystem t("G.DAT\nGROUPED\nG.DAT\nG.DAT\n\n");
+  SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
+  t.sys.data_title = "EARLIER";
   ASSERT_TRUE(t.Run([](System& s) {
-    std::unique_ptr<AtomicFileWriter> out = SaveSampleFile(s);
-    ASSERT_NE(out, nullptr);
-    EXPECT_FALSE(s.on_disk_flag);  // the caller marks it once it has committed
-    out->WriteLine(" 10 ");
-    out->WriteLine(" 2 ");
-    out->Commit();
-    s.data_title.clear();
-    std::unique_ptr<LineReader> in = LoadSampleFile(s);
-    ASSERT_NE(in, nullptr);
-    EXPECT_EQ(in->ReadNumber(), 10.0f);
-    EXPECT_EQ(in->ReadNumber(), 2.0f);
+    std::optional<NamedFile> saved = SaveSampleBody(s, [](SampleFileSink& sink) {
+      sink.file.WriteLine(" 10 ");
+      sink.file.WriteLine(" 2 ");
+    });
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->title, "GROUPED");
+    EXPECT_EQ(saved->typed_name, "G.DAT");
+    std::vector<Single> numbers;
+    std::optional<NamedFile> loaded =
+        LoadSampleBody(s, TableCapacity{}, [&numbers](SampleFileBody& body) {
+          numbers = {body.file->ReadNumber(), body.file->ReadNumber()};
+          return std::string();
+        });
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->title, "GROUPED");
+    EXPECT_EQ(numbers, (std::vector<Single>{10, 2}));
+    EXPECT_EQ(s.con.screen().RowText(s.con.screen().row() - 1), "GROUPED");  // shown
+    const auto refuse = [](SampleFileBody&) { return std::string("FILE NOT USED: NOT MINE."); };
+    EXPECT_FALSE(LoadSampleBody(s, TableCapacity{}, refuse));
   }));
   EXPECT_EQ(ReadFile("G.DAT"), "GROUPED\r\n 10 \r\n 2 \r\n");
-  EXPECT_EQ(t.sys.data_title, "GROUPED");
-  EXPECT_EQ(t.Row(t.sys.con.screen().row() - 1), "GROUPED");  // the title shown
+  const int row = t.sys.con.screen().row();
+  EXPECT_EQ(t.Row(row - 5), "GROUPED");
+  EXPECT_EQ(t.Row(row - 4), "FILE NOT USED: NOT MINE.");
+  EXPECT_EQ(t.Row(row - 3), "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+  EXPECT_EQ(t.sys.data_title, "EARLIER");
+  EXPECT_FALSE(t.sys.on_disk_flag);
   EXPECT_TRUE(t.sys.samples.sizes.empty());  // the set is not touched
 }
 
@@ -357,7 +374,7 @@ TEST_F(SampleFileTest, SaveOfferSkippedAfterALoadAndMadeAfterAnEdit) {
   SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
   std::vector<bool> asked;
   ASSERT_TRUE(t.Run([&](System& s) {
-    LoadSampleFile(s);
+    LoadSampleSet(s);
     for (int i = 0; i < 2; ++i) {
       OfferReviewEdit(s);
       s.yes_no_answer = YesNo::kNeither;  // the question ends only on yes or no
@@ -370,8 +387,9 @@ TEST_F(SampleFileTest, SaveOfferSkippedAfterALoadAndMadeAfterAnEdit) {
   EXPECT_EQ(ReadFile("READ.DAT"), kExampleFile);
 }
 
-// The offers hand their answer back, so that a title-only caller (INTRVL)
-// saves and asks again from what it is told: none when nothing was asked.
+// The offers hand their answer back, so that a caller with data of its own
+// (INTRVL) saves and asks again from what it is told: none when nothing was
+// asked.
 TEST_F(SampleFileTest, OffersReturnTheirAnswer) {
   TestSystem on_disk;
   on_disk.sys.on_disk_flag = true;
@@ -383,11 +401,10 @@ TEST_F(SampleFileTest, OffersReturnTheirAnswer) {
   ASSERT_TRUE(typed.Run([&](System& s) { offered = OfferSave(s); }));
   EXPECT_EQ(offered, YesNo::kNo);
   TestSystem title("maybe\nyes\n");
-  SetUpSampleSet(title.sys, "SAMPLE", 20, 500, /*title_only_mode=*/true);
   std::vector<YesNo> answers;
   ASSERT_TRUE(title.Run([&](System& s) {
-    answers.push_back(AskSaveData(s));
-    answers.push_back(OfferReviewEdit(s));
+    answers.push_back(AskSaveQuestion(s));
+    answers.push_back(AskViewOrEdit(s));
   }));
   EXPECT_EQ(answers, (std::vector<YesNo>{YesNo::kNeither, YesNo::kYes}));
 }
@@ -411,11 +428,10 @@ TEST_F(SampleFileTest, SaveOfferAndQuestions) {
     EXPECT_EQ(t.sys.yes_no_answer, YesNo::kNo);
     EXPECT_TRUE(Files().empty());
   }
-  // In title-only mode the answer is left for the caller.
+  // Asked once, the answer is left for the caller.
   {
     TestSystem t("maybe\n");
-    SetUpSampleSet(t.sys, "SAMPLE", 20, 500, /*title_only_mode=*/true);
-    ASSERT_TRUE(t.Run(AskSaveData));
+    ASSERT_TRUE(t.Run(AskSaveQuestion));
     EXPECT_EQ(t.sys.yes_no_answer, YesNo::kNeither);
   }
   {
@@ -441,7 +457,7 @@ TEST_F(SampleFileTest, AHugeTitleIsCutToTheLongestAnswer) {
   WriteFile("F.DAT", title + "\r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n");
   TestSystem t("F.DAT\n ");
   SetUpSampleSet(t.sys, "SAMPLE", 20, 500);
-  ASSERT_TRUE(t.Run([](System& s) { LoadSampleFile(s); }));
+  ASSERT_TRUE(t.Run([](System& s) { LoadSampleSet(s); }));
   EXPECT_EQ(t.sys.data_title, title.substr(0, 255));
   EXPECT_EQ(t.sys.samples.scores, (std::vector<std::vector<Single>>{{3, 4}}));
   const auto& wait = t.keyboard.snapshots().back();

@@ -33,7 +33,6 @@ struct SampleSet {
   /// empty where none was given); none for typed data and the system's own
   /// files. A table saved from the set writes them as its header.
   std::vector<std::string> names;
-  bool title_only_mode = false;   ///< TitleOnlyMode
   /// Set by the programs whose samples hold the same cases (pairs of times,
   /// treatments of one subject, variables of one case): the edit screen
   /// does not end while the samples hold different numbers of scores, so a
