@@ -1,7 +1,8 @@
 // The questionnaire data file as CRSTAB tallies it: the bytes become the
 // data file, cross-tabulated with a few groupings and runs of items (codes
 // pooled and columns labelled in one, positions past the builder's record
-// and a position that cannot be taken in others), each run to its end.
+// and a position that cannot be taken in others), each run to its end,
+// without and with --p-values.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +28,18 @@ constexpr const char* kRuns[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = korvale::fuzz::WriteInputFile("DATA.DAT", data, size);
   for (const char* answers : kRuns) {
-    // Every run ends at the menu, its tables shown or its error reported.
-    const korvale::fuzz::Ending ending =
-        korvale::fuzz::RunDialogue(" " + path + "\n" + answers, korvale::RunCrstab);
-    korvale::fuzz::Require(ending == korvale::fuzz::Ending::kReturned,
-                           "CRSTAB did not end on its answers");
+    // Every run ends at the menu, its tables shown or its error reported;
+    // with --p-values too, whose lines (a table's P, its small expected
+    // counts, Fisher's exact P of two rows and two groups) join the pages.
+    for (bool p_values : {false, true}) {
+      const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
+          " " + path + "\n" + answers, [p_values](korvale::System& sys) {
+            sys.settings.p_values = p_values;
+            korvale::RunCrstab(sys);
+          });
+      korvale::fuzz::Require(ending == korvale::fuzz::Ending::kReturned,
+                             "CRSTAB did not end on its answers");
+    }
   }
   return 0;
 }

@@ -1,5 +1,5 @@
 // The whole system run in-process on a string of keys, from the title screen
-// until the keys run out. Any key string must leave it standing: no crash,
+// until the keys run out, as korvale and as korvale --p-values. Any key string must leave it standing: no crash,
 // no hang, no leak, no run-time error escaping to the top, and no text on
 // row 25 at any key wait (a terminal of 24 rows does not show it).
 //
@@ -125,17 +125,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    std::memchr(data, '\\', size) != nullptr)) {
     return -1;
   }
-  RemoveFilesOfEarlierInputs();
-  NullBuffer nowhere;
-  std::ostream out(&nowhere);
-  korvale::PageWriter pages(out);
-  FuzzKeyboard keyboard(data, size);
-  korvale::HostFileSystem files;
-  korvale::System sys(pages, keyboard, files);
-  try {
-    korvale::StartUp(sys, korvale::Programs());
-  } catch (const korvale::InputEnded&) {
+  // The keys run as korvale and as korvale --p-values, each from the same
+  // empty folder.
+  for (bool p_values : {false, true}) {
+    RemoveFilesOfEarlierInputs();
+    NullBuffer nowhere;
+    std::ostream out(&nowhere);
+    korvale::PageWriter pages(out);
+    FuzzKeyboard keyboard(data, size);
+    korvale::HostFileSystem files;
+    korvale::System sys(pages, keyboard, files);
+    sys.settings.p_values = p_values;
+    try {
+      korvale::StartUp(sys, korvale::Programs());
+    } catch (const korvale::InputEnded&) {
+    }
+    pages.Finish(sys.con.screen());
   }
-  pages.Finish(sys.con.screen());
   return 0;
 }

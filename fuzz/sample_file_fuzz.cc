@@ -48,6 +48,7 @@ constexpr ProgramRun kPrograms[] = {
     {12, " 3\n5\nY\n", "\nN\n\nN\nN\n"},  // ANOVAR: 3 treatments, 5 subjects
     {13, " Y\n2\n2\n", "\nN\n\nN\nN\n"},  // ANOVA2: 2 by 2 cells
     {15, " 3\nY\n", "\nN\n\nN\nN\n"},     // TTESTR: 3 pairs
+    {16, "\nY\n", "\nN\n\nN\nN\n"},       // TTESTI
 };
 
 // What a load promises: a set read whole and within the program's
@@ -89,11 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(ending == korvale::fuzz::Ending::kReturned,
             "the load did not end on a name and the way back");
   }
+  // Each program without and with --p-values: the file's scores reach the
+  // tests of its added lines (Welch's, Brown-Forsythe's, the
+  // Greenhouse-Geisser epsilon, Spearman's exact P) as they are.
   for (const ProgramRun& run : kPrograms) {
-    const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
-        std::string(run.before) + path + run.after,
-        [&](System& sys) { korvale::RunProgram(sys, korvale::Programs(), run.entry); });
-    Require(ending != korvale::fuzz::Ending::kSpaceBarsRanOut, "a program paused without end");
+    for (bool p_values : {false, true}) {
+      const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
+          std::string(run.before) + path + run.after, [&](System& sys) {
+            sys.settings.p_values = p_values;
+            korvale::RunProgram(sys, korvale::Programs(), run.entry);
+          });
+      Require(ending != korvale::fuzz::Ending::kSpaceBarsRanOut, "a program paused without end");
+    }
   }
   return 0;
 }
