@@ -88,41 +88,34 @@ Wide SeriesSpearmanTail(Wide is, int n, bool upper) {
   return std::clamp<Wide>(p, 0, 1);
 }
 
-/// The terms of the hypergeometric distribution of cell (1, 1) of a 2 x 2
-/// table with the margins given, each relative to the likeliest: from
-/// there out each way until a term falls below kNegligible, or the counts
-/// the margins allow end. The terms fall steadily on either side of the
-/// likeliest, so those left out sum to less than the last one kept.
-struct RelativeTerms {
-  Wide first = 0;            ///< the count of cell (1, 1) of terms[0]
-  std::vector<Wide> terms;
-};
+/// Visits the terms of the hypergeometric distribution of cell (1, 1) of a
+/// 2 x 2 table with the margins given, each relative to the likeliest
+/// (visit(count of cell (1, 1), term)): from there out each way until a
+/// term falls below kNegligible, or the counts the margins allow end. The
+/// terms fall steadily on either side of the likeliest, so those left out
+/// sum to less than the last one visited. Nothing is kept: the walk of a
+/// large table takes no memory.
 constexpr Wide kNegligible = 1e-20L;
 
-RelativeTerms HypergeometricTerms(Wide column1, Wide column2, Wide row1) {
+template <typename Visit>
+void VisitHypergeometricTerms(Wide column1, Wide column2, Wide row1, Visit visit) {
   const Wide lo = std::max<Wide>(0, row1 - column2);
   const Wide hi = std::min(row1, column1);
-  Wide mode = std::floor((row1 + 1) * (column1 + 1) / (column1 + column2 + 2));
-  mode = std::clamp(mode, lo, hi);
+  const Wide mode =
+      std::clamp(std::floor((row1 + 1) * (column1 + 1) / (column1 + column2 + 2)), lo, hi);
   // term(x + 1) / term(x) = (column1 - x)(row1 - x) / ((x + 1)(column2 - row1 + x + 1))
   auto up = [&](Wide x) {
     return (column1 - x) * (row1 - x) / ((x + 1) * (column2 - row1 + x + 1));
   };
-  std::vector<Wide> below, above{1};
+  visit(mode, Wide{1});
   for (Wide x = mode, term = 1; x > lo && term >= kNegligible;) {
     term /= up(x - 1);
-    --x;
-    below.push_back(term);
+    visit(--x, term);
   }
   for (Wide x = mode, term = 1; x < hi && term >= kNegligible; ++x) {
     term *= up(x);
-    above.push_back(term);
+    visit(x + 1, term);
   }
-  RelativeTerms t;
-  t.first = mode - static_cast<Wide>(below.size());
-  t.terms.assign(below.rbegin(), below.rend());
-  t.terms.insert(t.terms.end(), above.begin(), above.end());
-  return t;
 }
 
 std::string Fixed4(Wide x) {
@@ -223,18 +216,18 @@ std::optional<Wide> FisherExactProbability(Wide a, Wide b, Wide c, Wide d) {
       a + b + c + d > kMostFisherCases) {
     return std::nullopt;
   }
-  const RelativeTerms t = HypergeometricTerms(a + c, b + d, a + b);
-  const Wide at = a - t.first;
-  Wide observed = 0;  // an observed table beyond the terms kept is negligible itself
-  if (at >= 0 && at < static_cast<Wide>(t.terms.size())) {
-    observed = t.terms[static_cast<size_t>(at)];
-  }
+  // The observed table's term first (nothing when it lies beyond the
+  // terms visited: it is negligible itself), then the sums.
+  Wide observed = 0;
+  VisitHypergeometricTerms(a + c, b + d, a + b, [&](Wide x, Wide term) {
+    if (x == a) observed = term;
+  });
   constexpr Wide kRelativeTolerance = 1 + 1e-7L;
   Wide all = 0, as_unlikely = 0;
-  for (Wide term : t.terms) {
+  VisitHypergeometricTerms(a + c, b + d, a + b, [&](Wide, Wide term) {
     all += term;
     if (term <= observed * kRelativeTolerance) as_unlikely += term;
-  }
+  });
   return std::clamp<Wide>(as_unlikely / all, 0, 1);
 }
 

@@ -72,7 +72,7 @@ std::vector<Wide> HolmAdjusted(std::span<const Wide> p);
 /// from the likeliest, some ten standard deviations of the count each
 /// way.
 std::optional<Wide> FisherExactProbability(Wide a, Wide b, Wide c, Wide d);
-constexpr Wide kMostFisherCases = 1e12L;
+constexpr Wide kMostFisherCases = 1e10L;
 
 /// The two-sided probability of Spearman's S (the sum of the squared rank
 /// differences of n cases ranked 1 to n without ties) under independence,
