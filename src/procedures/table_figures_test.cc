@@ -28,6 +28,16 @@ std::string Fixture(const std::string& name) {
   return std::string(KORVALE_SOURCE_DIR) + "/testdata/r/" + name;
 }
 
+// The file `name` in the current folder: the fixture `text` names, or
+// `text` itself.
+void PlaceFile(const std::string& name, const std::string& text, bool fixture) {
+  if (fixture) {
+    std::filesystem::copy_file(Fixture(text), name);
+  } else {
+    WriteFile(name, text);
+  }
+}
+
 struct ExportCase {
   const char* what;
   std::function<void(System&)> run;
@@ -109,11 +119,7 @@ TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
   };
   for (const ExportCase& c : cases) {
     CurrentScratchFolder dir;
-    if (c.fixture) {
-      std::filesystem::copy_file(Fixture(c.text), c.name);
-    } else {
-      WriteFile(c.name, c.text);
-    }
+    PlaceFile(c.name, c.text, c.fixture);
     TestSystem t(c.before + c.name + "\n" + (c.answer.empty() ? "" : c.answer + "\n") +
                  " N\n  N\n");
     t.Run(c.run);
@@ -158,11 +164,7 @@ TEST(TableFigures, CorrelAndSpearmSayWhichCasesTheyUse) {
   };
   for (const Case& c : cases) {
     CurrentScratchFolder dir;
-    if (c.fixture) {
-      std::filesystem::copy_file(Fixture(c.text), c.name);
-    } else {
-      WriteFile(c.name, c.text);
-    }
+    PlaceFile(c.name, c.text, c.fixture);
     TestSystem t(c.keys + c.name + "\n N\nN\n    N\n");
     t.Run(c.run);
     EXPECT_EQ(RowsFrom(t.Transcript(), "? " + c.name, c.load.size()), c.load) << c.what;
