@@ -11,6 +11,7 @@
 #include "registry.h"
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
+#include "samples/table_shape.h"
 #include "shell/main_menu.h"
 
 namespace {
@@ -65,22 +66,36 @@ void CheckLoaded(const System& sys, const Capacity& capacity) {
   const auto samples = static_cast<size_t>(korvale::LoopCount(set.count));
   Require(set.sizes.size() == samples && set.scores.size() == samples,
           "sizes or scores not one per sample");
+  // A file read as a table holds its cases up to a table's capacity.
+  const Single most = set.from_table ? korvale::kTableMaxScores : capacity.max_cases;
   for (size_t s = 0; s < samples; ++s) {
     const Single size = set.sizes[s];
-    Require(size >= 0 && size < capacity.max_cases + 1, "sample size outside the capacity");
+    Require(size >= 0 && size < most + 1, "sample size outside the capacity");
     Require(set.scores[s].size() == static_cast<size_t>(korvale::LoopCount(size)),
             "scores held differ from the size");
   }
+}
+
+// The answer to the first row's question where the file, read as a table,
+// asks it; nothing where it asks nothing.
+std::string FirstRowAnswer(const std::string& path, const std::string& answer) {
+  const std::string head = korvale::ReadTableHead(path);
+  if (!korvale::HoldsATable(head)) return "";
+  return korvale::JudgeTableShape(head, false).first_row == korvale::FirstRow::kInDoubt ? answer
+                                                                                      : "";
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = korvale::fuzz::WriteInputFile("DATA.DAT", data, size);
+  // A file read as a table whose first row is all numbers asks whether it
+  // names the columns: every other input answers yes.
+  const std::string answer = FirstRowAnswer(path, size % 2 == 0 ? "Y\n" : "N\n");
   for (const Capacity& capacity : kCapacities) {
     // A refused file is followed by an empty name: the way back.
     const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
-        path + "\n\n",
+        path + "\n" + answer + "\n",
         [&](System& sys) {
           korvale::SetUpSampleSet(sys, capacity.label, capacity.max_samples,
                                   capacity.max_cases);
@@ -96,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ProgramRun& run : kPrograms) {
     for (bool p_values : {false, true}) {
       const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
-          std::string(run.before) + path + run.after, [&](System& sys) {
+          std::string(run.before) + path + "\n" + answer + std::string(run.after).substr(1),
+          [&](System& sys) {
             sys.settings.p_values = p_values;
             korvale::RunProgram(sys, korvale::Programs(), run.entry);
           });
