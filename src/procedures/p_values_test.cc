@@ -364,7 +364,11 @@ TEST(PValues, EachAddedLineStandsUnderItsStatisticAndNothingElseChanges) {
       })) << a.line;
     }
     EXPECT_EQ(PagesWithoutAdded(r, with.transcript), test_support::Pages(plain.transcript));
-    EXPECT_EQ(CountOccurrences(plain.transcript, "P = "), 0);
+    // Without the option no line of the option appears, those without a
+    // P (the intervals, the warning of small counts) neither.
+    for (const char* added : {"P = ", "P < ", "95% CI", "EXPECTED COUNTS ARE BELOW"}) {
+      EXPECT_EQ(CountOccurrences(plain.transcript, added), 0) << added;
+    }
     // The same pauses, each showing what it shows without the option.
     ASSERT_EQ(with.pauses.size(), plain.pauses.size());
     for (size_t i = 0; i < with.pauses.size(); ++i) {
