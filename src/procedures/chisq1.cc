@@ -118,55 +118,92 @@ Wide ObservedWithTotals(const ContingencyTable& table, const IndependenceTest& t
   return table.At(i, j);
 }
 
-void PrintObserved(Console& con, const ContingencyTable& table,
-                   const IndependenceTest& test) {
-  PrintHeading(con, "OBSERVED FREQUENCIES");
-  for (int i = 1; i <= table.rows + 1; ++i) {
-    if (i <= table.rows) {
-      PrintRowLabel(con, i);
-    } else {
-      con.PrintText("TOTAL   ");
-    }
-    for (int j = 1; j <= table.columns + 1; ++j) {
-      con.PrintTemplate(" ########", {Keep(ObservedWithTotals(table, test, i, j))});
-    }
-    con.LineEnd();
-  }
-  con.LineEnd();
-  con.LineEnd();
-}
-
-void PrintExpected(Console& con, const ContingencyTable& table,
-                   const IndependenceTest& test) {
-  PrintHeading(con, "EXPECTED FREQUENCIES");
-  for (int i = 1; i <= table.rows; ++i) {
-    PrintRowLabel(con, i);
-    for (int j = 1; j <= table.columns; ++j) {
-      con.PrintTemplate(" ######.#", {Keep(test.Expected(i, j))});
-    }
-    con.LineEnd();
-  }
-  con.LineEnd();
-  con.LineEnd();
-}
-
 // A contribution below 0.001 shows as 0; the total keeps its true value.
 Single ShownContribution(Wide contribution) {
   Single kept = Keep(contribution);
   return static_cast<Wide>(kept) < 0.001L ? 0 : kept;
 }
 
-void PrintContributions(Console& con, const ContingencyTable& table,
-                        const IndependenceTest& test) {
-  PrintHeading(con, "CHI SQUARE CONTRIBUTION BY CELL");
-  for (int i = 1; i <= table.rows; ++i) {
-    for (int j = 1; j <= table.columns; ++j) {
-      con.PrintTemplate("  ###.###", {ShownContribution(test.Contribution(i, j))});
+// One table of the report: its heading and its rows, row i printed on a
+// console (the screen's, or a scratch one that measures it). A row of nine
+// or ten columns takes two screen rows.
+struct ReportTable {
+  std::string_view heading;
+  int rows = 0;
+  std::function<void(Console&, int)> print_row;
+};
+
+ReportTable ObservedTable(const ContingencyTable& table, const IndependenceTest& test) {
+  return {"OBSERVED FREQUENCIES", table.rows + 1, [&table, &test](Console& con, int i) {
+            if (i <= table.rows) {
+              PrintRowLabel(con, i);
+            } else {
+              con.PrintText("TOTAL   ");
+            }
+            for (int j = 1; j <= table.columns + 1; ++j) {
+              con.PrintTemplate(" ########", {Keep(ObservedWithTotals(table, test, i, j))});
+            }
+            con.LineEnd();
+          }};
+}
+
+ReportTable ExpectedTable(const ContingencyTable& table, const IndependenceTest& test) {
+  return {"EXPECTED FREQUENCIES", table.rows, [&table, &test](Console& con, int i) {
+            PrintRowLabel(con, i);
+            for (int j = 1; j <= table.columns; ++j) {
+              con.PrintTemplate(" ######.#", {Keep(test.Expected(i, j))});
+            }
+            con.LineEnd();
+          }};
+}
+
+ReportTable ContributionTable(const ContingencyTable& table, const IndependenceTest& test) {
+  return {"CHI SQUARE CONTRIBUTION BY CELL", table.rows, [&table, &test](Console& con, int i) {
+            for (int j = 1; j <= table.columns; ++j) {
+              con.PrintTemplate("  ###.###", {ShownContribution(test.Contribution(i, j))});
+            }
+            con.LineEnd();
+          }};
+}
+
+// The rows of a table with its heading, as they stand on one page.
+int RowsOfTable(const ReportTable& t) {
+  return RowsTaken([&t](Console& con) {
+    PrintHeading(con, t.heading);
+    for (int i = 1; i <= t.rows; ++i) t.print_row(con, i);
+  });
+}
+
+// The heading and the rows. A row that would push the page's text off the
+// top (the heading first of all) starts a fresh page under the heading
+// again, after the print pause; so does the heading itself where it would
+// not stand above its first row.
+void PrintTable(System& sys, const ReportTable& t) {
+  Console& con = sys.con;
+  const auto rows_of = [&t](int i) {
+    return RowsTaken([&t, i](Console& scratch) { t.print_row(scratch, i); });
+  };
+  const int heading_rows = RowsTaken([&t](Console& c) { PrintHeading(c, t.heading); });
+  if (t.rows > 0 && ScrollsTextOff(con.screen(), heading_rows + rows_of(1))) PrintPause(sys);
+  PrintHeading(con, t.heading);
+  for (int i = 1; i <= t.rows; ++i) {
+    if (i > 1 && ScrollsTextOff(con.screen(), rows_of(i))) {
+      PrintPause(sys);
+      PrintHeading(con, t.heading);
     }
-    con.LineEnd();
+    t.print_row(con, i);
   }
-  con.LineEnd();
-  con.LineEnd();
+}
+
+// The two empty lines after a table; where they would push the page's text
+// off, the page ends there instead, and what follows starts a fresh one.
+void EndTable(System& sys) {
+  if (ScrollsTextOff(sys.con.screen(), 2)) {
+    PrintPause(sys);
+    return;
+  }
+  sys.con.LineEnd();
+  sys.con.LineEnd();
 }
 
 // A block starts on a fresh page when the cursor row shows it would not fit.
@@ -247,14 +284,31 @@ std::function<void(Console&)> TotalsBlock(const IndependenceTest& test,
 // or ten columns takes two, and the added lines would then push the top of
 // the page off the screen. The contributions and totals start a fresh page
 // when they would not end above the pause prompt.
-void MakeRoomForContributions(System& sys, const ContingencyTable& table,
+void MakeRoomForContributions(System& sys, const ReportTable& contributions,
                               const IndependenceTest& test, const AddedLines& added) {
-  const int rows =
-      RowsTaken([&](Console& con) { PrintContributions(con, table, test); }) +
-      RowsTaken(TotalsBlock(test, added));
+  const int rows = RowsOfTable(contributions) + 2 + RowsTaken(TotalsBlock(test, added));
   if (sys.con.screen().row() > 1 && sys.con.screen().row() + rows > kScrollRows) {
     PrintPause(sys);
   }
+}
+
+// The two empty lines and the totals below the contributions. Totals that
+// would push the page's text off go on the next page, at its top; with
+// added lines they go there as soon as they would not end above the
+// pause prompt.
+void PrintTotals(System& sys, const IndependenceTest& test, const AddedLines& added,
+                 int added_rows) {
+  Console& con = sys.con;
+  const std::function<void(Console&)> totals = TotalsBlock(test, added);
+  const int rows = RowsTaken(totals);
+  if (ScrollsTextOff(con.screen(), 2 + rows)) {
+    PrintPause(sys);
+  } else {
+    con.LineEnd();
+    con.LineEnd();
+    if (added_rows > 0 && con.screen().row() + rows > kScrollRows) PrintPause(sys);
+  }
+  totals(con);
 }
 
 void PrintReport(System& sys, const ContingencyTable& table,
@@ -265,21 +319,19 @@ void PrintReport(System& sys, const ContingencyTable& table,
   const int added_rows = added.Rows();
   con.ClearScreen();
   con.LineEnd();
-  PrintObserved(con, table, test);
+  PrintTable(sys, ObservedTable(table, test));
+  EndTable(sys);
   PauseBeyondRow(sys, 17 - table.rows);
-  PrintExpected(con, table, test);
+  PrintTable(sys, ExpectedTable(table, test));
+  EndTable(sys);
   // The contributions' page holds two rows below the total chi square by
   // row 23; added lines beyond those start it on a fresh page sooner.
   const int below_total = (test.has_yates ? 1 : 0) + added_rows;
   PauseBeyondRow(sys, 16 - table.rows - std::max(0, below_total - 2));
-  if (added_rows > 0) MakeRoomForContributions(sys, table, test, added);
-  PrintContributions(con, table, test);
-  // A table too tall for a page leaves its totals and their added lines
-  // no room: they go on the next page rather than push rows off this one.
-  if (added_rows > 0 && con.screen().row() + RowsTaken(TotalsBlock(test, added)) > kScrollRows) {
-    PrintPause(sys);
-  }
-  TotalsBlock(test, added)(con);
+  const ReportTable contributions = ContributionTable(table, test);
+  if (added_rows > 0) MakeRoomForContributions(sys, contributions, test, added);
+  PrintTable(sys, contributions);
+  PrintTotals(sys, test, added, added_rows);
   PrintPause(sys);
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 #include "testing/test_system.h"
 #include "testing/wide_near.h"
 
@@ -254,6 +256,49 @@ TEST(RunChisq1, BlocksMoveToAFreshPageWhenTheyWouldNotFit) {
   }
 }
 
+// A row of seven to ten columns takes two screen rows. A table row that
+// would push its heading off the top starts a fresh page under the
+// heading; totals without room go to the top of the next page. So every
+// page starts with a heading (or the totals) and no row of it scrolls away
+// before its pause, with or without the added lines.
+TEST(RunChisq1, TallTablesPageUnderTheirHeadings) {
+  const std::string observed = "OBSERVED FREQUENCIES", expected = "EXPECTED FREQUENCIES",
+                    contributions = "CHI SQUARE CONTRIBUTION BY CELL", totals = "TOTAL CHI SQUARE";
+  struct Case {
+    int rows, columns;
+    bool p_values;
+    std::vector<std::string> tops;  // the first text of each report page
+  } cases[] = {
+      {10, 10, false, {observed, observed, expected, contributions, totals}},
+      {10, 10, true, {observed, observed, expected, contributions, totals}},
+      {9, 9, false, {observed, expected, contributions, totals}},
+      {10, 7, true, {observed, observed, expected, contributions}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns) +
+                 (c.p_values ? " with the added lines" : ""));
+    std::vector<std::string> cells;
+    for (int i = 1; i <= c.rows * c.columns; ++i) cells.push_back(std::to_string(3 + i * 5 % 7));
+    TestSystem t(RunKeys(std::to_string(c.rows) + "," + std::to_string(c.columns), cells) +
+                 std::string(c.tops.size(), ' '));
+    t.sys.settings.p_values = c.p_values;
+    ASSERT_TRUE(t.Run(RunChisq1));
+    EXPECT_TRUE(t.keyboard.exhausted());
+    std::vector<std::string> tops;
+    for (const Rows& screen : PauseScreens(t)) {
+      auto text = std::find_if(screen.begin(), screen.end(),
+                               [](const std::string& row) { return !row.empty(); });
+      tops.push_back(text->starts_with(totals) ? totals : *text);
+    }
+    EXPECT_EQ(tops, c.tops);
+    // What scrolled off a report page before its pause was blank.
+    for (const Rows& page : Pages(t)) {
+      if (page.empty() || page.back() != kPausePrompt) continue;
+      for (size_t r = 0; r + 24 < page.size(); ++r) EXPECT_EQ(page[r], "") << page[r];
+    }
+  }
+}
+
 TEST(RunChisq1, TooManyRowsOrColumnsBeepAndAskAgainRowsFirst) {
   TestSystem t("k11,2\n2,11\n11,11\n10,10\n");
   EXPECT_FALSE(t.Run(RunChisq1));  // waits for the first cell
@@ -319,7 +364,7 @@ TEST(RunChisq1, TooFewRowsOrColumnsBeepAndAskAgain) {
 
 TEST(RunChisq1, TenByTenRowsContinueOnTheNextScreenRow) {
   std::vector<std::string> cells(100, "1");
-  TestSystem t(RunKeys("10,10", cells) + "   ");
+  TestSystem t(RunKeys("10,10", cells) + "     ");
   ASSERT_TRUE(t.Run(RunChisq1));
   std::string text = t.Transcript();
   // Label and eight cells fill the 80 columns; the rest go on the next row.
@@ -345,7 +390,8 @@ TEST(RunChisq1, TenByTenRowsContinueOnTheNextScreenRow) {
   EXPECT_EQ(Count(text, "\n" + eight_zeros + "\n    0.000    0.000\n"), 10);
   EXPECT_NE(text.find("\nTOTAL CHI SQUARE =     0.00\n"), std::string::npos);
   EXPECT_EQ(text.find("YATES"), std::string::npos);
-  EXPECT_EQ(Count(text, kPausePrompt), 3);  // after each block
+  // The observed table's total row and the totals go on pages of their own.
+  EXPECT_EQ(Count(text, kPausePrompt), 5);
 }
 
 TEST(RunChisq1, CountsNotWhole) {

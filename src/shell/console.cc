@@ -1,5 +1,6 @@
 #include "shell/console.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,14 @@ int RowsTaken(const std::function<void(Console&)>& print) {
   }
   const Screen& s = scratch.screen();
   return s.row() - 1 + static_cast<int>(s.scroll_count()) + (s.col() > 1 ? 1 : 0);
+}
+
+bool ScrollsTextOff(const Screen& screen, int rows) {
+  const int scrolls = std::min(screen.row() + rows - kScrollRows, kScrollRows);
+  for (int r = 1; r <= scrolls; ++r) {
+    if (!screen.RowText(r).empty()) return true;
+  }
+  return false;
 }
 
 }  // namespace korvale

@@ -159,4 +159,11 @@ class Console {
 /// reported there, so no room is made for it.
 int RowsTaken(const std::function<void(Console&)>& print);
 
+/// Whether `rows` more rows printed from the cursor (at column 1) would
+/// scroll a row that holds text off the top of the screen. A paged report
+/// asks it before a block, so that every row of a page, its heading above
+/// all, is still on the screen at the page's pause; blank rows above the
+/// text may go.
+bool ScrollsTextOff(const Screen& screen, int rows);
+
 }  // namespace korvale
