@@ -1,7 +1,8 @@
 /* The floor of a COLTAB run: the least a program can do to give COLTAB's
  * counts. It reads a questionnaire file in blocks of 1 MiB, finds the
  * records (lines ending in CR, LF or CR LF; the data end at the first
- * Ctrl-Z) and counts, for every position from FIRST to LAST, the same twelve
+ * Ctrl-Z; every line end of a block marked in one pass, as a bit, and
+ * the bits walked) and counts, for every position from FIRST to LAST, the same twelve
  * columns as the table (codes 0 to 9, OTHER, TOTAL), 255 records at a time
  * with byte counters, 32 positions at once where the processor has AVX2.
  * No dialogue, no screen, no pages: what korvale does beyond this is its
@@ -112,7 +113,7 @@ static void flush(struct Floor* f) {
 }
 
 /* A record whose kept characters all lie in the block is counted there. */
-static void add_in_place(struct Floor* f, const unsigned char* kept) {
+static inline __attribute__((always_inline)) void add_in_place(struct Floor* f, const unsigned char* kept) {
   f->rows[f->held] = kept;
   if (++f->held == kBlockRecords) flush(f);
 }
@@ -139,7 +140,7 @@ static void keep_piece(struct Floor* f, const unsigned char* text, size_t n) {
   f->pending_length = to;
 }
 
-static void end_record(struct Floor* f, const unsigned char* line, size_t n) {
+static inline __attribute__((always_inline)) void end_record(struct Floor* f, const unsigned char* line, size_t n) {
   const size_t lo = f->first - 1;
   if (f->in_record) {
     keep_piece(f, line, n);
@@ -154,50 +155,86 @@ static void end_record(struct Floor* f, const unsigned char* line, size_t n) {
   }
 }
 
+/* Keeps the line ends among the 64 bytes from `at` (of n): every CR, and
+ * every LF but the one of a CR LF (`cr_before` carries the last CR of the 64
+ * bytes before). The offset of a Ctrl-Z among them, or n. */
+static inline __attribute__((always_inline)) size_t keep_marks(uint64_t cr, uint64_t lf, uint64_t z, size_t at, size_t n,
+                         uint64_t* marks, uint64_t* cr_before) {
+  if (n - at < 64) {
+    const uint64_t inside = (UINT64_C(1) << (n - at)) - 1;
+    cr &= inside;
+    lf &= inside;
+    z &= inside;
+  }
+  marks[at / 64] = cr | (lf & ~(cr << 1 | *cr_before));
+  *cr_before = cr >> 63;
+  return z != 0 ? at + (size_t)__builtin_ctzll(z) : n;
+}
+
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) static uint64_t ends_avx2(const unsigned char* p) {
-  const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
-  const __m256i a = _mm256_loadu_si256((const __m256i*)p);
-  const __m256i b = _mm256_loadu_si256((const __m256i*)(p + 32));
-  const uint32_t ma = (uint32_t)_mm256_movemask_epi8(
-      _mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, lf)));
-  const uint32_t mb = (uint32_t)_mm256_movemask_epi8(
-      _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, lf)));
-  return (uint64_t)ma | (uint64_t)mb << 32;
+__attribute__((target("avx2"))) static uint64_t mask_avx2(__m256i a, __m256i b, char byte) {
+  const __m256i c = _mm256_set1_epi8(byte);
+  return (uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, c)) |
+         (uint64_t)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, c)) << 32;
+}
+
+__attribute__((target("avx2"))) static size_t mark_avx2(const unsigned char* buf, size_t n,
+                                                        uint64_t* marks) {
+  uint64_t cr_before = 0;
+  for (size_t at = 0; at < n; at += 64) {
+    const __m256i a = _mm256_loadu_si256((const __m256i*)(buf + at));
+    const __m256i b = _mm256_loadu_si256((const __m256i*)(buf + at + 32));
+    const size_t z = keep_marks(mask_avx2(a, b, '\r'), mask_avx2(a, b, '\n'),
+                                mask_avx2(a, b, 26), at, n, marks, &cr_before);
+    if (z < n) return z;
+  }
+  return n;
 }
 #endif
 
-/* The line ends among 64 bytes, one bit each. */
-static uint64_t ends_at(const unsigned char* p) {
+/* Marks the line ends of buf[0, n) in `marks`, one bit a byte, in one pass
+ * that also looks for a Ctrl-Z: its offset, or n. Marks past the offset
+ * returned are never looked at. */
+static size_t mark_block(const unsigned char* buf, size_t n, uint64_t* marks) {
 #if defined(__x86_64__)
-  if (g_avx2) return ends_avx2(p);
+  if (g_avx2) return mark_avx2(buf, n, marks);
 #endif
-  uint64_t m = 0;
-  for (int i = 0; i < 64; ++i) m |= (uint64_t)(p[i] == '\r' || p[i] == '\n') << i;
-  return m;
+  uint64_t cr_before = 0;
+  for (size_t at = 0; at < n; at += 64) {
+    uint64_t cr = 0, lf = 0, z = 0;
+    for (int i = 0; i < 64; ++i) {
+      cr |= (uint64_t)(buf[at + i] == '\r') << i;
+      lf |= (uint64_t)(buf[at + i] == '\n') << i;
+      z |= (uint64_t)(buf[at + i] == 26) << i;
+    }
+    const size_t at_z = keep_marks(cr, lf, z, at, n, marks, &cr_before);
+    if (at_z < n) return at_z;
+  }
+  return n;
 }
 
-/* Counts the records of one block of n bytes; `after_cr` carries a CR that
- * ended the block, whose LF may begin the next. */
-static void count_records(struct Floor* f, const unsigned char* buf, size_t n, int* after_cr) {
+/* Counts the records of one block of n bytes, walking its marks bit by bit;
+ * `after_cr` carries a CR that ended the block, whose LF may begin the
+ * next. */
+static void count_records(struct Floor* f, const unsigned char* buf, size_t n,
+                          const uint64_t* marks, int* after_cr) {
   size_t start = 0;
   if (*after_cr && n > 0 && buf[0] == '\n') start = 1;
   *after_cr = 0;
-  for (size_t word = 0; word < n; word += 64) {
-    uint64_t ends = ends_at(buf + word);
-    if (n - word < 64) ends &= (UINT64_C(1) << (n - word)) - 1;
-    while (ends != 0) {
-      const size_t e = word + (size_t)__builtin_ctzll(ends);
-      ends &= ends - 1;
-      if (e < start) continue; /* the LF of a CR LF */
-      end_record(f, buf + start, e - start);
-      start = e + 1;
-      if (buf[e] == '\r') {
-        if (e + 1 == n) {
-          *after_cr = 1;
-        } else if (buf[e + 1] == '\n') {
-          start = e + 2;
-        }
+  size_t word = 0;
+  uint64_t m = n > 0 ? marks[0] & (~UINT64_C(0) << start) : 0;
+  for (;;) {
+    while (m == 0 && (word + 1) * 64 < n) m = marks[++word];
+    const size_t e = word * 64 + (size_t)__builtin_ctzll(m | (m == 0));
+    if (m == 0 || e >= n) break;
+    m &= m - 1;
+    end_record(f, buf + start, e - start);
+    start = e + 1;
+    if (buf[e] == '\r') {
+      if (start == n) {
+        *after_cr = 1;
+      } else if (buf[start] == '\n') {
+        ++start;
       }
     }
   }
@@ -227,8 +264,9 @@ int main(int argc, char** argv) {
   f.pending = malloc(f.width);
   f.totals = calloc(kCodes * f.width, sizeof *f.totals);
   unsigned char* buf = aligned_alloc(64, kBlockBytes + kSlack);
+  uint64_t* marks = calloc(kBlockBytes / 64 + 1, sizeof *marks);
   const int fd = open(argv[1], O_RDONLY);
-  if (!f.storage || !f.pending || !f.totals || !buf || fd < 0) {
+  if (!f.storage || !f.pending || !f.totals || !buf || !marks || fd < 0) {
     perror("coltab_floor");
     return 1;
   }
@@ -248,14 +286,14 @@ int main(int argc, char** argv) {
       }
       n += (size_t)got;
     }
-    const unsigned char* z = memchr(buf, 26, n);
-    if (z) {
-      n = (size_t)(z - buf);
-      ended = 1;
-    }
     /* The bytes after the data are read as a line's slack, never counted. */
     memset(buf + n, 0, kSlack);
-    count_records(&f, buf, n, &after_cr);
+    const size_t z = mark_block(buf, n, marks);
+    if (z < n) {
+      n = z;
+      ended = 1;
+    }
+    count_records(&f, buf, n, marks, &after_cr);
     flush(&f); /* records counted in place lie in the buffer */
   }
   if (f.in_record) end_record(&f, buf, 0);
