@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "testing/scratch_folder.h"
@@ -57,6 +60,49 @@ TEST(QuestionnaireReader, RecordsAreLinesTakenWhole) {
     WriteFile("data", c.bytes);
     EXPECT_EQ(ReadAll("data"), c.records) << c.what;
     EXPECT_EQ(ReadLines("data"), c.records) << c.what;
+  }
+}
+
+// The records of a file, found character by character: lines end at CR LF,
+// LF or CR, the data at the first Ctrl-Z.
+std::vector<std::string> SplitRecords(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
+  std::vector<std::string> records;
+  std::string record;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') {
+      record += bytes[i];
+      continue;
+    }
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    records.push_back(std::exchange(record, ""));
+  }
+  if (!record.empty()) records.push_back(record);
+  return records;
+}
+
+// Records handed straight from the reader's buffer, and those read one at a
+// time where the buffer stops, are the file's records wherever their line
+// ends fall: shifted a character at a time, a CR LF comes to be split
+// between two runs of the buffer's marks, and a Ctrl-Z to lie anywhere.
+TEST(QuestionnaireReader, BufferedRecordsAreTheFilesRecordsWhereverTheirEndsFall) {
+  const std::string tails[] = {"AB\r\nC\r\n", "AB\r\r\nC\n\r", "AB\n\rC\r", "A\r\nB\x1a" "C\r\n",
+                               "AB\r\n\r\n"};
+  CurrentScratchFolder dir;
+  for (const std::string& tail : tails) {
+    for (size_t shift = 0; shift < 70; ++shift) {
+      std::string bytes;
+      for (int i = 0; i < 3; ++i) bytes += std::string(shift + i, '7') + tail;
+      WriteFile("data", bytes);
+      QuestionnaireReader reader("data");
+      std::vector<std::string> records;
+      while (!reader.AtEnd()) {
+        reader.ReadBufferedRecords([&](std::string_view line) { records.emplace_back(line); });
+        if (reader.AtEnd() || !reader.ReadRecord()) break;
+        records.emplace_back(reader.Kept());
+      }
+      EXPECT_EQ(records, SplitRecords(bytes)) << "shift " << shift << " of " << tail.size();
+    }
   }
 }
 

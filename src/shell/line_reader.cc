@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -41,6 +42,9 @@ LineReader::LineReader(const std::string& path) {
   buffer_.reset(static_cast<char*>(
       ::operator new[](kBufferSize + kReadSlack, kBufferAlignment)));
   std::memset(buffer_.get() + kBufferSize, 0, kReadSlack);
+  // A word for every 64 bytes, and one more for the word an offset at the
+  // very end of a full buffer starts in.
+  line_ends_ = std::make_unique<uint64_t[]>(kBufferSize / 64 + 1);
 }
 
 void LineReader::AlignedDelete::operator()(char* p) const {
@@ -51,6 +55,116 @@ LineReader::~LineReader() {
   if (file_) std::fclose(file_);
 }
 
+namespace {
+// The bytes of 64 bytes of text that are a CR, an LF and a Ctrl-Z: bit i
+// set where text[i] is one. Sixteen bytes at a time with SSE2, 32 with AVX2
+// (MarkBytes32), else one at a time.
+struct Marks {
+  uint64_t cr;
+  uint64_t lf;
+  uint64_t z;
+};
+
+#if defined(__SSE2__)
+Marks MarkBytes(const char* text) {
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), z = _mm_set1_epi8(kCtrlZ);
+  Marks m{0, 0, 0};
+  for (int i = 0; i < 64; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const auto crs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    const auto lfs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    const auto zs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, z)));
+    m.cr |= static_cast<uint64_t>(crs) << i;
+    m.lf |= static_cast<uint64_t>(lfs) << i;
+    m.z |= static_cast<uint64_t>(zs) << i;
+  }
+  return m;
+}
+#else
+Marks MarkBytes(const char* text) {
+  Marks m{0, 0, 0};
+  for (int i = 0; i < 64; ++i) {
+    m.cr |= static_cast<uint64_t>(text[i] == '\r') << i;
+    m.lf |= static_cast<uint64_t>(text[i] == '\n') << i;
+    m.z |= static_cast<uint64_t>(text[i] == kCtrlZ) << i;
+  }
+  return m;
+}
+#endif
+
+#if defined(__x86_64__)
+// The bytes equal to `byte` among the 64 of `low` and `high`.
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) uint64_t Mask32(__m256i low,
+                                                                              __m256i high,
+                                                                              __m256i byte) {
+  const auto l = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, byte)));
+  const auto h = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)));
+  return l | static_cast<uint64_t>(h) << 32;
+}
+
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) Marks MarkBytes32(const char* text) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 32));
+  return {Mask32(low, high, _mm256_set1_epi8('\r')), Mask32(low, high, _mm256_set1_epi8('\n')),
+          Mask32(low, high, _mm256_set1_epi8(kCtrlZ))};
+}
+
+// Read while the program starts, perhaps before the runtime's own reading of
+// the processor: so it asks for that reading first.
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+// Keeps the line ends among the 64 bytes from `at` that lie before n, in
+// `ends`: every CR, and every LF but the one of a CR LF, which ends its line
+// at the CR (`cr_before` carries the last CR of the 64 bytes before); true,
+// with `z` at its offset, when a Ctrl-Z is among them.
+[[gnu::always_inline]] inline bool KeepLineEnds(Marks m, size_t at, size_t n, uint64_t* ends,
+                                                uint64_t& cr_before, size_t& z) {
+  if (n - at < 64) {
+    const uint64_t inside = (uint64_t{1} << (n - at)) - 1;
+    m.cr &= inside;
+    m.lf &= inside;
+    m.z &= inside;
+  }
+  ends[at / 64] = m.cr | (m.lf & ~(m.cr << 1 | cr_before));
+  cr_before = m.cr >> 63;
+  if (m.z == 0) return false;
+  z = at + static_cast<size_t>(std::countr_zero(m.z));
+  return true;
+}
+
+#if defined(__x86_64__)
+// The whole buffer in one function of AVX2, so that the marking of each 64
+// bytes is inlined into its loop.
+__attribute__((target("avx2"))) size_t MarkLineEnds32(const char* text, size_t n,
+                                                      uint64_t* ends) {
+  size_t z = n;
+  uint64_t cr_before = 0;
+  for (size_t at = 0; at < n; at += 64) {
+    if (KeepLineEnds(MarkBytes32(text + at), at, n, ends, cr_before, z)) break;
+  }
+  return z;
+}
+#endif
+
+// Marks the line ends of text[0, n) in `ends` and returns the offset of the
+// first Ctrl-Z, or n. Reads whole runs of 64 bytes: up to 63 bytes past n,
+// which the buffer's slack holds, and whose marks are cleared. An LF at the
+// very start is marked: whether it ends a CR LF begun in the last fill is
+// the reader's after_cr_.
+size_t MarkLineEnds(const char* text, size_t n, uint64_t* ends) {
+#if defined(__x86_64__)
+  if (kHaveAvx2) return MarkLineEnds32(text, n, ends);
+#endif
+  size_t z = n;
+  uint64_t cr_before = 0;
+  for (size_t at = 0; at < n; at += 64) {
+    if (KeepLineEnds(MarkBytes(text + at), at, n, ends, cr_before, z)) break;
+  }
+  return z;
+}
+}  // namespace
+
 bool LineReader::Fill() {
   begin_ = end_ = 0;
   if (ended_) return false;
@@ -59,57 +173,15 @@ bool LineReader::Fill() {
   // taken for all the data.
   if (std::ferror(file_)) throw RunTimeError(FileErrorCode(errno, kDeviceIo));
   if (n < kBufferSize) ended_ = true;
-  // The data end at the first Ctrl-Z: what follows it is never seen.
-  if (const void* z = std::memchr(buffer_.get(), kCtrlZ, n)) {
-    n = static_cast<size_t>(static_cast<const char*>(z) - buffer_.get());
+  // The data end at the first Ctrl-Z: what follows it is never seen (its
+  // marks lie past end_, where no search looks).
+  const size_t z = MarkLineEnds(buffer_.get(), n, line_ends_.get());
+  if (z < n) {
+    n = z;
     ended_ = true;
   }
   end_ = n;
   return n > 0;
-}
-
-#if defined(__x86_64__)
-namespace {
-// Thirty-two bytes at a time where the processor has AVX2: a record of a
-// questionnaire file is found in a few steps.
-__attribute__((target("avx2"))) size_t LineEndIn32(const char* text, size_t n) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-    const int ends =
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)));
-    if (ends != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
-  }
-  return i;
-}
-// Read while the program starts, perhaps before the runtime's own reading of
-// the processor: so it asks for that reading first.
-const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-}  // namespace
-#endif
-
-size_t LineReader::LineEndIn(const char* text, size_t n) {
-  size_t i = 0;
-#if defined(__x86_64__)
-  if (kHaveAvx2) {
-    i = LineEndIn32(text, n);
-    if (i + 32 <= n) return i;  // found in a whole step
-  }
-#endif
-#if defined(__SSE2__)
-  // One pass for both line ends, sixteen bytes at a time.
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-    if (ends != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
-  }
-#endif
-  while (i < n && !IsLineEnd(text[i])) ++i;
-  return i;
 }
 
 bool LineReader::AtEnd() {
@@ -139,12 +211,9 @@ bool LineReader::AtEnd() {
 bool LineReader::StartLine() {
   while (in_field_line_) {
     if (begin_ == end_ && !Fill()) return false;
-    const char* from = buffer_.get() + begin_;
-    const size_t available = end_ - begin_;
-    const size_t n = LineEndIn(from, available);
-    begin_ += n;
-    if (n < available) {
-      after_cr_ = from[n] == '\r';
+    begin_ = NextLineEnd(begin_);
+    if (begin_ < end_) {
+      after_cr_ = buffer_[begin_] == '\r';
       ++begin_;
       in_field_line_ = false;
     }

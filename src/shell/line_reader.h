@@ -2,6 +2,7 @@
 // Text files read line by line or field by field: lines end in CR, LF or
 // CR LF, and the data end at the first Ctrl-Z.
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -93,21 +94,40 @@ class LineReader {
   struct AlignedDelete {
     void operator()(char* p) const;
   };
-  /// Refills the buffer; false when the data have ended.
+  /// Refills the buffer and marks its line ends; false when the data have
+  /// ended.
   bool Fill();
   /// Skips what a line begun by ReadField has left, and the LF of a CR LF
   /// line end; false at the end of the data.
   bool StartLine();
-  /// The offset of the first CR or LF in `text[0, n)`, or n.
-  static size_t LineEndIn(const char* text, size_t n);
+  /// The offset in the buffer of the first line end at or after `from` (at
+  /// most end_), or end_: a CR, or an LF that does not follow a CR.
+  size_t NextLineEnd(size_t from) const;
   FILE* file_ = nullptr;
   bool ended_ = false;    // the physical end or a Ctrl-Z has been reached
   std::unique_ptr<char[], AlignedDelete> buffer_;
+  // One bit for each byte of the buffer that ends a line (byte i is bit
+  // i % 64 of word i / 64): every CR, and every LF but the one of a CR LF.
+  // Marked once a fill, with the search for a Ctrl-Z in the same pass, so
+  // that the lines of a buffer are found one bit after another, not by a
+  // search through their characters that each waits for the line before.
+  std::unique_ptr<uint64_t[]> line_ends_;
   size_t begin_ = 0;      // unread bytes are buffer_[begin_, end_)
   size_t end_ = 0;
   bool after_cr_ = false;  // the last line ended at a CR: an LF next is part of it
   bool in_field_line_ = false;  // ReadField stopped inside a line
 };
+
+inline size_t LineReader::NextLineEnd(size_t from) const {
+  size_t word = from / 64;
+  uint64_t marks = line_ends_[word] & (~uint64_t{0} << (from % 64));
+  while (marks == 0) {
+    if (++word * 64 >= end_) return end_;
+    marks = line_ends_[word];
+  }
+  const size_t at = word * 64 + static_cast<size_t>(std::countr_zero(marks));
+  return at < end_ ? at : end_;
+}
 
 template <typename Piece>
 std::optional<uint64_t> LineReader::ReadLinePieces(Piece&& piece) {
@@ -116,7 +136,7 @@ std::optional<uint64_t> LineReader::ReadLinePieces(Piece&& piece) {
   for (;;) {
     const char* from = buffer_.get() + begin_;
     const size_t available = end_ - begin_;
-    const size_t n = LineEndIn(from, available);
+    const size_t n = NextLineEnd(begin_) - begin_;
     const bool ends = n < available;
     if (ends) after_cr_ = from[n] == '\r';
     begin_ += ends ? n + 1 : n;
@@ -136,22 +156,37 @@ std::optional<uint64_t> LineReader::ReadLinePieces(Piece&& piece) {
 template <typename Line>
 uint64_t LineReader::ReadBufferedLines(Line&& line, uint64_t most) {
   if (in_field_line_) return 0;
+  if (after_cr_) {
+    if (begin_ == end_) return 0;  // whether an LF follows is not known yet
+    if (buffer_[begin_] == '\n') ++begin_;
+    after_cr_ = false;
+  }
+  // The marks are walked bit by bit: where a line ends does not wait for
+  // where the line before it ended.
+  const char* const text = buffer_.get();
+  const size_t end = end_;
+  size_t start = begin_;
+  size_t word = start / 64;
+  uint64_t marks = line_ends_[word] & (~uint64_t{0} << (start % 64));
   uint64_t count = 0;
   while (count < most) {
-    if (after_cr_) {
-      if (begin_ == end_) return count;  // whether an LF follows is not known yet
-      if (buffer_[begin_] == '\n') ++begin_;
-      after_cr_ = false;
-    }
-    const char* from = buffer_.get() + begin_;
-    const size_t available = end_ - begin_;
-    const size_t n = LineEndIn(from, available);
-    if (n == available) return count;
-    line(std::string_view(from, n));
-    after_cr_ = from[n] == '\r';
-    begin_ += n + 1;
+    while (marks == 0 && (word + 1) * 64 < end) marks = line_ends_[++word];
+    const size_t at = word * 64 + static_cast<size_t>(std::countr_zero(marks));
+    if (marks == 0 || at >= end) break;
+    marks &= marks - 1;
+    line(std::string_view(text + start, at - start));
     ++count;
+    start = at + 1;
+    if (text[at] == '\r') {
+      // The LF of a CR LF is no line end of its own, and is not marked.
+      if (start == end) {
+        after_cr_ = true;
+      } else if (text[start] == '\n') {
+        ++start;
+      }
+    }
   }
+  begin_ = start;
   return count;
 }
 
