@@ -94,13 +94,16 @@ void BlockTally::CountLanes32(size_t lane_start, LaneCounts32& counts) {
 }
 #endif
 
-// Adds the byte counters of `lanes` positions from lane_start to the totals.
-void BlockTally::AddCounts(size_t lane_start, size_t lanes, const uint8_t* counts,
-                           size_t stride) {
+// Adds the byte counters of a whole step of `StepLanes` positions from
+// lane_start to the totals, lanes past the last position too: the totals
+// have room for them (a row of width_), and their counts are never read. A
+// fixed number of lanes is added a vector at a time.
+template <size_t StepLanes>
+void BlockTally::AddCounts(size_t lane_start,
+                           const std::array<std::array<uint8_t, StepLanes>, kCodes>& counts) {
   for (int k = 0; k < kCodes; ++k) {
     uint64_t* total = totals_.data() + k * width_ + lane_start;
-    const uint8_t* count = counts + k * stride;
-    for (size_t i = 0; i < lanes; ++i) total[i] += count[i];
+    for (size_t i = 0; i < StepLanes; ++i) total[i] += counts[k][i];
   }
 }
 
@@ -111,8 +114,7 @@ void BlockTally::Flush() {
     LaneCounts32 counts;
     for (size_t lane_start = 0; lane_start < positions_; lane_start += 2 * kLanes) {
       CountLanes32(lane_start, counts);
-      AddCounts(lane_start, std::min(2 * kLanes, positions_ - lane_start), counts[0].data(),
-                2 * kLanes);
+      AddCounts(lane_start, counts);
     }
     flushed_ += records_;
     records_ = 0;
@@ -126,7 +128,7 @@ void BlockTally::Flush() {
     } else {
       CountLanes16(lane_start, counts);
     }
-    AddCounts(lane_start, std::min(kLanes, positions_ - lane_start), counts[0].data(), kLanes);
+    AddCounts(lane_start, counts);
   }
   flushed_ += records_;
   records_ = 0;

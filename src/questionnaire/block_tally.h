@@ -93,7 +93,9 @@ class BlockTally {
   /// The same for 32 positions at once, where the processor has AVX2.
   __attribute__((target("avx2"))) void CountLanes32(size_t lane_start, LaneCounts32& counts);
 #endif
-  void AddCounts(size_t lane_start, size_t lanes, const uint8_t* counts, size_t stride);
+  template <size_t StepLanes>
+  void AddCounts(size_t lane_start,
+                 const std::array<std::array<uint8_t, StepLanes>, kCodes>& counts);
 
   size_t positions_;
   Lanes lanes_;

@@ -398,6 +398,10 @@ void ColtabRun::Tally() {
     }
   };
   const bool whole_lines = side_by_side && !bad_position;
+  // A line of at least whole_length characters holds every position
+  // tabulated, from its character `skipped` on.
+  const size_t skipped = static_cast<size_t>(kept_range.first - 1);
+  const size_t whole_length = skipped + rows;
   // A record counted where it lies is read past its kept characters, as far
   // as the reader's buffer allows a line to be.
   static_assert(BlockTally::kReadsPastKept <= LineReader::kReadSlack);
@@ -409,11 +413,10 @@ void ColtabRun::Tally() {
       // read on its own.
       if (whole_lines) {
         records_ += data_->ReadBufferedRecords([&](std::string_view line) {
-          const std::string_view kept = QuestionnaireReader::KeptIn(line, kept_range);
-          if (kept.size() == rows) {
-            block.AddInPlace(kept.data());
+          if (line.size() >= whole_length) {
+            block.AddInPlace(line.data() + skipped);
           } else {
-            block.AddCopy(kept);
+            block.AddCopy(QuestionnaireReader::KeptIn(line, kept_range));
           }
         });
         // Records counted in place lie in the reader's buffer, which the
