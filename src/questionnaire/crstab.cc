@@ -345,12 +345,26 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
   // row 0, which become the cases left out once the pass is done. On data
   // that do not repeat, a branch on the codes goes the unforeseen way about
   // as often as a code is missing, and cost more than the counting.
+  // The items of a run lie side by side unless their positions are too
+  // large for a Single to tell apart.
+  bool side_by_side = true;
+  for (size_t k = 0; k < usable; ++k) side_by_side = side_by_side && offsets[k] == k;
+  // A record that holds every item's position, from `items` on.
+  auto add_items = [&](const char* items, uint8_t g) {
+    if (side_by_side) {
+      for (size_t k = 0; k < usable; ++k) {
+        ++tally[k].cells[kCodeOf[static_cast<unsigned char>(items[k])]][g];
+      }
+    } else {
+      for (size_t k = 0; k < usable; ++k) {
+        ++tally[k].cells[kCodeOf[static_cast<unsigned char>(items[offsets[k]])]][g];
+      }
+    }
+  };
   auto tally_record = [&](std::string_view group, std::string_view kept) {
     const uint8_t g = group.empty() ? 0 : kCodeOf[static_cast<unsigned char>(group[0])];
     if (kept.size() == item_count) {
-      for (size_t k = 0; k < usable; ++k) {
-        ++tally[k].cells[kCodeOf[static_cast<unsigned char>(kept[offsets[k]])]][g];
-      }
+      add_items(kept.data(), g);
       return;
     }
     for (size_t k = 0; k < usable; ++k) {
@@ -358,6 +372,11 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
       ++tally[k].cells[o < kept.size() ? kCodeOf[static_cast<unsigned char>(kept[o])] : 0][g];
     }
   };
+  // A line of at least whole_length characters holds the grouping position
+  // (its character group_at) and every item's (from its character items_at).
+  const size_t group_at = static_cast<size_t>(group_position - 1);
+  const size_t items_at = static_cast<size_t>(lo - 1);
+  const size_t whole_length = std::max(group_at + 1, items_at + item_count);
   // A whole number of records asked for bounds the records taken straight
   // from the reader's buffer; any other number reads to the end.
   const bool bounded = wanted >= 0 && wanted < 0x1p62L && wanted == std::floor(wanted);
@@ -367,8 +386,13 @@ std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& t
           bounded ? static_cast<uint64_t>(wanted - static_cast<Wide>(read)) : UINT64_MAX;
       read += data.ReadBufferedRecords(
           [&](std::string_view line) {
-            tally_record(QuestionnaireReader::KeptIn(line, group_range),
-                         QuestionnaireReader::KeptIn(line, item_range));
+            if (line.size() >= whole_length) {
+              add_items(line.data() + items_at,
+                        kCodeOf[static_cast<unsigned char>(line[group_at])]);
+            } else {
+              tally_record(QuestionnaireReader::KeptIn(line, group_range),
+                           QuestionnaireReader::KeptIn(line, item_range));
+            }
           },
           most);
       if (static_cast<Wide>(read) == wanted || data.AtEnd()) break;
