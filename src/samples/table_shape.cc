@@ -57,14 +57,31 @@ bool IsSpreadsheetNumber(std::string_view text, char mark, std::string& plain) {
   return true;
 }
 
-// The rows of a text as libcsv cuts them with `separator`, quotes removed;
-// empty lines are no rows.
+// What the judgement needs of one row, gathered cell by cell as libcsv
+// cuts them, so that a row of a million cells holds no more than this.
+struct RowFacts {
+  size_t filled = 0;              // the cells up to its last one that holds anything
+  bool first_cell_empty = true;
+  bool comma = false;             // some cell holds a comma
+  bool point = false;             // some cell holds a point
+  // Whether some cell is text, and some a number, with either decimal mark.
+  bool text_by_point = false;
+  bool number_by_point = false;
+  bool text_by_comma = false;
+  bool number_by_comma = false;
+
+  bool Text(char mark) const { return mark == ',' ? text_by_comma : text_by_point; }
+  bool Number(char mark) const { return mark == ',' ? number_by_comma : number_by_point; }
+};
+
+// The facts of the rows of a text as libcsv cuts them with `separator`,
+// quotes removed; empty lines are no rows.
 class RowSplitter {
  public:
-  static std::vector<std::vector<std::string>> Split(std::string_view text, char separator) {
+  static std::vector<RowFacts> Split(std::string_view text, char separator) {
     RowSplitter splitter;
     csv_parser parser{};
-    if (csv_init(&parser, CSV_APPEND_NULL) != 0) return {};
+    if (csv_init(&parser, 0) != 0) return {};
     csv_set_delim(&parser, static_cast<unsigned char>(separator));
     csv_parse(&parser, text.data(), text.size(), OnCell, OnRowEnd, &splitter);
     csv_fini(&parser, OnCell, OnRowEnd, &splitter);
@@ -75,24 +92,36 @@ class RowSplitter {
  private:
   static void OnCell(void* text, size_t length, void* self) {
     auto& splitter = *static_cast<RowSplitter*>(self);
-    splitter.row_.emplace_back(static_cast<const char*>(text), length);
+    splitter.Take(std::string_view(static_cast<const char*>(text), length));
   }
   static void OnRowEnd(int, void* self) {
     auto& splitter = *static_cast<RowSplitter*>(self);
-    splitter.rows_.push_back(std::move(splitter.row_));
-    splitter.row_.clear();
+    splitter.rows_.push_back(splitter.row_);
+    splitter.row_ = {};
+    splitter.cells_ = 0;
   }
 
-  std::vector<std::vector<std::string>> rows_;
-  std::vector<std::string> row_;
-};
+  void Take(std::string_view cell) {
+    const size_t column = cells_++;
+    const bool empty = TrimmedBlanks(cell).empty();
+    if (column == 0) row_.first_cell_empty = empty;
+    if (empty) return;
+    row_.filled = column + 1;
+    row_.comma = row_.comma || cell.find(',') != std::string_view::npos;
+    row_.point = row_.point || cell.find('.') != std::string_view::npos;
+    Note(JudgeCell(cell, '.').kind, row_.text_by_point, row_.number_by_point);
+    Note(JudgeCell(cell, ',').kind, row_.text_by_comma, row_.number_by_comma);
+  }
 
-// The cells of a row up to its last one that holds anything.
-size_t FilledCells(const std::vector<std::string>& row) {
-  size_t filled = row.size();
-  while (filled > 0 && TrimmedBlanks(row[filled - 1]).empty()) --filled;
-  return filled;
-}
+  static void Note(CellValue::Kind kind, bool& text, bool& number) {
+    text = text || kind == CellValue::kText;
+    number = number || kind == CellValue::kNumber || kind == CellValue::kTooLarge;
+  }
+
+  std::vector<RowFacts> rows_;
+  RowFacts row_;
+  size_t cells_ = 0;
+};
 
 // The first line, and whether Excel's "sep=X" line names the separator.
 bool SeparatorLine(std::string_view text, char& separator) {
@@ -125,13 +154,11 @@ char MostFrequentSeparator(std::string_view text) {
 
 // Whether the rows below the first write decimal commas: some cell holds a
 // comma and none a point.
-bool RowsWriteDecimalCommas(const std::vector<std::vector<std::string>>& rows) {
+bool RowsWriteDecimalCommas(const std::vector<RowFacts>& rows) {
   bool comma = false;
   for (size_t r = 1; r < rows.size(); ++r) {
-    for (const std::string& cell : rows[r]) {
-      if (cell.find('.') != std::string::npos) return false;
-      comma = comma || cell.find(',') != std::string::npos;
-    }
+    if (rows[r].point) return false;
+    comma = comma || rows[r].comma;
   }
   return comma;
 }
@@ -139,14 +166,12 @@ bool RowsWriteDecimalCommas(const std::vector<std::vector<std::string>>& rows) {
 // A first row of one cell over rows with commas: whether the commas, read
 // as decimal marks, leave every row below one cell.
 bool OneColumnOfDecimalCommas(std::string_view text) {
-  std::vector<std::vector<std::string>> rows = RowSplitter::Split(text, ';');
-  if (rows.empty() || FilledCells(rows.front()) > 1) return false;
+  std::vector<RowFacts> rows = RowSplitter::Split(text, ';');
+  if (rows.empty() || rows.front().filled > 1) return false;
   bool comma = false;
   for (size_t r = 1; r < rows.size(); ++r) {
-    if (FilledCells(rows[r]) > 1) return false;
-    for (const std::string& cell : rows[r]) {
-      comma = comma || cell.find(',') != std::string::npos;
-    }
+    if (rows[r].filled > 1) return false;
+    comma = comma || rows[r].comma;
   }
   return comma;
 }
@@ -160,14 +185,9 @@ bool SecondRowSeparatesByTabs(std::string_view text) {
   return MostFrequentSeparator(second) == '\t';
 }
 
-FirstRow JudgeFirstRow(const std::vector<std::string>& row, char decimal_mark) {
-  bool number = false;
-  for (const std::string& cell : row) {
-    CellValue judged = JudgeCell(cell, decimal_mark);
-    if (judged.kind == CellValue::kText) return FirstRow::kNames;
-    number = number || judged.kind == CellValue::kNumber || judged.kind == CellValue::kTooLarge;
-  }
-  return number ? FirstRow::kInDoubt : FirstRow::kData;
+FirstRow JudgeFirstRow(const RowFacts& row, char decimal_mark) {
+  if (row.Text(decimal_mark)) return FirstRow::kNames;
+  return row.Number(decimal_mark) ? FirstRow::kInDoubt : FirstRow::kData;
 }
 
 }  // namespace
@@ -206,20 +226,20 @@ TableShape JudgeTableShape(std::string_view first_rows, bool tab_named) {
     separator = '\t';
   }
   shape.separator = separator == '\0' ? ',' : separator;
-  std::vector<std::vector<std::string>> rows = RowSplitter::Split(text, shape.separator);
+  std::vector<RowFacts> rows = RowSplitter::Split(text, shape.separator);
   if (shape.separator == ';') {
     shape.decimal_mark = ',';
   } else if (shape.separator != ',') {
     shape.decimal_mark = RowsWriteDecimalCommas(rows) ? ',' : '.';
   }
   if (rows.empty()) return shape;
-  const std::vector<std::string>& first = rows.front();
+  const RowFacts& first = rows.front();
   shape.first_row = JudgeFirstRow(first, shape.decimal_mark);
   if (shape.first_row == FirstRow::kData) return shape;
-  shape.named_cells = FilledCells(first);
-  const bool corner_empty = !first.empty() && TrimmedBlanks(first.front()).empty();
+  shape.named_cells = first.filled;
+  const bool corner_empty = first.first_cell_empty;
   const bool one_cell_fewer = (separator_plain || shape.separator == '\t') && rows.size() > 1 &&
-                              FilledCells(rows[1]) == shape.named_cells + 1;
+                              rows[1].filled == shape.named_cells + 1;
   shape.row_names = (corner_empty && shape.named_cells > 1) || one_cell_fewer;
   shape.row_names_unnamed = one_cell_fewer;
   if (one_cell_fewer) ++shape.named_cells;
@@ -238,13 +258,10 @@ bool HoldsATable(std::string_view first_rows) {
   // Commas and semicolons also separate the fields of a hand-made sample
   // file ("2 1,1"): only a row of numbers as wide as the first row is a
   // table's.
-  const std::vector<std::vector<std::string>> rows =
+  const std::vector<RowFacts> rows =
       RowSplitter::Split(first_rows.substr(0, end + 1 + second.size()), separator);
-  if (rows.size() != 2 || FilledCells(rows[0]) != FilledCells(rows[1])) return false;
-  const char mark = separator == ';' ? ',' : '.';
-  return std::none_of(rows[1].begin(), rows[1].end(), [&](const std::string& cell) {
-    return JudgeCell(cell, mark).kind == CellValue::kText;
-  });
+  if (rows.size() != 2 || rows[0].filled != rows[1].filled) return false;
+  return !rows[1].Text(separator == ';' ? ',' : '.');
 }
 
 std::string ReadTableHead(const std::string& path) {
