@@ -51,15 +51,22 @@ TEST(Registry, TheMenuIsDrawnFromTheRecords) {
 // and its dispatch leave no answer without one.
 TEST(Registry, EveryEntryUpToTheLastIsAProgram) {
   std::span<const ProgramRecord> programs = Programs();
-  ASSERT_EQ(programs.size(), 16u);
   for (size_t i = 0; i < programs.size(); ++i) {
     EXPECT_EQ(programs[i].entry, static_cast<int>(i + 1));
     EXPECT_NE(programs[i].run, nullptr) << programs[i].entry;
   }
-  // 17 is refused with a bell, as a number beyond the last program.
-  TestSystem t("17\n0\n");
+  // The number after the last is refused with a bell.
+  TestSystem t(std::to_string(programs.size() + 1) + "\n0\n");
   ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
   EXPECT_EQ(t.pages.bells(), 1);
+}
+
+// The headings and program lines fit rows 1 to 22: one more would be
+// written over by the prompt or scroll away, and a program would vanish
+// from the menu without a word.
+TEST(Registry, TheMenuFitsAboveItsPrompt) {
+  EXPECT_LE(MenuRowsTaken(Programs()), kMenuRows)
+      << "the menu's headings and lines take more than rows 1 to 22";
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/batch.h"
+#include "registry.h"
+#include "shell/main_menu.h"
 #include "shell/page_writer.h"
 #include "shell/screen.h"
 #include "testing/scratch_folder.h"
@@ -219,8 +221,12 @@ TEST_F(BatchTest, TitleAndMenuComeAsPagesAndZeroEndsWithStatusZero) {
   ASSERT_EQ(menu.size(), 23u);
   EXPECT_EQ(menu[0], "HOW TO RUN PROGRAMS");
   EXPECT_EQ(menu[1], "     1. DOCUMENTATION PROGRAM");  // trailing blank removed
-  EXPECT_EQ(menu[20], "    16. TTESTI - Student's t-test for independent samples");
-  EXPECT_EQ(menu[21], "");
+  // The last program's line ends the menu; the rows below it are blank.
+  const int rows = MenuRowsTaken(Programs());
+  std::string last = MenuLine(Programs().back());
+  last.erase(last.find_last_not_of(' ') + 1);
+  EXPECT_EQ(menu[rows - 1], last);
+  for (int row = rows; row < kMenuRows; ++row) EXPECT_EQ(menu[row], "") << row + 1;
   // "\r\n" was the one key of the title screen: the menu saw "0".
   EXPECT_EQ(menu[22], kMenuPrompt + "0");
   EXPECT_EQ(r.out.substr(r.out.size() - 2), "\f\n");

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/terminal.h"
+#include "registry.h"
+#include "shell/main_menu.h"
 #include "testing/scratch_folder.h"
 
 namespace korvale {
@@ -155,6 +157,22 @@ class TmuxSession {
 const char kNotice[] = "korvale needs a terminal of at least 80 columns and 24 rows;";
 const char kMenuPrompt[] = "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?";
 
+// The last program's line, trailing blanks removed: the last row of the
+// menu, however many programs the registry holds.
+std::string LastMenuLine() {
+  std::string last = MenuLine(Programs().back());
+  last.erase(last.find_last_not_of(' ') + 1);
+  return last;
+}
+
+// How a printed page of the menu ends: its last program's line, the blank
+// rows down to the prompt, the prompt and the form feed.
+std::string PrintedMenuEnd() {
+  std::string end = LastMenuLine() + "\r\n";
+  for (int row = MenuRowsTaken(Programs()); row < kMenuRows; ++row) end += "\r\n";
+  return end + kMenuPrompt + "\r\n\f\r\n";
+}
+
 class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -181,7 +199,7 @@ TEST_F(TerminalTest, TitleMenuKeysAndZeroLeaveTheTerminalAsItWas) {
   tmux.Keys("Space");
   ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Screen();
   EXPECT_EQ(tmux.Row(1), "HOW TO RUN PROGRAMS");
-  EXPECT_EQ(tmux.Row(21), "    16. TTESTI - Student's t-test for independent samples");
+  EXPECT_EQ(tmux.Row(MenuRowsTaken(Programs())), LastMenuLine());
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");  // shown while an answer is typed
 
   tmux.Keys("C-p");  // the menu as one page of the print file
@@ -204,8 +222,7 @@ TEST_F(TerminalTest, TitleMenuKeysAndZeroLeaveTheTerminalAsItWas) {
   printed << prn.rdbuf();
   std::string page = printed.str();
   EXPECT_EQ(page.substr(0, 21), "HOW TO RUN PROGRAMS\r\n");
-  EXPECT_NE(page.find(std::string("\r\n\r\n") + kMenuPrompt + "\r\n\f\r\n"), std::string::npos)
-      << page;
+  EXPECT_NE(page.find(PrintedMenuEnd()), std::string::npos) << page;
 }
 
 TEST_F(TerminalTest, TheUsualTerminalOf80By24ShowsRows1To24) {
@@ -264,8 +281,7 @@ TEST_F(TerminalTest, AFailedPrintSaysWhyOnThePromptRowUntilTheNextKey) {
   std::ifstream prn(tmux.dir() / "KORVALE.PRN", std::ios::binary);
   std::stringstream printed;
   printed << prn.rdbuf();
-  EXPECT_TRUE(printed.str().ends_with(std::string("\r\n\r\n") + kMenuPrompt + "\r\n\f\r\n"))
-      << printed.str();
+  EXPECT_TRUE(printed.str().ends_with(PrintedMenuEnd())) << printed.str();
   EXPECT_EQ(printed.str().find("NOT PRINTED"), std::string::npos);
 }
 

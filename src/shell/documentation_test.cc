@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "registry.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_system.h"
 
@@ -192,10 +193,10 @@ TEST(ManualFile, KeepsTheViewersLayout) {
     }
   }
   EXPECT_LE(index_lines, 20);
-  // The index and 16 documents numbered as the menu (how to run programs,
-  // then every program of entries 2 to 16),
-  // the last one closed by its page marker.
-  EXPECT_EQ(documents, 17);
+  // The index and a document for every entry of the menu, numbered as the
+  // menu (how to run programs, then every program), the last one closed by
+  // its page marker.
+  EXPECT_EQ(documents, static_cast<int>(Programs().size()) + 1);
   EXPECT_TRUE(lines.back().starts_with(".PAGE"));
 }
 

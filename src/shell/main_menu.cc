@@ -8,10 +8,6 @@
 #include "shell/screen_procedures.h"
 
 namespace korvale {
-namespace {
-
-// "     1. DOCUMENTATION PROGRAM ", "    16. TTESTI - Student's t-test ...":
-// the number right-aligned in six columns.
 std::string MenuLine(const ProgramRecord& p) {
   std::string number = std::to_string(p.entry);
   std::string line(number.size() < 6 ? 6 - number.size() : 0, ' ');
@@ -24,6 +20,14 @@ std::string MenuLine(const ProgramRecord& p) {
   line += p.title;
   return line;
 }
+
+int MenuRowsTaken(std::span<const ProgramRecord> programs) {
+  int rows = 0;
+  for (const ProgramRecord& p : programs) rows += p.group.empty() ? 1 : 2;
+  return rows;
+}
+
+namespace {
 
 void PrintMenu(System& sys, std::span<const ProgramRecord> programs) {
   for (const ProgramRecord& p : programs) {

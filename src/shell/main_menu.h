@@ -2,6 +2,7 @@
 // Start-up, the main menu and its dispatch to the programs.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "shell/system.h"
@@ -19,6 +20,16 @@ struct ProgramRecord {
   /// The heading on the menu line above, where a group of programs begins.
   std::string_view group = {};
 };
+
+/// The rows of the screen the menu's headings and program lines may take:
+/// rows 1 to 22, above its prompt on row 23. A line beyond them would be
+/// written over by the prompt or scrolled away unseen.
+constexpr int kMenuRows = 22;
+/// The rows the headings and program lines of `programs` take.
+int MenuRowsTaken(std::span<const ProgramRecord> programs);
+/// A program's menu line: "     1. DOCUMENTATION PROGRAM ", "    16. TTESTI
+/// - Student's t-test ...", the number right-aligned in six columns.
+std::string MenuLine(const ProgramRecord& p);
 
 /// The title screen with the main-menu box, the key wait, then MainMenu.
 /// Returns when the user chooses 0.

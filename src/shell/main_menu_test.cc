@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
 #include <vector>
 
-#include <utility>
-#include <vector>
-
-#include "registry.h"
 #include "shell/screen_procedures.h"
 #include "testing/test_system.h"
 
@@ -30,19 +27,18 @@ void FailWithDivision(System& sys) {
   Divide(1, 0);
 }
 
-// The system's menu, every program a fake.
-template <int... kEntries>
-std::vector<ProgramRecord> MakePrograms(std::integer_sequence<int, kEntries...>) {
-  std::vector<ProgramRecord> programs(Programs().begin(), Programs().end());
-  ((programs[kEntries].run = RecordEntry<kEntries + 1>), ...);
-  return programs;
-}
-
+// A menu of its own, so that no program the system gains changes these
+// tests: six entries under two headings, the first without a code, the
+// fifth failing with a division.
 std::vector<ProgramRecord> FakePrograms() {
-  std::vector<ProgramRecord> programs =
-      MakePrograms(std::make_integer_sequence<int, 16>{});
-  programs[4].run = FailWithDivision;  // entry 5
-  return programs;
+  return {
+      {1, "", "FIRST PROGRAM ", RecordEntry<1>, "FIRST HEADING"},
+      {2, "SECOND", "The second program", RecordEntry<2>, "SECOND HEADING"},
+      {3, "THIRD", "The third program", RecordEntry<3>},
+      {4, "FOURTH", "The fourth program", RecordEntry<4>},
+      {5, "FIFTH", "The fifth program", FailWithDivision},
+      {6, "SIXTH", "The sixth program", RecordEntry<6>},
+  };
 }
 
 TEST(MainMenu, AnswersAsTyped) {
@@ -52,10 +48,10 @@ TEST(MainMenu, AnswersAsTyped) {
     int bells;
     bool ended;
   } cases[] = {
-      {"0\n", 0, 0, true},      {"\n", 0, 0, true},        {"Q\n", 0, 0, true},
-      {"17\n", 0, 1, false},    {"-1\n", 0, 1, false},     {"15.5\n", 16, 0, false},
-      {"14.5\n", 14, 0, false}, {"10.4\n", 10, 0, false},  {"16.4\n", 0, 1, false},
-      {"16.5\n", 0, 1, false},  {"0.3\n", 1, 0, false},    {"3,7\n", 3, 0, false},
+      {"0\n", 0, 0, true},     {"\n", 0, 0, true},       {"Q\n", 0, 0, true},
+      {"7\n", 0, 1, false},    {"-1\n", 0, 1, false},    {"5.5\n", 6, 0, false},
+      {"4.5\n", 4, 0, false},  {"2.4\n", 2, 0, false},   {"6.4\n", 0, 1, false},
+      {"6.5\n", 0, 1, false},  {"0.3\n", 1, 0, false},   {"3,7\n", 3, 0, false},
   };
   for (const Case& c : cases) {
     TestSystem t(c.answer);
@@ -75,23 +71,31 @@ TEST(MainMenu, ChoiceIsKeptAsTyped) {
 
 TEST(MainMenu, ShowsAllLinesAndPromptOnRow23AndAgainAfterAProgram) {
   std::vector<ProgramRecord> programs = FakePrograms();
-  TestSystem t("2\n17\n0\n");
+  TestSystem t("2\n7\n0\n");
   t.sys.on_disk_flag = true;
   ASSERT_TRUE(t.Run([&](System& s) { MainMenu(s, programs); }));
   const auto& shots = t.keyboard.snapshots();
   // First key of the first menu, first key of the second menu display.
   const auto& menu = shots.at(0);
-  EXPECT_EQ(menu[0], "HOW TO RUN PROGRAMS");
-  EXPECT_EQ(menu[1], "     1. DOCUMENTATION PROGRAM");
-  EXPECT_EQ(menu[15], "    11. ANOVA1 - One-Way Analysis of Varience");
-  EXPECT_EQ(menu[20], "    16. TTESTI - Student's t-test for independent samples");
-  EXPECT_EQ(menu[21], "");
+  const std::vector<std::string> lines = {
+      "FIRST HEADING",
+      "     1. FIRST PROGRAM",
+      "SECOND HEADING",
+      "     2. SECOND - The second program",
+      "     3. THIRD - The third program",
+      "     4. FOURTH - The fourth program",
+      "     5. FIFTH - The fifth program",
+      "     6. SIXTH - The sixth program",
+  };
+  EXPECT_EQ(std::vector<std::string>(menu.begin(), menu.begin() + 8), lines);
+  for (int row = 8; row < 22; ++row) EXPECT_EQ(menu[row], "") << row + 1;
   EXPECT_EQ(menu[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
+  EXPECT_EQ(MenuRowsTaken(programs), 8);
   const auto& again = shots.at(2);  // the menu after program 2 returned
-  EXPECT_EQ(again[0], "HOW TO RUN PROGRAMS");
-  // After 17 the prompt is written again over the old one on row 23, and
+  EXPECT_EQ(again[0], "FIRST HEADING");
+  // After 7 the prompt is written again over the old one on row 23, and
   // no digit of the old answer is left beside it.
-  const auto& reprompt = shots.at(5);
+  const auto& reprompt = shots.at(4);  // after the keys 7 and Enter
   EXPECT_EQ(reprompt[22], "ENTER A NUMBER TO RUN THAT PROGRAM OR ZERO TO QUIT.....?");
   EXPECT_EQ(t.sys.samples.count, 2);
 }
@@ -116,7 +120,7 @@ TEST(MainMenu, RunTimeErrorIsReportedAndTheMenuComesBack) {
   EXPECT_EQ(shots[report][2], "A CALCULATION DIVIDED BY ZERO.");
   EXPECT_EQ(shots[report][23],
             std::string(22, ' ') + " <<<PRESS SPACE-BAR TO CONTINUE>>>");
-  EXPECT_EQ(shots.back()[0], "HOW TO RUN PROGRAMS");
+  EXPECT_EQ(shots.back()[0], "FIRST HEADING");
   EXPECT_EQ(t.sys.samples.count, 0);  // the program's data were released
 }
 
@@ -151,7 +155,7 @@ TEST(StartUp, MainMenuBoxThenTheMenu) {
   ASSERT_TRUE(t.Run([](System& s) { StartUp(s, FakePrograms()); }));
   const auto& title = t.keyboard.snapshots().at(0);
   EXPECT_EQ(title[10], std::string(29, ' ') + "  THE MAIN MENU");
-  EXPECT_EQ(t.keyboard.snapshots().at(1)[0], "HOW TO RUN PROGRAMS");
+  EXPECT_EQ(t.keyboard.snapshots().at(1)[0], "FIRST HEADING");
 }
 
 }  // namespace
