@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/repeated_scores.h"
 #include "procedures/sample_statistics.h"
 #include "procedures/variance_assumptions.h"
 #include "samples/data_dialogue.h"
@@ -60,8 +61,6 @@ constexpr CountQuestion kSubjectCount = {
     .too_many = "TOO MANY CASES.  200 IS THE MOST YOU CAN HAVE.",
 };
 
-bool TreatmentCountFits(Single k) { return k > 1 && k < kMaxTreatments + 1; }
-
 // Case by case: one screen per subject, one answer per treatment.
 void EnterTreatmentScores(System& sys, Single k, Single n) {
   Console& con = sys.con;
@@ -79,18 +78,19 @@ void EnterTreatmentScores(System& sys, Single k, Single n) {
   }
 }
 
-// The disk question until the scores are in memory and reviewed: typed, or
-// loaded from a file of 2 to 10 treatments of equal size.
-DataSource ObtainScores(System& sys, Single k, Single n) {
-  return ObtainRepeatedScores(
-      sys, k, n, [&sys, k, n] { EnterTreatmentScores(sys, k, n); },
-      [](const SampleSet& set) -> std::string {
-        if (TreatmentCountFits(set.count) &&
-            SamplesOfEqualSize(set, kMinSubjects, CaseCapacity(set))) {
-          return "";
-        }
-        return "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO 200 CASES.";
-      });
+// The treatments and subjects typed; a file of the treatments the question
+// takes, of equal size.
+RepeatedShape TreatmentShape(Single k, Single n) {
+  return {.label = "TREATMENT",
+          .max_measures = kMaxTreatments,
+          .max_cases = kMaxSubjects,
+          .measures = k,
+          .cases = n,
+          .file = {.fewest_measures = *kTreatmentCount.least,
+                   .most_measures = kTreatmentCount.most,
+                   .fewest_cases = kMinSubjects,
+                   .refusal = "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO "
+                              "200 CASES."}};
 }
 
 // Whether x(i, j) - x(i, 1) equals x(1, j) - x(1, 1) for every subject i
@@ -265,14 +265,13 @@ void PrintRepeatedMeasuresSummary(System& sys, const RepeatedMeasuresSummary& s)
 
 void RunAnovar(System& sys) {
   ShowBanner(sys, {"  REPEATED MEASURES ANALYSIS OF VARIANCE  "});
-  SetUpSampleSet(sys, "TREATMENT", kMaxTreatments, kMaxSubjects);
-  SampleSetRelease release(sys);
-  sys.samples.paired = true;  // the treatments are measured on the same subjects
   Single k = AskCount(sys.con, kTreatmentCount);
   sys.con.LineEnd();
   Single n = AskCount(sys.con, kSubjectCount);
   sys.con.LineEnd();
-  if (ObtainScores(sys, k, n) == DataSource::kNeither) return;
+  const RepeatedScores data = ObtainRepeatedScores(
+      sys, TreatmentShape(k, n), [&sys, k, n] { EnterTreatmentScores(sys, k, n); });
+  if (data.source == DataSource::kNeither) return;
   OfferSave(sys);
   // The analysis counts the treatments and subjects the set holds as
   // reviewed (a loaded file brings its own): a count or size of 2.5 asked

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/repeated_scores.h"
 #include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
@@ -74,7 +75,6 @@ Single AsSingle(size_t i) { return static_cast<Single>(i); }
 void EnterCases(System& sys, int nv, int n) {
   Console& con = sys.con;
   SampleSet& set = sys.samples;
-  ShapeRepeatedSet(set, static_cast<Single>(nv), static_cast<Single>(n));
   con.ClearScreen();
   for (int i = 1; i <= n; ++i) {
     if (con.screen().row() > kLastEntryRow - nv) con.ClearScreen();
@@ -83,25 +83,31 @@ void EnterCases(System& sys, int nv, int n) {
     con.LineEnd();
     for (int j = 1; j <= nv; ++j) set.scores[j - 1][i - 1] = con.AskNumber("");
   }
-  OfferReviewEdit(sys);
 }
 
-// Whether a loaded set holds at least the variables and cases asked: a
-// place the file did not fill would otherwise enter the figures as a score
-// of 0.
-bool HoldsEnough(const SampleSet& set, int nv, int n) {
-  if (LoopCount(set.count) < nv || set.scores.size() < static_cast<size_t>(nv)) {
-    return false;
-  }
-  for (int j = 0; j < nv; ++j) {
-    if (set.scores[j].size() < static_cast<size_t>(n)) return false;
-  }
-  return true;
+// A file of at least nv variables of n cases each, of which those are read
+// (the most variables are those a file can hold).
+FileShape AtLeastVariablesOfCases(int nv, int n) {
+  return {.fewest_measures = AtLeast(static_cast<Single>(nv)),
+          .most_measures = kVariableCount.most,
+          .cases = FileShape::Cases::kAtLeast,
+          .fewest_cases = static_cast<Single>(n),
+          .refusal = "FILE NOT USED: IT MUST HOLD AT LEAST " + std::to_string(nv) +
+                     " VARIABLES OF " + std::to_string(n) + " CASES EACH."};
 }
 
-std::string NotUsedMessage(int nv, int n) {
-  return "FILE NOT USED: IT MUST HOLD AT LEAST " + std::to_string(nv) +
-         " VARIABLES OF " + std::to_string(n) + " CASES EACH.";
+// The variables and cases asked; a file of at least those, a table of two
+// variables of two cases or more (its columns are the data, whatever was
+// typed).
+RepeatedShape VariableShape(int nv, int n) {
+  const int least = static_cast<int>(kMinCount);
+  return {.label = "VARIABLE",
+          .max_measures = kMaxVariables,
+          .max_cases = kMaxCases,
+          .measures = static_cast<Single>(nv),
+          .cases = static_cast<Single>(n),
+          .file = AtLeastVariablesOfCases(nv, n),
+          .table = AtLeastVariablesOfCases(least, least)};
 }
 
 // The variables and cases analysed: those asked for, or a table's own (its
@@ -141,30 +147,6 @@ std::vector<std::string> SayDataUsed(const SampleSet& set, int nv, int n) {
                     std::to_string(n) + " ARE USED.");
   }
   return lines;
-}
-
-// The disk question until the scores are in memory and reviewed: typed, or
-// loaded from a file of at least nv variables of n cases, or a table of two
-// variables of two cases or more (and offered for saving, which an edit in
-// the review calls for).
-DataSource ObtainScores(System& sys, int nv, int n) {
-  DataDialogue dialogue{
-      .type = [&sys, nv, n] { EnterCases(sys, nv, n); },
-      // A file with fewer variables or cases than asked would be read with
-      // zeros in their places: it is refused as soon as it is read, before
-      // anything of it is completed or kept.
-      .check = [nv, n](const SampleSet& set) -> std::string {
-        if (set.from_table) {
-          const int least = static_cast<int>(kMinCount);
-          return HoldsEnough(set, least, least) ? "" : NotUsedMessage(least, least);
-        }
-        return HoldsEnough(set, nv, n) ? "" : NotUsedMessage(nv, n);
-      },
-      .adjust_loaded = [nv, n](SampleSet& set) { return SayDataUsed(set, nv, n); },
-  };
-  DataSource source = ObtainSampleData(sys, dialogue);
-  if (source == DataSource::kLoaded) OfferSave(sys);
-  return source;
 }
 
 // The regression question on a cleared screen, asked again below its
@@ -348,13 +330,16 @@ void RunCorrel(System& sys) {
   ShowBanner(sys, {"  PEARSON PRODUCT MOMENT CORRELATION PROGRAM  "});
   sys.con.LineEnd();
   sys.con.LineEnd();
-  SetUpSampleSet(sys, "VARIABLE", kMaxVariables, kMaxCases);
-  SampleSetRelease release(sys);
-  sys.samples.paired = true;  // the variables are measured on the same cases
   int nv = LoopCount(AskCount(sys.con, kVariableCount));
   int n = LoopCount(AskCount(sys.con, kCaseCount));
-  DataSource source = ObtainScores(sys, nv, n);
+  const RepeatedScores data = ObtainRepeatedScores(
+      sys, VariableShape(nv, n), [&sys, nv, n] { EnterCases(sys, nv, n); },
+      [nv, n](SampleSet& set) { return SayDataUsed(set, nv, n); });
+  const DataSource source = data.source;
   if (source == DataSource::kNeither) return;
+  // Loaded scores are offered for saving at once, which an edit in their
+  // review calls for.
+  if (source == DataSource::kLoaded) OfferSave(sys);
   bool regression_wanted = AskRegressionWanted(sys);
   const CorrelationData used = DataUsed(sys.samples, nv, n);
   // Loaded scores have had their offer.

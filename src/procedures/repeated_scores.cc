@@ -7,6 +7,12 @@
 
 namespace korvale {
 
+namespace {
+
+// Typed entry's shape: `count` samples of `size` cases each, every score 0,
+// TotalCases count times size. Counts are kept as typed; the loops over
+// them run as counting loops (a count of 2.5 holds 2). Raises 6 when count
+// times size is out of range.
 void ShapeRepeatedSet(SampleSet& set, Single count, Single size) {
   size_t samples = static_cast<size_t>(LoopCount(count));
   size_t cases = static_cast<size_t>(LoopCount(size));
@@ -16,21 +22,67 @@ void ShapeRepeatedSet(SampleSet& set, Single count, Single size) {
   set.total_cases = Keep(static_cast<Wide>(count) * size);
 }
 
-DataSource ObtainRepeatedScores(System& sys, Single count, Single size,
-                                std::function<void()> enter, SampleFileCheck check,
-                                LoadAdjustment adjust_loaded) {
-  ShapeRepeatedSet(sys.samples, count, size);
+bool Reaches(Single n, const CountLimit& least) {
+  return least.taken ? n >= least.value : n > least.value;
+}
+
+bool StaysWithin(Single n, const CountLimit& most) {
+  return most.taken ? n <= most.value : n < most.value;
+}
+
+// Whether the fewest measurements of the shape each hold at least its
+// fewest cases.
+bool FewestHoldTheirCases(const SampleSet& set, const FileShape& shape) {
+  const size_t measures = static_cast<size_t>(LoopCount(shape.fewest_measures.value));
+  if (set.scores.size() < measures) return false;
+  for (size_t j = 0; j < measures; ++j) {
+    if (set.scores[j].size() < static_cast<size_t>(LoopCount(shape.fewest_cases))) return false;
+  }
+  return true;
+}
+
+// Whether a loaded set can be read as the shape's subjects: a place the
+// file did not fill would otherwise enter the figures as a score of 0.
+bool Fits(const SampleSet& set, const FileShape& shape) {
+  if (!Reaches(set.count, shape.fewest_measures) ||
+      !StaysWithin(set.count, shape.most_measures)) {
+    return false;
+  }
+  if (shape.cases == FileShape::Cases::kAtLeast) return FewestHoldTheirCases(set, shape);
+  const Single most = shape.most_cases ? *shape.most_cases
+                                       : static_cast<Single>(CaseCapacity(set));
+  return SamplesOfEqualSize(set, shape.fewest_cases, most);
+}
+
+const FileShape& ShapeOfFile(const SampleSet& set, const RepeatedShape& shape) {
+  return set.from_table && shape.table ? *shape.table : shape.file;
+}
+
+}  // namespace
+
+RepeatedScores ObtainRepeatedScores(System& sys, const RepeatedShape& shape,
+                                    std::function<void()> enter,
+                                    LoadAdjustment adjust_loaded) {
+  SetUpSampleSet(sys, shape.label, shape.max_measures, shape.max_cases);
+  sys.samples.paired = true;
+  ShapeRepeatedSet(sys.samples, shape.measures, shape.cases);
   DataDialogue dialogue{
       .type =
-          [&sys, count, size, &enter] {
-            ShapeRepeatedSet(sys.samples, count, size);
+          [&sys, &shape, &enter] {
+            ShapeRepeatedSet(sys.samples, shape.measures, shape.cases);
             enter();
             OfferReviewEdit(sys);
           },
-      .check = std::move(check),
+      // Refused as soon as it is read, before anything of it is completed
+      // or kept.
+      .check = [&shape](const SampleSet& set) -> std::string {
+        const FileShape& file = ShapeOfFile(set, shape);
+        return Fits(set, file) ? "" : file.refusal;
+      },
       .adjust_loaded = std::move(adjust_loaded),
   };
-  return ObtainSampleData(sys, dialogue);
+  const DataSource source = ObtainSampleData(sys, dialogue);
+  return {source, SampleSetRelease(sys)};
 }
 
 bool SamplesOfEqualSize(const SampleSet& set, Single min_size, Single max_size) {

@@ -1,14 +1,19 @@
 #pragma once
 // Scores of the same cases measured more than once (at two times, or under
 // several treatments): sample s holds measurement s and case i of every
-// sample is the same subject. The two repeated-measures programs share this
+// sample is the same subject. TTESTR, ANOVAR, SPEARM and CORREL share this
 // shape of the sample set.
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "samples/data_dialogue.h"
+#include "samples/sample_entry.h"
+#include "shell/screen_procedures.h"
 #include "shell/system.h"
 
 namespace korvale {
@@ -17,21 +22,60 @@ namespace korvale {
 /// case i + 1.
 using CaseScores = std::vector<std::vector<Single>>;
 
-/// Shapes the set for typed entry: `count` samples of `size` cases each,
-/// every score 0, TotalCases count times size. Counts are kept as typed;
-/// the loops over them run as counting loops (a count of 2.5 holds 2).
-/// Raises 6 when count times size is out of range.
-void ShapeRepeatedSet(SampleSet& set, Single count, Single size);
+/// What a loaded file must hold to be read as a program's subjects.
+struct FileShape {
+  /// How the cases of the file's measurements are judged.
+  enum class Cases {
+    /// Every measurement of one size, from fewest_cases to most_cases.
+    kEqual,
+    /// The fewest measurements the file may hold each hold at least
+    /// fewest_cases; what lies beyond them is not judged.
+    kAtLeast,
+  };
+  CountLimit fewest_measures;
+  CountLimit most_measures;
+  Cases cases = Cases::kEqual;
+  Single fewest_cases = 0;
+  /// None: as many as the set read can hold (CaseCapacity).
+  std::optional<Single> most_cases = std::nullopt;
+  /// Said when a file does not fit, before the name is asked again.
+  std::string refusal;
+};
 
-/// The data dialogue of a program whose cases are measured `count` times:
-/// the set is shaped to `count` samples of `size` cases (the shape a loaded
-/// table is read within), then the disk question. Typed: the set is shaped
-/// afresh, `enter` takes every score into it, and the review follows.
-/// Loaded: a file that `check` refuses is reported and the name asked again;
-/// the set read goes through `adjust_loaded` once the check has passed.
-DataSource ObtainRepeatedScores(System& sys, Single count, Single size,
-                                std::function<void()> enter, SampleFileCheck check,
-                                LoadAdjustment adjust_loaded = {});
+/// The shape of the repeated cases of one program: what its set holds, the
+/// counts typed, and what a loaded file must hold.
+struct RepeatedShape {
+  std::string_view label;  ///< the noun of one measurement: TIME, TREATMENT, VARIABLE
+  int max_measures;        ///< the set's storage: measurements,
+  int max_cases;           ///< and cases of each
+  Single measures;         ///< typed: the measurements asked for,
+  Single cases;            ///< and the cases of each
+  FileShape file;
+  /// A table where its columns are the data whatever counts were typed;
+  /// none: a table is judged as a file.
+  std::optional<FileShape> table = std::nullopt;
+};
+
+/// The scores of a program's repeated cases while its run lasts: the set
+/// is released when this leaves the caller's scope, at the end of the run
+/// or at any return before it (as SampleSetRelease).
+struct [[nodiscard]] RepeatedScores {
+  DataSource source;
+  SampleSetRelease release;
+};
+
+/// The opening of every program whose cases are measured more than once:
+/// the set is set up to the shape's storage and label and paired (case i
+/// of every measurement is the same subject, and the edit screen keeps them
+/// of one length), shaped to the counts typed (the shape a loaded table is
+/// read within), then the data dialogue. Typed: the set is shaped afresh,
+/// `enter` takes every score into it, and the review follows. Loaded: a
+/// file that does not fit the shape gets its refusal and the name is asked
+/// again; the set read goes through `adjust_loaded` once it fits. The only
+/// way to shape a repeated set, so that none is left unpaired.
+RepeatedScores ObtainRepeatedScores(System& sys, const RepeatedShape& shape,
+                                    std::function<void()> enter,
+                                    LoadAdjustment adjust_loaded = {});
 
 /// Whether every sample of the set has the size of sample 1, that size lies
 /// within min_size..max_size, and every sample holds its scores. A loaded

@@ -76,27 +76,30 @@ std::vector<std::string> RankTableColumns(SampleSet& set, Single cases) {
   return lines;
 }
 
-// The disk question until the ranks are in memory and reviewed: typed, or
-// loaded from a file of two variables of the n cases asked for (a table's
-// scores ranked).
-DataSource ObtainRanks(System& sys, Single n) {
-  // Fewer cases than asked would be ranked as 0, more would be dropped:
-  // either way rho would not be that of the file, which is refused as soon
-  // as it is read. The cases asked for are those a count of n holds.
+// Two variables of the n cases asked for; a file of two variables of
+// exactly the cases asked (fewer would be ranked as 0, more would be
+// dropped: either way rho would not be that of the file), a table of two
+// of the same cases, two at the least, as many as a table holds (its cases
+// are the data). The cases asked for are those a count of n holds.
+RepeatedShape RankShape(Single n) {
   const Single cases = static_cast<Single>(LoopCount(n));
-  return ObtainRepeatedScores(
-      sys, kVariables, n, [&sys, n] { EnterRanks(sys, n); },
-      [cases](const SampleSet& set) -> std::string {
-        // A table's cases are the data: two of them at the least.
-        const Single least = set.from_table ? kMinCases : cases;
-        const Single most = set.from_table ? kTableMaxScores : cases;
-        if (set.count == kVariables && SamplesOfEqualSize(set, least, most)) return "";
-        if (set.from_table) {
-          return "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF AT LEAST 2 CASES EACH.";
-        }
-        return "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF" + FormatFree(cases) + "RANKS EACH.";
-      },
-      [cases](SampleSet& set) { return RankTableColumns(set, cases); });
+  return {.label = "VARIABLE",
+          .max_measures = kLoadableSamples,
+          .max_cases = kMaxCases,
+          .measures = kVariables,
+          .cases = n,
+          .file = {.fewest_measures = AtLeast(kVariables),
+                   .most_measures = AtMost(kVariables),
+                   .fewest_cases = cases,
+                   .most_cases = cases,
+                   .refusal = "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF" + FormatFree(cases) +
+                              "RANKS EACH."},
+          .table = FileShape{
+              .fewest_measures = AtLeast(kVariables),
+              .most_measures = AtMost(kVariables),
+              .fewest_cases = kMinCases,
+              .most_cases = static_cast<Single>(kTableMaxScores),
+              .refusal = "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF AT LEAST 2 CASES EACH."}};
 }
 
 void PrintHeading(Console& con) {
@@ -186,14 +189,15 @@ SpearmanFigures ComputeSpearman(std::span<const Single> first,
 
 void RunSpearm(System& sys) {
   ShowBanner(sys, {"  SPEARMAN RANK CORRELATION PROGRAM  "});
-  SetUpSampleSet(sys, "VARIABLE", kLoadableSamples, kMaxCases);
-  SampleSetRelease release(sys);
-  // Case i of either variable is the same case: the edit screen keeps the
-  // two rankings of one length.
-  sys.samples.paired = true;
   sys.con.LineEnd();
   Single n = AskCount(sys.con, kRankCount);
-  if (ObtainRanks(sys, n) == DataSource::kNeither) return;
+  // The disk question until the ranks are in memory and reviewed: typed,
+  // or loaded (a table's scores ranked).
+  const Single asked = static_cast<Single>(LoopCount(n));
+  const RepeatedScores data =
+      ObtainRepeatedScores(sys, RankShape(n), [&sys, n] { EnterRanks(sys, n); },
+                           [asked](SampleSet& set) { return RankTableColumns(set, asked); });
+  if (data.source == DataSource::kNeither) return;
   // The cases are those the variables hold after the review (a count of
   // 4.5 holds four), never the count as typed.
   const std::vector<std::vector<Single>>& ranks = sys.samples.scores;

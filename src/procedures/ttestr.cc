@@ -130,15 +130,18 @@ void EnterPairs(System& sys, Single n) {
   }
 }
 
-// The disk question until the pairs are in memory and reviewed: typed, or
-// loaded from a file of two times of equal size.
-DataSource ObtainPairs(System& sys, Single typed_n) {
-  return ObtainRepeatedScores(
-      sys, kTimes, typed_n, [&sys, typed_n] { EnterPairs(sys, typed_n); },
-      [](const SampleSet& set) -> std::string {
-        if (set.count == kTimes && SamplesOfEqualSize(set, kMinPairs, CaseCapacity(set))) return "";
-        return "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH.";
-      });
+// Two times of the pairs typed; a file of two times of equal size.
+RepeatedShape PairShape(Single typed_n) {
+  return {.label = "TIME",
+          .max_measures = kTimes,
+          .max_cases = kMaxPairs,
+          .measures = kTimes,
+          .cases = typed_n,
+          .file = {.fewest_measures = AtLeast(kTimes),
+                   .most_measures = AtMost(kTimes),
+                   .fewest_cases = kMinPairs,
+                   .refusal =
+                       "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH."}};
 }
 
 }  // namespace
@@ -214,11 +217,10 @@ void RunTtestr(System& sys) {
   ShowBanner(sys, {"  T-TEST FOR CORRELATED MEANS  "});
   sys.con.LineEnd();
   sys.con.LineEnd();
-  SetUpSampleSet(sys, "TIME", kTimes, kMaxPairs);
-  SampleSetRelease release(sys);
-  sys.samples.paired = true;  // case i of both times is the same subject
   Single typed_n = AskCount(sys.con, kPairCount);
-  if (ObtainPairs(sys, typed_n) == DataSource::kNeither) return;
+  const RepeatedScores data = ObtainRepeatedScores(
+      sys, PairShape(typed_n), [&sys, typed_n] { EnterPairs(sys, typed_n); });
+  if (data.source == DataSource::kNeither) return;
   PairedTTest figures = OfferSaveOnError(sys, [&] {
     // The pairs held as reviewed: a size of 2.5 asked for two pairs, and
     // two is the n of every figure.
