@@ -10,7 +10,7 @@ FUZZ_CAMPAIGN_SECONDS ?= 600
 PREFIX ?= /usr/local
 PACKAGE_BUILD ?= $(BUILD)-package
 
-.PHONY: all build run test bench fuzz fuzz-affected install package clean deps-run deps-test deps-bench deps-fuzz
+.PHONY: all build run test bench fuzz fuzz-affected install package clean deps-run deps-test deps-bench deps-fuzz deps-package
 
 # The steps of a command run in the order written: the check of the packages
 # before the build. (The build itself still runs JOBS compiles at a time.)
@@ -28,6 +28,8 @@ build: $(BUILD)/CMakeCache.txt
 # root, else the one apt-get line to type (the lists are in tools/deps.sh).
 deps-run deps-test deps-bench deps-fuzz:
 	@bash tools/deps.sh $(@:deps-%=%) $(BUILD)
+deps-package:
+	@bash tools/deps.sh package $(PACKAGE_BUILD)
 
 # Only the program itself: the tests, benchmarks and drivers are not needed
 # to run it.
@@ -56,18 +58,23 @@ fuzz-affected: deps-fuzz
 
 # The prefix is fixed when korvale is built (the viewer looks for its
 # documentation there), so installing configures the build with it first.
+# The program installed is stripped: its debugging symbols are for the
+# build folder, not for the prefix.
 install:
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j $(JOBS) --target korvale
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) --strip
 
 # korvale_VERSION_ARCH.deb in $(PACKAGE_BUILD), from a build of the program
 # alone for the prefix /usr, where the package installs (and so where the
-# viewer looks for its documentation). Needs dpkg-dev (dpkg-shlibdeps).
-package:
+# viewer looks for its documentation), then checked by lintian as Debian
+# checks a package: an error or a warning fails the target. Needs dpkg-dev
+# (dpkg-shlibdeps) and lintian.
+package: deps-package
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
+	lintian --fail-on error,warning $(PACKAGE_BUILD)/korvale_*.deb
 
 clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD)

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package as `make package` does, in a scratch folder, and
 # reads it back: the files it installs under /usr, a stripped binary of the
-# package's version, the man page filled in, and the shared libraries found
-# by dpkg-shlibdeps among its dependencies. Skipped (status 77) without
-# dpkg-dev. Installing it needs root and is left to a person:
-# apt-get install ./korvale_VERSION_ARCH.deb.
+# package's version, the man page filled in, the changelog of that version,
+# and the shared libraries found by dpkg-shlibdeps among its dependencies.
+# `make package` itself fails when lintian finds an error or a warning.
+# Skipped (status 77) without dpkg-dev or lintian. Installing it needs root
+# and is left to a person: apt-get install ./korvale_VERSION_ARCH.deb.
 set -euo pipefail
 source_dir="$1"
-for tool in dpkg-deb dpkg-shlibdeps readelf; do
+for tool in dpkg-deb dpkg-shlibdeps readelf lintian; do
   command -v "$tool" >/dev/null || { echo "no $tool: package not checked"; exit 77; }
 done
 scratch="$(mktemp -d)"
@@ -26,7 +27,8 @@ arch="$(dpkg-deb -f "$deb" Architecture)"
 [ "$(basename "$deb")" = "korvale_${version}_${arch}.deb" ] || fail "named $(basename "$deb")"
 
 files="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort | tr '\n' ' ')"
-expected="./usr/bin/korvale ./usr/share/korvale/MANTXT.DOC ./usr/share/man/man1/korvale.1 "
+expected="./usr/bin/korvale ./usr/share/doc/korvale/changelog.gz ./usr/share/doc/korvale/copyright "
+expected+="./usr/share/korvale/MANTXT.DOC ./usr/share/man/man1/korvale.1.gz "
 [ "$files" = "$expected" ] || fail "the package holds $files"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
@@ -39,8 +41,10 @@ dpkg-deb -x "$deb" "$scratch/root"
 binary="$scratch/root/usr/bin/korvale"
 readelf -S "$binary" | grep -q '\.symtab' && fail "the binary is not stripped"
 [ "$("$binary" --version)" = "korvale $version" ] || fail "the binary is not version $version"
-head -n 1 "$scratch/root/usr/share/man/man1/korvale.1" | grep -qF "\"korvale $version\"" ||
+gzip -dc "$scratch/root/usr/share/man/man1/korvale.1.gz" | head -n 1 | grep -qF "\"korvale $version\"" ||
   fail "the man page does not name version $version"
+gzip -dc "$scratch/root/usr/share/doc/korvale/changelog.gz" | head -n 1 |
+  grep -qF "korvale ($version)" || fail "the changelog's last entry is not version $version"
 cmp -s "$scratch/root/usr/share/korvale/MANTXT.DOC" "$source_dir/doc/MANTXT.DOC" ||
   fail "MANTXT.DOC differs from the tree's"
 echo "$(basename "$deb"): $files; Depends: $depends"

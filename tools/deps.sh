@@ -4,7 +4,7 @@
 # type. Every package the build comes to need joins the lists below, so that
 # `make run` and `make test` stay the whole set-up of a fresh machine.
 #
-#   tools/deps.sh run|test|bench|fuzz [BUILD]
+#   tools/deps.sh run|test|bench|fuzz|package [BUILD]
 #
 # BUILD is the build folder of the command: one configured before an install
 # is configured again, since CMake looks for libraries only when it
@@ -41,8 +41,11 @@ case "$command" in
   # The table bench measures korvale beside pandas, SciPy and R.
   bench) packages="g++ $build_tools $libraries libbenchmark-dev tmux python3-pandas python3-scipy r-base-core" ;;
   fuzz) packages="clang libclang-rt-$(clang_major)-dev $build_tools $libraries" ;;
+  # dpkg-shlibdeps (dpkg-dev) finds the package's dependencies; lintian
+  # checks the package as Debian would.
+  package) packages="g++ $build_tools $libraries dpkg-dev lintian" ;;
   *)
-    echo "usage: tools/deps.sh run|test|bench|fuzz [BUILD]" >&2
+    echo "usage: tools/deps.sh run|test|bench|fuzz|package [BUILD]" >&2
     exit 2
     ;;
 esac

@@ -118,7 +118,11 @@ export INSTALLED="cmake make libncurses-dev libeigen3-dev libboost-dev libcsv-de
 run "fuzz: clang and the runtime of the clang there is" 1 \
   "korvale needs Debian packages that are not installed (clang libclang-rt-16-dev). Install them with:
     sudo apt-get install clang libclang-rt-16-dev" "" -- fuzz
-run "an unknown command" 2 "usage: tools/deps.sh run|test|bench|fuzz [BUILD]" "" -- install
+export INSTALLED="$most libcsv-dev"
+run "package: dpkg-dev for the dependencies, lintian for the check" 1 \
+  "korvale needs Debian packages that are not installed (dpkg-dev lintian). Install them with:
+    sudo apt-get install dpkg-dev lintian" "" -- package "$build"
+run "an unknown command" 2 "usage: tools/deps.sh run|test|bench|fuzz|package [BUILD]" "" -- install
 
 rm "$bin/dpkg"
 run "not Debian: one line, no check" 0 \
