@@ -46,6 +46,8 @@ void ReportGroupAnalysis(System& sys, GroupReport report) {
 
 void RunGroupAnalysis(System& sys, GroupReport report) {
   SetUpSampleSet(sys, "SAMPLE", kGroupMaxSamples, kGroupMaxCases);
+  // Separate samples: a table may name each score's sample in a column.
+  sys.samples.long_tables = true;
   SampleSetRelease release(sys);
   DataDialogue dialogue{.type = [&sys] { AskSampleCount(sys); }};
   if (ObtainSampleData(sys, dialogue) == DataSource::kNeither) return;

@@ -56,6 +56,9 @@ struct SavingProgram {
   // The set holds rankings (SPEARM), which a table's load ranks again to
   // the same ranks, saying so on the load screen.
   bool ranks = false;
+  // Separate samples (MEANSD, ANOVA1, TTESTI): a table of two columns or
+  // more asks whether each sample has a column of its own (yes).
+  bool layout = false;
 };
 
 std::string Count(size_t n) { return std::to_string(n) + "\n"; }
@@ -65,11 +68,11 @@ const std::vector<SavingProgram>& SavingPrograms() {
       {"DSCRPT", 6, "SAMPLE", 1, true, 250, false,
        [](size_t, size_t) { return std::string(" Y\n"); }},
       {"MEANSD", 7, "SAMPLE", 20, false, 500, false,
-       [](size_t, size_t) { return std::string("\nY\n"); }},
+       [](size_t, size_t) { return std::string("\nY\n"); }, false, true},
       {"ANOVA1", 11, "SAMPLE", 20, false, 500, false,
-       [](size_t, size_t) { return std::string("\nY\n"); }},
+       [](size_t, size_t) { return std::string("\nY\n"); }, false, true},
       {"TTESTI", 16, "SAMPLE", 2, true, 500, false,
-       [](size_t, size_t) { return std::string("\nY\n"); }},
+       [](size_t, size_t) { return std::string("\nY\n"); }, false, true},
       {"ANOVA2", 13, " SAMPLE ", 4, true, 100, true,
        [](size_t, size_t) { return std::string(" Y\n2\n2\n"); }},
       {"ANOVAR", 12, "TREATMENT", 10, false, 200, true,
@@ -139,6 +142,18 @@ std::string Unranked(std::string text) {
   return text;
 }
 
+const std::string kLayoutAnswered = "ARE THE SCORES OF EACH SAMPLE IN A COLUMN OF THEIR OWN?  ? Y\n";
+
+// The run with the layout question's row taken out of the load screen: the
+// rows below it move up, a blank row more above the space-bar prompt.
+std::string WithoutLayoutQuestion(std::string text) {
+  const size_t at = text.find(kLayoutAnswered);
+  if (at == std::string::npos) return text;
+  text.erase(at, kLayoutAnswered.size());
+  text.insert(text.find(kSpaceBar, at), "\n");
+  return text;
+}
+
 std::string Unnamed(std::string text, const std::string& name) {
   for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
     text.replace(at, name.size(), "R.*");
@@ -176,11 +191,15 @@ TEST(SaveRoundTrip, EveryProgramsRandomSetsLoadBackAndRunAsSavedInEachForm) {
         const SampleSet loaded = Load(p, name);
         EXPECT_EQ(loaded.scores, set) << p.code << " " << name << " round " << round;
         EXPECT_EQ(loaded.count, static_cast<Single>(set.size())) << p.code << " " << name;
-        TestSystem t(p.before(set.size(), rows) + name + "\n" + Answers());
+        const bool asked = p.layout && set.size() > 1 && IsTableName(name);
+        TestSystem t(p.before(set.size(), rows) + name + "\n" + (asked ? "Y\n" : "") + Answers());
         t.Run([&](System& sys) { RunProgram(sys, Programs(), p.entry); });
         EXPECT_FALSE(Reports(t).empty()) << p.code << " " << name << " shows no report\n"
                                               << t.Transcript();
-        runs.push_back(Unnamed(p.ranks ? Unranked(t.Transcript()) : t.Transcript(), name));
+        std::string run = t.Transcript();
+        if (p.ranks) run = Unranked(run);
+        if (asked) run = WithoutLayoutQuestion(run);
+        runs.push_back(Unnamed(run, name));
       }
       EXPECT_EQ(runs[1], runs[0]) << p.code << " .CSV round " << round;
       EXPECT_EQ(runs[2], runs[0]) << p.code << " .TSV round " << round;

@@ -48,7 +48,12 @@ struct ExportCase {
   std::string answer;  // to the first row's question, where it is asked
   Rows load;           // the load screen from the name typed on
   Rows figures;        // rows of the report, R's figures in them
+  bool layout = false;  // the layout question is asked (and answered yes)
 };
+
+// The layout question of a table of separate samples answered yes: each
+// column a sample, as always.
+const std::string kOwnColumns = "ARE THE SCORES OF EACH SAMPLE IN A COLUMN OF THEIR OWN?  ? Y";
 
 TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
   const std::vector<ExportCase> cases = {
@@ -56,19 +61,19 @@ TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
       // summary(aov(weight ~ group, PlantGrowth)): F value 4.846
       {"R's write.table with tabs, named .TXT: row names beside a short header", RunAnova1,
        "\nY\n", "PLANTS.TXT", "plantgrowth_write_table.txt", true, "",
-       {"? PLANTS.TXT", "PLANTS.TXT", "READ AS A TABLE, TAB-SEPARATED",
+       {"? PLANTS.TXT", kOwnColumns, "PLANTS.TXT", "READ AS A TABLE, TAB-SEPARATED",
         "INPUT COMPLETED              3  SAMPLES   TOTAL N =  30", "SAMPLE 1 = ctrl",
         "SAMPLE 2 = trt1", "SAMPLE 3 = trt2"},
-       {"  BETWEEN GROUPS             3.77       2       1.8832     4.8461"}},
+       {"  BETWEEN GROUPS             3.77       2       1.8832     4.8461"}, true},
       // write.csv(airquality[, c("Ozone", "Solar.R")])
       // mean(Ozone, na.rm = TRUE) 42.1293, sd 32.9879; Solar.R 185.9315, 90.0584
       {"R's write.csv with NA: missing values left out of each sample", RunMeansd, "\nY\n",
        "AIR.CSV", "airquality_ozone_solar.csv", true, "",
-       {"? AIR.CSV", "AIR.CSV", "44 MISSING VALUES LEFT OUT.",
+       {"? AIR.CSV", kOwnColumns, "AIR.CSV", "44 MISSING VALUES LEFT OUT.",
         "INPUT COMPLETED              2  SAMPLES   TOTAL N =  262", "SAMPLE 1 = Ozone",
         "SAMPLE 2 = Solar.R"},
        {"             1       116        42.129       32.9879       3.06285",
-        "             2       146       185.932       90.0584       7.45329"}},
+        "             2       146       185.932       90.0584       7.45329"}, true},
       // t.test(airquality$Solar.R, airquality$Ozone, paired = TRUE): t = 17.593,
       // df = 110 (the 111 complete pairs)
       {"R's write.csv with NA: incomplete pairs left out whole", RunTtestr, " 5\nY\n", "AIR.CSV",
@@ -81,26 +86,26 @@ TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
       // colMeans(yr): 12.0 12.0 12.2; apply(yr, 2, sd): 0.7071 0.7071 0.8367
       {"years as column names: asked, and taken as names", RunMeansd, "\nY\n", "YEARS.CSV",
        "years_as_names.csv", true, "Y",
-       {"? YEARS.CSV", "IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? Y", "YEARS.CSV",
+       {"? YEARS.CSV", "IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? Y", kOwnColumns, "YEARS.CSV",
         "INPUT COMPLETED              3  SAMPLES   TOTAL N =  15", "SAMPLE 1 = 2019",
         "SAMPLE 2 = 2020", "SAMPLE 3 = 2021"},
        {"             1         5        12.000        0.7071       0.31623",
-        "             3         5        12.200        0.8367       0.37417"}},
+        "             3         5        12.200        0.8367       0.37417"}, true},
       // write.csv2(w): semicolons, decimal commas, the header "Gewicht, kg"
       // mean(w[[1]]) 77.0625, sd 12.5106; mean(w[[2]]) 39, sd 11.4018
       {"R's write.csv2: a quoted comma in the header is no separator", RunMeansd, "\nY\n",
        "KG.CSV", "gewicht_write_csv2.csv", true, "",
-       {"? KG.CSV", "KG.CSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  8",
+       {"? KG.CSV", kOwnColumns, "KG.CSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  8",
         "SAMPLE 1 = Gewicht, kg", "SAMPLE 2 = Alter"},
        {"             1         4        77.063       12.5106       6.25531",
-        "             2         4        39.000       11.4018       5.70088"}},
+        "             2         4        39.000       11.4018       5.70088"}, true},
       // write.table(pg[, 1:2], sep = "\t", dec = ",", row.names = FALSE, quote = FALSE)
       // t.test(ctrl, trt1, var.equal = TRUE): t = 1.1913, df = 18
       {"a TSV of decimal commas", RunTtesti, "\nY\n", "PG.TSV", "plantgrowth_dec_comma.tsv", true,
        "",
-       {"? PG.TSV", "PG.TSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  20",
+       {"? PG.TSV", kOwnColumns, "PG.TSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  20",
         "SAMPLE 1 = ctrl", "SAMPLE 2 = trt1"},
-       {"              1         2        0.3710        1.1913         18"}},
+       {"              1         2        0.3710        1.1913         18"}, true},
       // A German sheet of one column: BOM, CR LF, a one-cell header.
       // mean(c(2.3, 1.7, 3.0, 2.7, 1.3)) 2.2, sd 0.7
       {"one column of decimal commas", RunMeansd, "\nY\n", "NOTE.CSV",
@@ -112,16 +117,16 @@ TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
       // sd 0.5303
       {"Excel's sep= line honoured and skipped", RunMeansd, "\nY\n", "SEP.CSV",
        "sep=;\r\nA;B\r\n1,5;2,25\r\n2,5;3\r\n", false, "",
-       {"? SEP.CSV", "SEP.CSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  4",
+       {"? SEP.CSV", kOwnColumns, "SEP.CSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  4",
         "SAMPLE 1 = A", "SAMPLE 2 = B"},
        {"             1         2         2.000        0.7071       0.50000",
-        "             2         2         2.625        0.5303       0.37500"}},
+        "             2         2         2.625        0.5303       0.37500"}, true},
   };
   for (const ExportCase& c : cases) {
     CurrentScratchFolder dir;
     PlaceFile(c.name, c.text, c.fixture);
     TestSystem t(c.before + c.name + "\n" + (c.answer.empty() ? "" : c.answer + "\n") +
-                 " N\n  N\n");
+                 (c.layout ? "Y\n" : "") + " N\n  N\n");
     t.Run(c.run);
     const std::string transcript = t.Transcript();
     EXPECT_EQ(RowsFrom(transcript, "? " + c.name, c.load.size()), c.load) << c.what;
@@ -179,12 +184,12 @@ TEST(TableFigures, CorrelAndSpearmSayWhichCasesTheyUse) {
 TEST(TableFigures, AFirstRowOfNumbersAnsweredNoIsData) {
   CurrentScratchFolder dir;
   std::filesystem::copy_file(Fixture("years_as_names.csv"), "YEARS.CSV");
-  TestSystem t("\nY\nYEARS.CSV\nmaybe\nN\n N\n  N\n");
+  TestSystem t("\nY\nYEARS.CSV\nmaybe\nN\nY\n N\n  N\n");
   t.Run(RunMeansd);
-  EXPECT_EQ(RowsFrom(t.Transcript(), "? YEARS.CSV", 5),
+  EXPECT_EQ(RowsFrom(t.Transcript(), "? YEARS.CSV", 6),
             (Rows{"? YEARS.CSV", "IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? maybe",
                   "PLEASE ANSWER Y OR N", "IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? N",
-                  "YEARS.CSV"}))
+                  kOwnColumns, "YEARS.CSV"}))
       << t.Transcript();
   // mean(c(2019, 12, 13, 11, 12, 12)) = 346.5
   EXPECT_NE(t.Transcript().find("\n             1         6       346.500"), std::string::npos)
@@ -198,22 +203,23 @@ TEST(TableFigures, OnlyAFileWhoseCountLineHoldsCellsIsReadAsATable) {
   struct Case {
     std::string text;
     Rows load;
+    bool table = true;  // read as a table: the layout question is asked
   };
   const std::vector<Case> cases = {
       {"TITLE\r\n 2 \r\n 2 \r\n 2 \r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n",
-       {"? D.DAT", "TITLE", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  4"}},
+       {"? D.DAT", "TITLE", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  4"}, false},
       {"A;B\r\n1,5;2\r\n2;3\r\n",
-       {"? D.DAT", "D.DAT", "READ AS A TABLE, SEMICOLON-SEPARATED, DECIMAL COMMA",
+       {"? D.DAT", kOwnColumns, "D.DAT", "READ AS A TABLE, SEMICOLON-SEPARATED, DECIMAL COMMA",
         "INPUT COMPLETED              2  SAMPLES   TOTAL N =  4", "SAMPLE 1 = A",
         "SAMPLE 2 = B"}},
       {"A\tB\r\n1\tX\r\n",
-       {"? D.DAT", "READ AS TAB-SEPARATED: ROW 2, COLUMN 2 IS NOT A NUMBER.",
+       {"? D.DAT", kOwnColumns, "READ AS TAB-SEPARATED: ROW 2, COLUMN 2 IS NOT A NUMBER.",
         "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK."}},
   };
   for (const Case& c : cases) {
     CurrentScratchFolder dir;
     WriteFile("D.DAT", c.text);
-    TestSystem t("\nY\nD.DAT\n N\n  N\n\nN\n");
+    TestSystem t("\nY\nD.DAT\n" + std::string(c.table ? "Y\n" : "") + " N\n  N\n\nN\n");
     t.Run(RunMeansd);
     EXPECT_EQ(RowsFrom(t.Transcript(), "? D.DAT", c.load.size()), c.load) << c.text;
   }

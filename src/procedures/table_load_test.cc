@@ -63,6 +63,7 @@ struct ProgramCase {
   std::string system_file;  // DATA.DAT, the same data
   std::vector<std::string> names = {};  // the lines that name the columns
   bool asks = false;  // whether the first row is in doubt (answered no)
+  bool layout = false;  // a program of separate samples: each column its own (answered yes)
 };
 
 // The whole line of `text` that starts with `start`.
@@ -96,11 +97,13 @@ TEST(TableLoad, EveryKindOfProgramRunsOnATableAsOnItsOwnFile) {
   cases[2].names = {"VARIABLE 1 = HEIGHT", "VARIABLE 2 = WEIGHT"};
   cases[3].names = {"SAMPLE 1 = A1B1", "SAMPLE 2 = A1B2", "SAMPLE 3 = A2B1", "SAMPLE 4 = A2B2"};
   cases[4].asks = true;
+  cases[0].layout = cases[4].layout = true;
   for (const ProgramCase& c : cases) {
     CurrentScratchFolder dir;
     WriteFile("DATA.CSV", c.table);
     WriteFile("DATA.DAT", c.system_file);
-    TestSystem table(c.before + "DATA.CSV\n" + (c.asks ? "N\n" : "") + c.after);
+    TestSystem table(c.before + "DATA.CSV\n" + (c.asks ? "N\n" : "") + (c.layout ? "Y\n" : "") +
+                     c.after);
     TestSystem own(c.before + "DATA.DAT\n" + c.after);
     ASSERT_TRUE(table.Run(c.run)) << c.what;
     ASSERT_TRUE(own.Run(c.run)) << c.what;
@@ -108,6 +111,11 @@ TEST(TableLoad, EveryKindOfProgramRunsOnATableAsOnItsOwnFile) {
     std::string expected = Replaced(own.Transcript(), "? DATA.DAT\n", "? DATA.CSV\n");
     if (c.asks) {
       expected = Inserted(expected, "? DATA.CSV", {"IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? N"});
+    }
+    if (c.layout) {
+      expected = Inserted(expected,
+                          c.asks ? "IS THE FIRST ROW A ROW OF COLUMN NAMES?  ? N" : "? DATA.CSV",
+                          {"ARE THE SCORES OF EACH SAMPLE IN A COLUMN OF THEIR OWN?  ? Y"});
     }
     expected = Inserted(expected, LineStarting(expected, "INPUT COMPLETED"), c.names);
     EXPECT_EQ(transcript, expected) << c.what;

@@ -220,6 +220,7 @@ SampleSet EmptyLike(const SampleSet& set) {
   fresh.max_samples = set.max_samples;
   fresh.max_cases = set.max_cases;
   fresh.paired = set.paired;
+  fresh.long_tables = set.long_tables;
   return fresh;
 }
 
@@ -310,7 +311,10 @@ std::string OpenAndRead(System& sys, const std::string& name, const TableCapacit
   const std::string path = ResolveFileName(name);
   SampleFileBody body;
   if (std::optional<TableShape> shape = JudgedTable(sys, path, name, others)) {
-    body.table = ReadTable(path, *shape, capacity);
+    std::optional<LongLayout> layout;
+    if (sys.samples.long_tables) layout = AskTableLayout(sys, path, *shape);
+    body.table = layout ? ReadLongTable(path, *shape, capacity, *layout)
+                        : ReadTable(path, *shape, capacity);
     title = FirstCharacters(name, kMaxAnswerLength);
     sys.con.PrintLine(Printable(title));
     if (std::string line = ReadingLine(*shape, IsTableName(name)); !line.empty()) {

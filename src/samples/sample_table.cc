@@ -345,18 +345,329 @@ class CsvParser {
   CsvParser(const CsvParser&) = delete;
   CsvParser& operator=(const CsvParser&) = delete;
 
-  /// Parses the bytes; false when libcsv stopped (a cell past the longest).
-  bool Parse(std::string_view bytes, TableBuilder& builder) {
-    size_t done = csv_parse(&parser_, bytes.data(), bytes.size(), TableBuilder::OnCell,
-                            TableBuilder::OnRowEnd, &builder);
+  /// Parses the bytes into a builder of cells; false when libcsv stopped
+  /// (a cell past the longest).
+  template <typename Builder>
+  bool Parse(std::string_view bytes, Builder& builder) {
+    size_t done = csv_parse(&parser_, bytes.data(), bytes.size(), Builder::OnCell,
+                            Builder::OnRowEnd, &builder);
     return done == bytes.size();
   }
-  void Finish(TableBuilder& builder) {
-    csv_fini(&parser_, TableBuilder::OnCell, TableBuilder::OnRowEnd, &builder);
+  template <typename Builder>
+  void Finish(Builder& builder) {
+    csv_fini(&parser_, Builder::OnCell, Builder::OnRowEnd, &builder);
   }
 
  private:
   csv_parser parser_{};
+};
+
+// Feeds the table at `path` to a builder of its cells (TableBuilder and
+// the builders of a long table), until the file ends or the builder has
+// refused it. Each line goes to libcsv in the pieces the reader holds, its
+// line end as one LF (a CR LF or a CR alike): a quoted cell may run over
+// lines.
+template <typename Builder>
+void StreamTable(const std::string& path, const TableShape& shape, Builder& builder) {
+  CsvParser parser(static_cast<unsigned char>(shape.separator));
+  LineReader file(path);
+  bool first_piece = true;
+  bool stopped = false;
+  auto feed = [&](std::string_view piece, bool last) {
+    if (first_piece && piece.starts_with(kByteOrderMark)) piece.remove_prefix(kByteOrderMark.size());
+    first_piece = false;
+    if (stopped || builder.refused()) return;
+    stopped = !parser.Parse(piece, builder) || (last && !parser.Parse("\n", builder));
+    if (stopped) builder.RefuseCurrentCell();
+  };
+  while (!builder.refused() && file.ReadLinePieces(feed)) {
+  }
+  if (!builder.refused()) parser.Finish(builder);
+}
+
+// The rows of a table as a long table's readers walk them: the sep= line
+// and the row of names passed by, the names kept, the column of row names
+// no column of data. Cells of data rows go to the reader as file positions
+// from 1, with their judgement.
+class TableRows {
+ public:
+  explicit TableRows(const TableShape& shape)
+      : shape_(shape),
+        reading_(DescribeReading(shape)),
+        names_row_(shape.first_row == FirstRow::kNames),
+        label_columns_(names_row_ && shape.row_names ? 1 : 0),
+        row_(shape.separator_line ? 0 : 1) {}
+
+  bool refused() const { return refusal_.has_value(); }
+  const UnusableTable& refusal() const { return *refusal_; }
+  void Refuse(UnusableTable why) {
+    if (!refusal_) refusal_ = std::move(why);
+  }
+  void RefuseCurrentCell() { Refuse(NotANumber(row_, column_)); }
+
+ protected:
+  // The data cell at `position` (from 1, the row names' column excepted),
+  // or none: a cell of the sep= line, of the row of names or of row names.
+  std::optional<size_t> DataPosition(const char* text, size_t length) {
+    const size_t column = column_++;
+    const std::string_view cell = text == nullptr ? std::string_view() : std::string_view(text, length);
+    if (row_ == 0) return std::nullopt;
+    if (names_row_ && !names_done_) {
+      const size_t over_row_names = shape_.row_names_unnamed ? 0 : label_columns_;
+      if (column >= over_row_names) {
+        const size_t sample = column - over_row_names;
+        if (names_.size() <= sample) names_.resize(sample + 1);
+        names_[sample] = std::string(Trimmed(cell));
+      }
+      return std::nullopt;
+    }
+    if (column < label_columns_) return std::nullopt;
+    if (names_row_ && column >= shape_.named_cells && JudgeCell(cell, shape_.decimal_mark).kind !=
+                                                          CellValue::kEmpty) {
+      Refuse({"READ AS " + reading_ + ": ROW " + std::to_string(row_) + " HOLDS " +
+                  std::to_string(column + 1) + " CELLS, THE FIRST ROW " +
+                  std::to_string(shape_.named_cells) + ".",
+              {}});
+      return std::nullopt;
+    }
+    cell_ = cell;
+    return column + 1;
+  }
+  std::string_view cell() const { return cell_; }
+  CellValue Judged() const { return JudgeCell(cell_, shape_.decimal_mark); }
+
+  // Whether the row just ended was a row of data (not the sep= line or the
+  // names); the next row begins.
+  bool EndOfDataRow() {
+    const bool data = row_ > 0 && !(names_row_ && !names_done_);
+    if (row_ > 0 && names_row_ && !names_done_) names_done_ = true;
+    ++row_;
+    column_ = 0;
+    return data;
+  }
+  uint64_t row() const { return row_; }
+  // The name of the column at `position` from the row of names, if any.
+  std::string NameOf(size_t position) const {
+    const size_t sample = position - 1 - label_columns_;
+    return sample < names_.size() ? names_[sample] : std::string();
+  }
+  size_t label_columns() const { return label_columns_; }
+
+  UnusableTable NotANumber(uint64_t row, size_t column) const {
+    return {"READ AS " + reading_ + ": " + At(row, column) + " IS NOT A NUMBER.", {}};
+  }
+
+ private:
+  const TableShape& shape_;
+  const std::string reading_;
+  const bool names_row_;
+  const size_t label_columns_;
+  bool names_done_ = false;
+  std::vector<std::string> names_;
+  uint64_t row_;
+  size_t column_ = 0;
+  std::string_view cell_;
+  std::optional<UnusableTable> refusal_;
+};
+
+// The distinct values of a column, by text where it holds text and by
+// number otherwise, kept only up to one more than any naming column may
+// name.
+struct DistinctValues {
+  std::vector<std::string> texts;
+  std::vector<Single> numbers;
+  void Add(std::string_view text, const CellValue& value) {
+    if (texts.size() <= kMostNamedSamples && std::find(texts.begin(), texts.end(), text) == texts.end()) {
+      texts.emplace_back(text);
+    }
+    if (value.kind == CellValue::kNumber && numbers.size() <= kMostNamedSamples &&
+        std::find(numbers.begin(), numbers.end(), value.value) == numbers.end()) {
+      numbers.push_back(value.value);
+    }
+  }
+};
+
+// The columns of a whole table: what each holds, for the layout question.
+class ColumnSurveyor : public TableRows {
+ public:
+  ColumnSurveyor(const TableShape& shape, uint64_t most_rows)
+      : TableRows(shape), most_rows_(most_rows) {}
+
+  static void OnCell(void* text, size_t length, void* self) {
+    static_cast<ColumnSurveyor*>(self)->TakeCell(static_cast<const char*>(text), length);
+  }
+  static void OnRowEnd(int, void* self) { static_cast<ColumnSurveyor*>(self)->EndRow(); }
+
+  std::vector<SurveyedColumn> Finish() {
+    std::vector<SurveyedColumn> columns;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      Column& seen = columns_[c];
+      SurveyedColumn column;
+      column.position = c + 1 + label_columns();
+      column.name = NameOf(column.position);
+      column.text = seen.text;
+      column.values = seen.values;
+      column.distinct = seen.text ? seen.distinct.texts.size() : seen.distinct.numbers.size();
+      columns.push_back(std::move(column));
+    }
+    // Columns past the last one with a value or a name are no columns.
+    while (!columns.empty() && columns.back().values == 0 && columns.back().name.empty()) {
+      columns.pop_back();
+    }
+    return columns;
+  }
+
+ private:
+  struct Column {
+    bool text = false;
+    uint64_t values = 0;
+    DistinctValues distinct;
+  };
+
+  void TakeCell(const char* text, size_t length) {
+    if (refused() || rows_ >= most_rows_) return;
+    std::optional<size_t> position = DataPosition(text, length);
+    if (!position) return;
+    const size_t c = *position - 1 - label_columns();
+    if (columns_.size() <= c) columns_.resize(c + 1);
+    const CellValue value = Judged();
+    if (value.kind == CellValue::kEmpty || value.kind == CellValue::kMissing) return;
+    Column& column = columns_[c];
+    ++column.values;
+    column.text = column.text || value.kind != CellValue::kNumber;
+    column.distinct.Add(Trimmed(cell()), value);
+  }
+
+  void EndRow() {
+    if (refused()) return;
+    if (EndOfDataRow()) ++rows_;
+  }
+
+  const uint64_t most_rows_;
+  uint64_t rows_ = 0;
+  std::vector<Column> columns_;
+};
+
+// A long table's scores, each into the sample its row's name names.
+class LongTableBuilder : public TableRows {
+ public:
+  LongTableBuilder(const TableShape& shape, const TableCapacity& capacity, const LongLayout& layout)
+      : TableRows(shape), capacity_(capacity), layout_(layout) {}
+
+  static void OnCell(void* text, size_t length, void* self) {
+    static_cast<LongTableBuilder*>(self)->TakeCell(static_cast<const char*>(text), length);
+  }
+  static void OnRowEnd(int, void* self) { static_cast<LongTableBuilder*>(self)->EndRow(); }
+
+  Table Finish() {
+    Table table;
+    if (refused()) return table;
+    if (samples_.empty()) {
+      Refuse({"FILE NOT USED: IT HOLDS NO NUMBERS.", {}});
+      return table;
+    }
+    // Numbers name their samples in ascending order, text in the order it
+    // first appears.
+    std::vector<size_t> order(samples_.size());
+    for (size_t s = 0; s < order.size(); ++s) order[s] = s;
+    if (!text_names_) {
+      std::stable_sort(order.begin(), order.end(),
+                       [&](size_t a, size_t b) { return samples_[a].value < samples_[b].value; });
+    }
+    for (size_t s : order) {
+      table.names.push_back(samples_[s].name);
+      table.long_sizes.push_back(samples_[s].scores.size());
+      table.columns.push_back(samples_[s].scores.Take());
+    }
+    table.long_form = true;
+    table.rows_left_out = true;
+    table.left_out = left_out_;
+    return table;
+  }
+
+ private:
+  struct NamedSample {
+    std::string name;     // as the file first writes it
+    bool number = false;  // named by a number: `value`
+    Single value = 0;
+    ScoreColumn scores;
+  };
+
+  void TakeCell(const char* text, size_t length) {
+    if (refused()) return;
+    std::optional<size_t> position = DataPosition(text, length);
+    if (!position) return;
+    if (*position == layout_.scores) {
+      score_ = Judged();
+      if (score_.kind == CellValue::kText) return Refuse(NotANumber(row(), *position - 1));
+      if (score_.kind == CellValue::kTooLarge) {
+        return Refuse({"FILE NOT USED: " + At(row(), *position - 1) +
+                           " HOLDS A NUMBER TOO LARGE TO KEEP.",
+                       {}});
+      }
+    } else if (*position == layout_.naming) {
+      name_ = std::string(Trimmed(cell()));
+      name_value_ = Judged();
+    }
+  }
+
+  void EndRow() {
+    if (refused()) return;
+    const bool data = EndOfDataRow();
+    const CellValue score = score_;
+    const CellValue name_value = name_value_;
+    score_ = {};
+    name_value_ = {};
+    if (!data) return;
+    const bool has_score = score.kind == CellValue::kNumber;
+    const bool has_name =
+        name_value.kind != CellValue::kEmpty && name_value.kind != CellValue::kMissing;
+    if (!has_score && !has_name) return;  // an empty line is no case
+    if (!has_score || !has_name) {
+      ++left_out_;
+      return;
+    }
+    NamedSample* sample = SampleNamed(name_, name_value);
+    if (sample == nullptr) return;
+    if (capacity_.max_scores > 0 && held_ == static_cast<size_t>(capacity_.max_scores)) {
+      return Refuse({" HOLDS MORE THAN " + std::to_string(capacity_.max_scores) + " SCORES.",
+                     std::to_string(capacity_.max_scores) + " IS THE MOST YOU CAN HAVE.", true});
+    }
+    ++held_;
+    sample->scores.push_back(score.value);
+  }
+
+  // The sample a name names, a new one for a name not seen before; none
+  // (and the table refused) past the samples the program holds. A column of
+  // numbers names by number (1 and 1.0 are one sample), any text makes it a
+  // column of names.
+  NamedSample* SampleNamed(const std::string& name, const CellValue& value) {
+    const bool number = value.kind == CellValue::kNumber;
+    text_names_ = text_names_ || !number;
+    for (NamedSample& sample : samples_) {
+      if (number ? sample.number && sample.value == value.value : sample.name == name) {
+        return &sample;
+      }
+    }
+    if (samples_.size() == static_cast<size_t>(capacity_.max_columns)) {
+      Refuse({" NAMES MORE THAN " + std::to_string(capacity_.max_columns) + " " +
+                  capacity_.columns_word + ".",
+              std::to_string(capacity_.max_columns) + " IS THE MOST YOU CAN HAVE.", true});
+      return nullptr;
+    }
+    samples_.push_back({name, number, number ? value.value : 0, {}});
+    return &samples_.back();
+  }
+
+  const TableCapacity& capacity_;
+  const LongLayout layout_;
+  CellValue score_;
+  CellValue name_value_;
+  std::string name_;
+  std::vector<NamedSample> samples_;
+  bool text_names_ = false;
+  uint64_t left_out_ = 0;
+  size_t held_ = 0;
 };
 
 }  // namespace
@@ -376,22 +687,33 @@ TableShape JudgeTableFile(const std::string& path, std::string_view typed) {
 
 Table ReadTable(const std::string& path, const TableShape& shape, const TableCapacity& capacity) {
   TableBuilder builder(shape, capacity);
-  CsvParser parser(static_cast<unsigned char>(shape.separator));
-  LineReader file(path);
-  bool first_piece = true;
-  bool stopped = false;
-  // Each line goes to libcsv in the pieces the reader holds, its line end
-  // as one LF (a CR LF or a CR alike): a quoted cell may run over lines.
-  auto feed = [&](std::string_view piece, bool last) {
-    if (first_piece && piece.starts_with(kByteOrderMark)) piece.remove_prefix(kByteOrderMark.size());
-    first_piece = false;
-    if (stopped || builder.refused()) return;
-    stopped = !parser.Parse(piece, builder) || (last && !parser.Parse("\n", builder));
-    if (stopped) builder.RefuseCurrentCell();
-  };
-  while (!builder.refused() && file.ReadLinePieces(feed)) {
-  }
-  if (!builder.refused()) parser.Finish(builder);
+  StreamTable(path, shape, builder);
+  Table table = builder.Finish();
+  if (builder.refused()) throw builder.refusal();
+  return table;
+}
+
+std::string ColumnKind(const SurveyedColumn& column) {
+  if (column.distinct > kMostNamedSamples) return column.text ? "MORE THAN 20 NAMES" : "NUMBERS";
+  const std::string count = std::to_string(column.distinct);
+  if (column.text) return count + " NAMES";
+  // A few values, each standing for several cases: a group's code.
+  if (column.distinct < column.values) return count + " CODES";
+  return "NUMBERS";
+}
+
+std::vector<SurveyedColumn> SurveyTable(const std::string& path, const TableShape& shape,
+                                        uint64_t most_rows) {
+  ColumnSurveyor surveyor(shape, most_rows);
+  StreamTable(path, shape, surveyor);
+  if (surveyor.refused()) throw surveyor.refusal();
+  return surveyor.Finish();
+}
+
+Table ReadLongTable(const std::string& path, const TableShape& shape,
+                    const TableCapacity& capacity, const LongLayout& layout) {
+  LongTableBuilder builder(shape, capacity, layout);
+  StreamTable(path, shape, builder);
   Table table = builder.Finish();
   if (builder.refused()) throw builder.refusal();
   return table;

@@ -69,8 +69,14 @@ struct UnusableTable {
 struct Table {
   TableColumns columns;
   /// The columns' names from a first row of names, one per column (empty
-  /// for a column it does not name); none without such a row.
+  /// for a column it does not name); none without such a row. For a long
+  /// table, the values that name the samples.
   std::vector<std::string> names;
+  /// Read as a long table (ReadLongTable): a column of scores split into
+  /// samples by the values of a naming column, and the scores each holds
+  /// (kept for the load screen when the columns have moved into the set).
+  bool long_form = false;
+  std::vector<size_t> long_sizes;
   /// Cells without a value that were left out: of their columns (separate
   /// samples), or whole rows (same cases, `rows_left_out`).
   uint64_t left_out = 0;
@@ -100,6 +106,52 @@ TableShape JudgeTableFile(const std::string& path, std::string_view typed);
 /// of the same cases, without a row complete. Raises the run-time errors of
 /// the file (53, 70, 57) as LineReader does.
 Table ReadTable(const std::string& path, const TableShape& shape, const TableCapacity& capacity);
+
+/// The most samples a naming column of a long table may name: the most any
+/// program's screens hold.
+constexpr size_t kMostNamedSamples = 20;
+
+/// A column of a table as a pass over the whole file finds it.
+struct SurveyedColumn {
+  size_t position = 0;    ///< in the file, from 1, as the messages count
+  std::string name;       ///< from a first row of names; empty without one
+  bool text = false;      ///< a cell holds text: the column can name samples only
+  uint64_t values = 0;    ///< cells with a value
+  /// Distinct values (by text in a column of text, by number otherwise),
+  /// counted up to kMostNamedSamples + 1.
+  size_t distinct = 0;
+};
+
+/// The kind of a surveyed column as the layout question lists it: NUMBERS,
+/// "3 NAMES" (text: it can only name samples), "3 CODES" (numbers of a few
+/// values that repeat, as a group's code), "MORE THAN 20 NAMES".
+std::string ColumnKind(const SurveyedColumn& column);
+
+/// The columns of the table at `path` read as `shape` says, every row of
+/// it (or its first `most_rows` data rows), the column of row names left
+/// out. Throws UnusableTable for a row that passes the names; raises the
+/// file's run-time errors.
+std::vector<SurveyedColumn> SurveyTable(const std::string& path, const TableShape& shape,
+                                        uint64_t most_rows = UINT64_MAX);
+
+/// Which columns of a long table (one row a case) hold what, as file
+/// positions from 1: the scores, and the column whose values name the
+/// samples.
+struct LongLayout {
+  size_t scores = 0;
+  size_t naming = 0;
+};
+
+/// Reads a long table: the scores of column `layout.scores`, each into the
+/// sample that the row's value in `layout.naming` names. The distinct
+/// values are the samples, numbers in ascending order, text in the order
+/// it first appears (Table::names, long_form). A row without a score or
+/// without a name is left out (Table::rows_left_out). Throws UnusableTable
+/// for a score that is not a number, more samples than the capacity's
+/// columns ("THE FILE X NAMES MORE THAN 20 SAMPLES."), more numbers than it
+/// holds; raises the file's run-time errors.
+Table ReadLongTable(const std::string& path, const TableShape& shape,
+                    const TableCapacity& capacity, const LongLayout& layout);
 
 /// Writes a header row of `names`, then one row per case: the numbers of
 /// every column in the shortest form that reads back as the same single

@@ -1,6 +1,8 @@
 #include "samples/table_dialogue.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "shell/screen.h"
 #include "shell/screen_procedures.h"
@@ -27,7 +29,51 @@ std::string ShownName(std::string_view name, size_t most) {
   return shown;
 }
 
+// "WHICH COLUMN ...? " until the answer is one of `columns` that `usable`
+// takes; any other rings and is asked again.
+size_t AskColumn(System& sys, std::string_view question, const std::vector<SurveyedColumn>& columns,
+                 const std::function<bool(const SurveyedColumn&)>& usable) {
+  for (;;) {
+    const Single answer = sys.con.AskNumber(question);
+    for (const SurveyedColumn& column : columns) {
+      if (answer == static_cast<Single>(column.position) && usable(column)) return column.position;
+    }
+    sys.con.Beep();
+  }
+}
+
+void ListColumns(System& sys, const std::vector<SurveyedColumn>& columns) {
+  for (const SurveyedColumn& column : columns) {
+    std::string line = std::to_string(column.position) + " ";
+    if (!column.name.empty()) line += ShownName(column.name, 40) + " ";
+    sys.con.PrintLine(line + ColumnKind(column));
+  }
+}
+
 }  // namespace
+
+std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
+                                         const TableShape& shape) {
+  // The first rows tell how many columns there are; only a long table is
+  // read through whole to list what its columns hold.
+  if (SurveyTable(path, shape, kJudgedRows).size() < 2) return std::nullopt;
+  for (;;) {
+    const YesNo answer = CheckYesNo(
+        sys, sys.con.AskText("ARE THE SCORES OF EACH SAMPLE IN A COLUMN OF THEIR OWN?  "));
+    if (answer == YesNo::kYes) return std::nullopt;
+    if (answer == YesNo::kNo) break;
+  }
+  const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
+  ListColumns(sys, columns);
+  LongLayout layout;
+  layout.scores = AskColumn(sys, "WHICH COLUMN HOLDS THE SCORES", columns,
+                            [](const SurveyedColumn& column) { return !column.text; });
+  layout.naming = AskColumn(sys, "WHICH COLUMN NAMES THE SAMPLES", columns,
+                            [&](const SurveyedColumn& column) {
+                              return column.position != layout.scores;
+                            });
+  return layout;
+}
 
 TableShape ObtainTableShape(System& sys, const std::string& path, std::string_view typed) {
   return SettleTableShape(sys, JudgeTableFile(path, typed));
@@ -71,8 +117,10 @@ void PrintColumnNames(System& sys, const Table& table, std::string_view label) {
     // nothing new.
     if (table.names[c].empty() || table.names[c] == line) continue;
     line += " = ";
-    line += ShownName(table.names[c], static_cast<size_t>(kScreenCols) - 1 - line.size());
-    sys.con.PrintLine(line);
+    const std::string count =
+        table.long_form ? " (" + std::to_string(table.long_sizes[c]) + ")" : "";
+    line += ShownName(table.names[c], static_cast<size_t>(kScreenCols) - 1 - line.size() - count.size());
+    sys.con.PrintLine(line + count);
   }
 }
 

@@ -24,6 +24,20 @@ TableShape ObtainTableShape(System& sys, const std::string& path, std::string_vi
 /// another name).
 TableShape SettleTableShape(System& sys, TableShape shape);
 
+/// For a program of separate samples: whether the table at `path`, read
+/// as `shape` says, is a long table, and which of its columns hold what. A
+/// table of two columns or more asks "ARE THE SCORES OF EACH SAMPLE IN A
+/// COLUMN OF THEIR OWN?  " (yes/no as every such question). Yes, or a table
+/// of one column: none, each column a sample as always. No: every column is
+/// listed as the file numbers it, with its name and kind ("2 weight
+/// NUMBERS", "3 group 3 NAMES"), and "WHICH COLUMN HOLDS THE SCORES? " and
+/// "WHICH COLUMN NAMES THE SAMPLES? " are asked; a number that is not a
+/// column listed, a column of text for the scores, or the scores' own
+/// column for the names rings and is asked again. Raises the file's
+/// run-time errors; throws UnusableTable for a row that passes the names.
+std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
+                                         const TableShape& shape);
+
 /// The line that says how a table was read where its name does not say
 /// it, or nothing: a file under another name than a table's ("READ AS A
 /// TABLE, TAB-SEPARATED"), one column of decimal commas ("READ AS ONE
@@ -34,7 +48,8 @@ std::string ReadingLine(const TableShape& shape, bool table_named);
 /// "3 ROWS LEFT OUT: A VALUE IS MISSING.", "1 MISSING VALUE LEFT OUT.".
 std::string LeftOutLine(const Table& table);
 /// The load screen's lines of a table's column names, each against the
-/// sample it names in the set's words: "SAMPLE 1 = ctrl". None for a
+/// sample it names in the set's words: "SAMPLE 1 = ctrl", and for a long
+/// table with its count of scores, "SAMPLE 1 = ctrl (10)". None for a
 /// table without names; a name is shown with its control bytes as blanks
 /// and cut to the screen's width.
 void PrintColumnNames(System& sys, const Table& table, std::string_view label);

@@ -38,6 +38,10 @@ struct SampleSet {
   /// does not end while the samples hold different numbers of scores, so a
   /// case is never invented or shifted onto another one's scores.
   bool paired = false;
+  /// Set by the programs of separate samples (ANOVA1, MEANSD, TTESTI): a
+  /// table may be long, one row a case and a column naming its sample, and
+  /// its load asks which layout it has.
+  bool long_tables = false;
   int max_samples = 20;           ///< capacity set by the running program
   int max_cases = 500;            ///< of typed data and the system's own files
   /// The scores came from a table: its samples are held to max_samples, but

@@ -1,0 +1,155 @@
+// Long tables, as R's data frames and SPSS or jamovi exports keep a study:
+// one row a case, a column of scores and a column naming each case's
+// sample. The programs of separate samples ask for the layout, read the
+// samples the naming column names, and give R's figures. The files of R
+// were written by the R calls named beside each case (testdata/r/).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "procedures/anova1.h"
+#include "procedures/meansd.h"
+#include "procedures/ttesti.h"
+#include "testing/procedure_testing.h"
+
+namespace korvale {
+namespace {
+
+using namespace test_support;
+
+const std::string kLayoutQuestion = "ARE THE SCORES OF EACH SAMPLE IN A COLUMN OF THEIR OWN?  ? ";
+const std::string kScoresQuestion = "WHICH COLUMN HOLDS THE SCORES? ";
+const std::string kNamesQuestion = "WHICH COLUMN NAMES THE SAMPLES? ";
+
+void CopyFixture(const std::string& fixture, const std::string& name) {
+  std::filesystem::copy_file(std::string(KORVALE_SOURCE_DIR) + "/testdata/r/" + fixture, name);
+}
+
+struct LongCase {
+  const char* what;
+  std::function<void(System&)> run;
+  std::string fixture;  // under testdata/r, or the file's text
+  bool is_fixture;
+  std::string scores, names;  // the answers to the two column questions
+  Rows load;                  // the load screen from the layout question on
+  Rows figures;               // rows of the report, R's figures in them
+};
+
+TEST(LongTable, TheNamingColumnsValuesAreTheSamples) {
+  const std::vector<LongCase> cases = {
+      // write.csv(PlantGrowth); summary(aov(weight ~ group, PlantGrowth)):
+      // F value 4.846, Mean Sq 1.8832 and 0.3886
+      {"R's PlantGrowth, groups named by text", RunAnova1, "plantgrowth.csv", true, "2", "3",
+       {kLayoutQuestion + "N", "2 weight NUMBERS", "3 group 3 NAMES", kScoresQuestion + "2",
+        kNamesQuestion + "3", "T.CSV", "INPUT COMPLETED              3  SAMPLES   TOTAL N =  30",
+        "SAMPLE 1 = ctrl (10)", "SAMPLE 2 = trt1 (10)", "SAMPLE 3 = trt2 (10)"},
+       {"  BETWEEN GROUPS             3.77       2       1.8832     4.8461",
+        "  WITHIN GROUPS             10.49      27       0.3886"}},
+      // pg <- PlantGrowth; pg$group <- as.integer(pg$group); write.csv(pg)
+      {"R's PlantGrowth, groups as integer codes", RunAnova1, "plantgrowth_codes.csv", true, "2",
+       "3",
+       {kLayoutQuestion + "N", "2 weight NUMBERS", "3 group 3 CODES", kScoresQuestion + "2",
+        kNamesQuestion + "3", "T.CSV", "INPUT COMPLETED              3  SAMPLES   TOTAL N =  30",
+        "SAMPLE 1 = 1 (10)", "SAMPLE 2 = 2 (10)", "SAMPLE 3 = 3 (10)"},
+       {"  BETWEEN GROUPS             3.77       2       1.8832     4.8461"}},
+      // write.csv(iris); summary(aov(Sepal.Length ~ Species, iris)): F 119.3;
+      // tapply(iris$Sepal.Length, iris$Species, mean) 5.006 5.936 6.588,
+      // sd 0.3525 0.5162 0.6359
+      {"R's iris, Species naming the samples", RunMeansd, "iris.csv", true, "2", "6",
+       {kLayoutQuestion + "N", "2 Sepal.Length NUMBERS", "3 Sepal.Width NUMBERS",
+        "4 Petal.Length NUMBERS", "5 Petal.Width NUMBERS", "6 Species 3 NAMES",
+        kScoresQuestion + "2", kNamesQuestion + "6", "T.CSV",
+        "INPUT COMPLETED              3  SAMPLES   TOTAL N =  150", "SAMPLE 1 = setosa (50)",
+        "SAMPLE 2 = versicolor (50)", "SAMPLE 3 = virginica (50)"},
+       {"             1        50         5.006        0.3525       0.04985",
+        "             2        50         5.936        0.5162       0.07300",
+        "             3        50         6.588        0.6359       0.08993"}},
+      // Codes in ascending order whatever their order in the file; a row
+      // without a score or without a name left out. t.test(c(1, 3), c(4, 6, 8),
+      // var.equal = TRUE): t = -2.4, df = 3
+      {"numbers named in ascending order, incomplete rows left out", RunTtesti,
+       "SCORE,GROUP,NOTE\n4,2,x\n1,1,y\n6,2,\nNA,1,z\n3,1,\n8,2,\n5,,\n", false, "1", "2",
+       {kLayoutQuestion + "N", "1 SCORE NUMBERS", "2 GROUP 2 CODES", "3 NOTE 3 NAMES",
+        kScoresQuestion + "1", kNamesQuestion + "2", "T.CSV",
+        "2 ROWS LEFT OUT: A VALUE IS MISSING.",
+        "INPUT COMPLETED              2  SAMPLES   TOTAL N =  5", "SAMPLE 1 = 1 (2)",
+        "SAMPLE 2 = 2 (3)"},
+       {"              1         2       -4.0000       -2.4000          3"}},
+  };
+  for (const LongCase& c : cases) {
+    CurrentScratchFolder dir;
+    if (c.is_fixture) {
+      CopyFixture(c.fixture, "T.CSV");
+    } else {
+      WriteFile("T.CSV", c.fixture);
+    }
+    TestSystem t("\nY\nT.CSV\nN\n" + c.scores + "\n" + c.names + "\n N\n  N\n");
+    t.Run(c.run);
+    const std::string transcript = t.Transcript();
+    EXPECT_EQ(RowsFrom(transcript, kLayoutQuestion + "N", c.load.size()), c.load) << c.what;
+    for (const std::string& row : c.figures) {
+      EXPECT_NE(transcript.find("\n" + row + "\n"), std::string::npos)
+          << c.what << ": " << row << "\n" << transcript;
+    }
+  }
+}
+
+// A column number not listed (the rows' names are no column of the list),
+// a column of text for the scores, the scores' own column for the names:
+// each rings and is asked again where it stood.
+TEST(LongTable, AColumnThatCannotServeRingsAndIsAskedAgain) {
+  CurrentScratchFolder dir;
+  CopyFixture("plantgrowth.csv", "T.CSV");
+  TestSystem t("\nY\nT.CSV\nmaybe\nN\n9\n1\n3\n2\n2\n0\n3\n N\n  N\n");
+  t.Run(RunAnova1);
+  EXPECT_EQ(RowsFrom(t.Transcript(), kLayoutQuestion + "maybe", 14),
+            (Rows{kLayoutQuestion + "maybe", "PLEASE ANSWER Y OR N", kLayoutQuestion + "N",
+                  "2 weight NUMBERS", "3 group 3 NAMES", kScoresQuestion + "9",
+                  kScoresQuestion + "1", kScoresQuestion + "3", kScoresQuestion + "2",
+                  kNamesQuestion + "2", kNamesQuestion + "0", kNamesQuestion + "3", "T.CSV",
+                  "INPUT COMPLETED              3  SAMPLES   TOTAL N =  30"}))
+      << t.Transcript();
+  EXPECT_EQ(t.pages.bells(), 5);
+}
+
+// More samples named than the program's screens hold is refused by name,
+// numbers or text alike, and the name asked again.
+TEST(LongTable, MoreSamplesThanTheScreensHoldAreRefused) {
+  for (const std::string prefix : {"", "G"}) {
+    std::string many = "X,G\n";
+    for (int g = 1; g <= 21; ++g) many += std::to_string(g) + "," + prefix + std::to_string(g) + "\n";
+    CurrentScratchFolder dir;
+    WriteFile("T.CSV", many);
+    TestSystem t("\nY\nT.CSV\nN\n1\n2\n\nX\n");
+    t.Run(RunAnova1);
+    EXPECT_EQ(RowsFrom(t.Transcript(), kNamesQuestion + "2", 4),
+              (Rows{kNamesQuestion + "2", "THE FILE T.CSV NAMES MORE THAN 20 SAMPLES.",
+                    "20 IS THE MOST YOU CAN HAVE.",
+                    "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK."}))
+        << t.Transcript();
+  }
+}
+
+// The question is asked only of a table of two columns or more, and yes
+// reads each column as a sample, as a table always was read.
+TEST(LongTable, OneColumnAsksNothingAndYesReadsColumnsAsSamples) {
+  CurrentScratchFolder dir;
+  WriteFile("ONE.CSV", "X\n1\n2\n3\n");
+  WriteFile("TWO.CSV", "A,B\n1,4\n2,5\n3,6\n");
+  TestSystem one("\nY\nONE.CSV\n N\n  N\n");
+  one.Run(RunMeansd);
+  EXPECT_EQ(CountOccurrences(one.Transcript(), kLayoutQuestion), 0);
+  TestSystem two("\nY\nTWO.CSV\nY\n N\n  N\n");
+  two.Run(RunMeansd);
+  EXPECT_EQ(RowsFrom(two.Transcript(), "? TWO.CSV", 6),
+            (Rows{"? TWO.CSV", kLayoutQuestion + "Y", "TWO.CSV",
+                  "INPUT COMPLETED              2  SAMPLES   TOTAL N =  6", "SAMPLE 1 = A",
+                  "SAMPLE 2 = B"}));
+}
+
+}  // namespace
+}  // namespace korvale
