@@ -145,14 +145,9 @@ class CrstabRun {
   int step_ = kCrstabOpenData;
   uint64_t records_read_ = 0;  // in the last pass over the data file
 
-  /// The page of the table being printed: the row its title was printed on,
-  /// the scrolls of the screen by then, and whether a block of its rows
-  /// stands below the heading yet.
-  struct TablePage {
-    int title_row = 1;
-    uint64_t scrolls = 0;
-    bool holds_rows = false;
-  } page_;
+  /// Whether a block of the rows of the table being printed stands below
+  /// the heading of its page yet.
+  bool page_holds_rows_ = false;
 
   std::string data_name_;
   Single records_wanted_ = 0;
@@ -505,7 +500,7 @@ void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
 void CrstabRun::StartTablePage(Single item_position) {
   con_.ClearScreen();
   SkipThreeLines(sys_);
-  page_ = {con_.screen().row(), con_.screen().scroll_count(), false};
+  page_holds_rows_ = false;
   PrintHeading(item_position);
 }
 
@@ -540,23 +535,18 @@ void CrstabRun::PrintHeading(Single item_position) {
 
 // Before a block of the table (a code's rows, or the totals) is printed:
 // it goes below what is on the page as long as the title stays on the
-// screen (the blank rows above the title may scroll away, the title may
-// not). A block that would take the title off goes on a fresh page after
-// the print pause, under the heading again, so that every page says which
-// item it shows. A block too tall for any page goes below the heading all
-// the same.
+// screen (the blank rows above the title may scroll away, the title, the
+// page's first text, may not). A block that would take the title off goes
+// on a fresh page after the print pause, under the heading again, so that
+// every page says which item it shows. A block too tall for any page goes
+// below the heading all the same.
 void CrstabRun::MakeRoomFor(Single item_position,
                             const std::function<void(Console&)>& block) {
-  const int rows = RowsTaken(block);
-  const Screen& screen = con_.screen();
-  const int title_row =
-      page_.title_row - static_cast<int>(screen.scroll_count() - page_.scrolls);
-  const int scrolls = std::max(0, screen.row() + rows - kScrollRows);
-  if (page_.holds_rows && title_row - scrolls < 1) {
+  if (page_holds_rows_ && ScrollsTextOff(con_.screen(), RowsTaken(block))) {
     PrintPause(sys_);
     StartTablePage(item_position);
   }
-  page_.holds_rows = true;
+  page_holds_rows_ = true;
 }
 
 void CrstabRun::PrintTotals(Console& con, const PooledTable& table, uint64_t left_out,
