@@ -1,12 +1,18 @@
 #include "shell/atomic_file_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include "shell/file_errors.h"
 #include "shell/numbers.h"
@@ -84,15 +90,79 @@ bool RefusesUnnamedFiles(int error_number) {
   return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
 }
 
-// A short name of a fixed length, so that any name the target can have
-// leaves room for it: "~KV" and six letters or digits.
+// The name of a file beside the target: a short one of a fixed length, so
+// that any name the target can have leaves room for it, which says whose
+// it is: "~KV", the number of the process that made it in six base-36
+// digits, and three random ones. A later save into the folder can then
+// tell a file left by a process that no longer runs (RemoveLeftovers).
+constexpr std::string_view kTemporaryPrefix = "~KV";
+constexpr size_t kProcessDigits = 6;
+constexpr size_t kRandomDigits = 3;
+constexpr std::string_view kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
 std::string TemporaryName(const std::string& folder, std::mt19937& random) {
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  std::string name = folder + "~KV";
-  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+  std::string process(kProcessDigits, '0');
+  for (auto n = static_cast<unsigned long>(::getpid()), at = kProcessDigits; at-- > 0; n /= 36) {
+    process[at] = kDigits[n % 36];
+  }
+  std::uniform_int_distribution<size_t> pick(0, kDigits.size() - 1);
+  std::string name = folder + std::string(kTemporaryPrefix) + process;
+  for (size_t i = 0; i < kRandomDigits; ++i) name += kDigits[pick(random)];
   return name;
+}
+
+// The process a name of that form was made by; none for any other name.
+std::optional<pid_t> MakerOf(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kProcessDigits + kRandomDigits ||
+      !name.starts_with(kTemporaryPrefix)) {
+    return std::nullopt;
+  }
+  name.remove_prefix(kTemporaryPrefix.size());
+  unsigned long process = 0;
+  for (size_t at = 0; at < name.size(); ++at) {
+    const size_t digit = kDigits.find(name[at]);
+    if (digit == std::string_view::npos) return std::nullopt;
+    if (at < kProcessDigits) process = process * 36 + digit;
+  }
+  if (process == 0 || process > static_cast<unsigned long>(INT_MAX)) return std::nullopt;
+  return static_cast<pid_t>(process);
+}
+
+// Whether the process of that number may still be writing its file: one
+// that runs here (another user's too). This process's own files, and those
+// of a process of that number on another machine sharing the folder, are
+// told by their lock.
+bool MayStillRun(pid_t process) {
+  if (process == ::getpid()) return false;
+  return ::kill(process, 0) == 0 || errno != ESRCH;
+}
+
+// A folder as the host's calls name it.
+const char* FolderName(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
+
+// Removes the files beside targets in `folder` that a save killed outright
+// left there: a name of the writer's form, made by a process that no longer
+// runs, a plain file whose lock no one holds (every save holds its file's
+// lock while it lives, and the system drops it when the process ends),
+// still the same file when its lock is taken. Anything else stays.
+void RemoveLeftovers(const std::string& folder) {
+  DIR* dir = ::opendir(FolderName(folder));
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::optional<pid_t> maker = MakerOf(entry->d_name);
+    if (!maker || MayStillRun(*maker)) continue;
+    const std::string path = folder + entry->d_name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held, named;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
 }
 
 std::mt19937 SeededRandom() {
@@ -126,13 +196,19 @@ void AtomicFileWriter::Open() {
 // is killed), or a named one where the file system makes none. The error
 // number, or 0.
 int AtomicFileWriter::CreateTemporary(mode_t mode) {
-  const int error_number = files_.MakeUnnamedFile(folder_, mode, fd_);
+  int error_number = files_.MakeUnnamedFile(folder_, mode, fd_);
   if (error_number == 0) {
     unnamed_ = true;
-    return 0;
+  } else if (RefusesUnnamedFiles(error_number)) {
+    error_number = CreateNamedTemporary(mode);
   }
-  if (!RefusesUnnamedFiles(error_number)) return error_number;
-  return CreateNamedTemporary(mode);
+  // Held while the writer lives, so that no later save takes the file for
+  // a leftover; an unnamed file is locked before it is ever named. A file
+  // system without locks leaves it unlocked.
+  if (error_number == 0 && files_.Lock(fd_) != 0) {
+    // See above.
+  }
+  return error_number;
 }
 
 // A name no other file has, so that nothing beside the target is ever
@@ -226,16 +302,19 @@ void AtomicFileWriter::Commit() {
   }
   int error_number = files_.Sync(fd_);
   if (error_number == 0 && unnamed_) error_number = LinkAsTarget();
-  // Once the file is linked in as the target, its synced text is in place:
-  // a close that fails then takes nothing from it.
-  const int closed = files_.Close(fd_);
-  fd_ = -1;
-  if (closed != 0 && error_number == 0 && !placed_) error_number = closed;
   if (error_number == 0 && !placed_) error_number = files_.Rename(temp_path_, target_);
   if (error_number != 0) Fail(error_number, kDiskFull);
+  // Closed only once the file is in place, so that the one moment a kill
+  // leaves a named file beside the target is the rename itself. Its text
+  // was synced before: a close that fails now takes nothing from it.
+  if (files_.Close(fd_) != 0) {
+    // See above.
+  }
+  fd_ = -1;
   temp_path_.clear();
   committed_ = true;
   files_.SyncFolder(folder_);
+  RemoveLeftovers(folder_);
 }
 
 }  // namespace korvale

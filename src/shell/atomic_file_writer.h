@@ -20,7 +20,11 @@ namespace korvale {
 /// the old file stays as it was. The temporary file has no name until
 /// Commit links it in, so that a process killed while writing leaves
 /// nothing; where the file system makes no unnamed files, it is made under
-/// a short name of its own ("~KV" and six characters).
+/// a short name of its own ("~KV", the process's number and three more
+/// characters). A replaced file is named so beside its target only for the
+/// rename; a kill in that moment (or while a named file is written) leaves
+/// it, and the next Commit into the same folder removes every such file
+/// whose process no longer runs.
 ///
 /// The target is what the name leads to: a symbolic link is followed and
 /// its target replaced in that file's own folder, the link kept. A replaced

@@ -307,8 +307,13 @@ TEST_F(Files, TheTemporaryFileIsMadeOnlyWhenTheWritingStarts) {
     AtomicFileWriter w("out", named);
     EXPECT_EQ(dir_.Listing(), "");
     w.Write("X");
-    EXPECT_EQ(dir_.Listing().substr(0, 3), "~KV");
-    EXPECT_EQ(dir_.Listing().size(), 9u);
+    // "~KV", this process's number in six base-36 digits, three more.
+    std::string process(6, '0');
+    for (auto n = static_cast<unsigned long>(::getpid()), at = 6ul; at-- > 0; n /= 36) {
+      process[at] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % 36];
+    }
+    EXPECT_EQ(dir_.Listing().substr(0, 9), "~KV" + process);
+    EXPECT_EQ(dir_.Listing().size(), 12u);
   }
   EXPECT_EQ(dir_.Listing(), "");
   {
@@ -593,11 +598,15 @@ TEST_F(Files, ASaveUnderAFaultLeavesTheOldFileOrTheNewOneAndNothingElse) {
       {"a rename across file systems", rename_fails(EXDEV), nullptr, false, kFileAccess, "out"},
       {"a rename over a busy file", rename_fails(EBUSY), nullptr, false, kFileAccess, "out"},
       {"a rename onto a full disk", rename_fails(ENOSPC), nullptr, false, kDiskFull, "out"},
-      {"a mode that cannot be given", Seam([](FaultingFileSystem& s) { s.mode_error = EPERM; }), nullptr,
-       false, kPermissionDenied, "out"},
+      {"a mode that cannot be given",
+       Seam([](FaultingFileSystem& s) { s.mode_error = EPERM; }), nullptr, false,
+       kPermissionDenied, "out"},
       {"a mode that cannot be given, named temporary",
-       Seam([](FaultingFileSystem& s) { s.mode_error = EPERM; s.no_unnamed_files = true; }), nullptr,
-       false, kPermissionDenied, "out"},
+       Seam([](FaultingFileSystem& s) {
+         s.mode_error = EPERM;
+         s.no_unnamed_files = true;
+       }),
+       nullptr, false, kPermissionDenied, "out"},
       {"a kill while writing", {}, nullptr, true, -1, "out"},
       // The named temporary is what a kill leaves where there is no other.
       {"a kill while writing, named temporary", Seam(named), nullptr, true, -1, "out ~KV"},
@@ -611,10 +620,90 @@ TEST_F(Files, ASaveUnderAFaultLeavesTheOldFileOrTheNewOneAndNothingElse) {
     const std::string listing = dir_.Listing();
     const std::string left = c.left;
     EXPECT_EQ(listing.substr(0, left.size()), left) << c.fault;
-    EXPECT_EQ(listing.size(), left == "out" ? 3u : 13u) << c.fault << ": " << listing;
+    EXPECT_EQ(listing.size(), left == "out" ? 3u : 16u) << c.fault << ": " << listing;
     ::unlink("out");
     ASSERT_EQ(std::system("rm -f ./~KV*"), 0);
   }
+}
+
+// A save killed outright at each step that puts a file in the place of an
+// earlier one. Only a kill before the rename itself leaves a file beside
+// the target (the one named for the rename), and the next save into the
+// folder removes it, its process having ended; a kill before the close
+// finds the new file in place already.
+TEST_F(Files, AKillWhileAFileIsReplacedLeavesNothingPastTheNextSave) {
+  using Step = FaultingFileSystem::Step;
+  struct Case {
+    const char* fault;
+    Step step;
+    bool named;     // the file system makes no unnamed files
+    bool replaced;  // the new text is in place after the kill
+    bool left;      // a file is left beside it until the next save
+  } cases[] = {
+      {"a kill before the link", Step::kLink, false, false, false},
+      {"a kill before the rename", Step::kRename, false, false, true},
+      {"a kill before the rename, named temporary", Step::kRename, true, false, true},
+      {"a kill before the close", Step::kClose, false, true, false},
+      {"a kill before the close, named temporary", Step::kClose, true, true, false},
+  };
+  const std::string text(10000, 'N');
+  for (const Case& c : cases) {
+    Write("out", "OLD\r\n");
+    FaultingFileSystem disk;
+    disk.killed_before = c.step;
+    disk.no_unnamed_files = c.named;
+    EXPECT_EQ(SaveInChild({c.fault, disk, nullptr, false, -1, ""}, text), -1) << c.fault;
+    EXPECT_TRUE(Read("out") == (c.replaced ? text : "OLD\r\n")) << c.fault;
+    const std::string listing = dir_.Listing();
+    EXPECT_EQ(listing.find("~KV") != std::string::npos, c.left) << c.fault << ": " << listing;
+    EXPECT_EQ(WriteError("other", "NEXT"), 0) << c.fault;
+    EXPECT_EQ(dir_.Listing(), "other out") << c.fault;
+    ::unlink("other");
+    ::unlink("out");
+  }
+}
+
+// What the next save leaves in the folder: the file of a save still
+// writing (where the file system makes no unnamed files it has its name
+// all the while), a name of the same form whose process still runs
+// (process 1 always does), and a file of another name.
+TEST_F(Files, TheNextSaveKeepsWhatAProcessThatRunsIsWriting) {
+  Write("~KVnotmine", "USER\r\n");
+  Write("~KV000001ABC", "INIT\r\n");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    FaultingFileSystem named;
+    named.no_unnamed_files = true;
+    AtomicFileWriter w("mine", named);
+    w.Write("WRITING");
+    ssize_t ignored = ::write(ready[1], "x", 1);
+    (void)ignored;
+    ::pause();
+    ::_exit(0);
+  }
+  // However the test ends, the writer does not outlive it.
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  };
+  std::optional<Reaper> reaper(std::in_place, writer);
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  const std::string writing = dir_.Listing();
+  ASSERT_EQ(writing.size(), std::string("~KV000001ABC ~KVnotmine ~KV").size() + 9) << writing;
+  EXPECT_EQ(WriteError("other", "NEXT"), 0);
+  EXPECT_EQ(dir_.Listing(), "other " + writing);
+  reaper.reset();  // the writer killed outright
+  EXPECT_EQ(WriteError("other", "AGAIN"), 0);
+  EXPECT_EQ(dir_.Listing(), "other ~KV000001ABC ~KVnotmine");
+  EXPECT_EQ(Read("~KVnotmine"), "USER\r\n");
 }
 
 // Sessions appending to one print file on a disk that fills: every page in

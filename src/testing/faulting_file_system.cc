@@ -1,6 +1,7 @@
 #include "testing/faulting_file_system.h"
 
 #include <cerrno>
+#include <csignal>
 
 namespace korvale::test_support {
 
@@ -32,12 +33,23 @@ int FaultingFileSystem::Write(int fd, std::string_view text) {
   return error_number;
 }
 
+void FaultingFileSystem::KillBefore(Step step) const {
+  if (killed_before == step) std::raise(SIGKILL);
+}
+
+int FaultingFileSystem::Link(int fd, const std::string& path) {
+  KillBefore(Step::kLink);
+  return HostFileSystem::Link(fd, path);
+}
+
 int FaultingFileSystem::Rename(const std::string& from, const std::string& to) {
+  KillBefore(Step::kRename);
   if (rename_error) return *rename_error;
   return HostFileSystem::Rename(from, to);
 }
 
 int FaultingFileSystem::Close(int fd) {
+  KillBefore(Step::kClose);
   written_.erase(fd);
   return HostFileSystem::Close(fd);
 }

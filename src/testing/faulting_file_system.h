@@ -26,16 +26,22 @@ class FaultingFileSystem : public HostFileSystem {
   std::optional<int> lock_error;    ///< locking the print file
   /// The folder's file system makes no unnamed files: the named temporary is used.
   bool no_unnamed_files = false;
+  /// A step of a save at which the process is killed outright (SIGKILL),
+  /// as a user's kill or a crash ends it, before the step is taken.
+  enum class Step { kLink, kRename, kClose };
+  std::optional<Step> killed_before;
 
   int MakeUnnamedFile(const std::string& folder, mode_t mode, int& fd) override;
   int MakeNamedFile(const std::string& path, mode_t mode, int& fd) override;
   int SetOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode) override;
   int Write(int fd, std::string_view text) override;
+  int Link(int fd, const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Close(int fd) override;
   int Lock(int fd) override;
 
  private:
+  void KillBefore(Step step) const;
   std::map<int, size_t> written_;  // bytes written to each open descriptor
 };
 
