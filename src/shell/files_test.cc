@@ -552,8 +552,13 @@ int SaveInChild(const SaveFault& c, const std::string& text) {
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(ready[0]);
-    if (c.in_child) c.in_child();
     FaultingFileSystem disk = c.seam;
+    // The sanitizer's check of a virtual call opens a pipe the first time it
+    // meets an object's type; meet it here, while descriptors are free, so
+    // that a case that takes them all away faults the save, not the check.
+    FileSystem& files = disk;
+    files.Close(-1);
+    if (c.in_child) c.in_child();
     try {
       AtomicFileWriter w("out", disk);
       w.Write(text);
