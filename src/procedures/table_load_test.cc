@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -225,6 +226,32 @@ TEST(TableLoad, ATableSavedByOneProgramLoadsBackIntoAnother) {
   EXPECT_EQ(load.sys.samples.sizes, (std::vector<Single>{3, 2}));
   EXPECT_EQ(load.sys.samples.total_cases, 5);
   EXPECT_EQ(load.sys.data_title, "OUT.CSV");
+}
+
+// Twenty named columns and a line of what was left out fill the load
+// screen to its last row above the prompt: the count stays in sight.
+TEST(TableLoad, TwentyNamesAndTheCountFitTheLoadScreen) {
+  CurrentScratchFolder dir;
+  std::string text;
+  for (int c = 1; c <= 20; ++c) text += (c > 1 ? "," : "") + std::string("COLUMN") + std::to_string(c);
+  text += "\n";
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 20; ++c) text += (c > 0 ? "," : "") + std::to_string(r * 20 + c);
+    text += "\n";
+  }
+  WriteFile("WIDE.CSV", text + ",NA\n");
+  TestSystem t("\nY\nWIDE.CSV\nY\n N\n  N\n");
+  t.Run(RunMeansd);
+  const std::vector<Rows>& waits = t.keyboard.snapshots();
+  auto load = std::find_if(waits.begin(), waits.end(), [](const Rows& rows) {
+    return rows[23].find("PRESS SPACE-BAR TO CONTINUE") != std::string::npos;
+  });
+  ASSERT_NE(load, waits.end()) << t.Transcript();
+  EXPECT_EQ((*load)[0], "WIDE.CSV");
+  EXPECT_EQ((*load)[1], "1 MISSING VALUE LEFT OUT.");
+  EXPECT_EQ((*load)[2], "INPUT COMPLETED              20  SAMPLES  TOTAL N =  60");
+  EXPECT_EQ((*load)[3], "SAMPLE 1 = COLUMN1");
+  EXPECT_EQ((*load)[22], "SAMPLE 20 = COLUMN20");
 }
 
 // A sheet may hold more than the columns read of it: a table's save asks
