@@ -556,8 +556,9 @@ int SaveInChild(const SaveFault& c, const std::string& text) {
     // The sanitizer's check of a virtual call opens a pipe the first time it
     // meets an object's type; meet it here, while descriptors are free, so
     // that a case that takes them all away faults the save, not the check.
+    // (Sync has no fault or kill of its own.)
     FileSystem& files = disk;
-    files.Close(-1);
+    files.Sync(-1);
     if (c.in_child) c.in_child();
     try {
       AtomicFileWriter w("out", disk);
