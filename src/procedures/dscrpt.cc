@@ -172,6 +172,8 @@ void RunDscrpt(System& sys) {
   sys.con.PrintLine(" ");
   sys.con.LineEnd();
   SetUpSampleSet(sys, "SAMPLE", kLoadableSamples, kMaxScores);
+  // One sample: of a table, the column of scores the user names.
+  sys.samples.table_use = TableUse::kOneSample;
   SampleSetRelease release(sys);
   if (ObtainScores(sys) == DataSource::kNeither) return;
   OfferSave(sys);

@@ -47,7 +47,7 @@ void ReportGroupAnalysis(System& sys, GroupReport report) {
 void RunGroupAnalysis(System& sys, GroupReport report) {
   SetUpSampleSet(sys, "SAMPLE", kGroupMaxSamples, kGroupMaxCases);
   // Separate samples: a table may name each score's sample in a column.
-  sys.samples.long_tables = true;
+  sys.samples.table_use = TableUse::kSeparateSamples;
   SampleSetRelease release(sys);
   DataDialogue dialogue{.type = [&sys] { AskSampleCount(sys); }};
   if (ObtainSampleData(sys, dialogue) == DataSource::kNeither) return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "procedures/anova1.h"
+#include "procedures/dscrpt.h"
 #include "procedures/meansd.h"
 #include "procedures/ttesti.h"
 #include "testing/procedure_testing.h"
@@ -149,6 +150,49 @@ TEST(LongTable, OneColumnAsksNothingAndYesReadsColumnsAsSamples) {
             (Rows{"? TWO.CSV", kLayoutQuestion + "Y", "TWO.CSV",
                   "INPUT COMPLETED              2  SAMPLES   TOTAL N =  6", "SAMPLE 1 = A",
                   "SAMPLE 2 = B"}));
+}
+
+// DSCRPT holds one sample: of a table of several columns of numbers it
+// asks which holds the scores; one column of numbers beside text is taken,
+// the text said to be skipped.
+TEST(LongTable, DscrptTakesTheColumnOfScoresItIsGiven) {
+  struct Case {
+    const char* what;
+    std::string fixture;
+    std::string keys;  // after the file name
+    Rows load;         // from the file name on
+    Rows figures;
+  };
+  const std::vector<Case> cases = {
+      // write.csv(faithful); mean(faithful$waiting) 70.89706, sd 13.59497
+      {"R's faithful, waiting chosen", "faithful.csv", "7\n3\n",
+       {"? T.CSV", "2 eruptions NUMBERS", "3 waiting NUMBERS",
+        "WHICH COLUMN HOLDS THE SCORES? 7", "WHICH COLUMN HOLDS THE SCORES? 3", "T.CSV",
+        "INPUT COMPLETED              1  SAMPLES   TOTAL N =  272", "SAMPLE 1 = waiting"},
+       {"      THE MEAN =               70.8971", "      STANDARD DEVIATION =     13.5950"}},
+      // mean(faithful$eruptions) 3.487783, sd 1.141371
+      {"R's faithful, eruptions chosen", "faithful.csv", "2\n",
+       {"? T.CSV", "2 eruptions NUMBERS", "3 waiting NUMBERS",
+        "WHICH COLUMN HOLDS THE SCORES? 2", "T.CSV",
+        "INPUT COMPLETED              1  SAMPLES   TOTAL N =  272", "SAMPLE 1 = eruptions"},
+       {"      THE MEAN =                3.4878", "      STANDARD DEVIATION =      1.1414"}},
+      // write.csv(PlantGrowth); mean(PlantGrowth$weight) 5.073, sd 0.7011918
+      {"R's PlantGrowth, its one column of numbers", "plantgrowth.csv", "",
+       {"? T.CSV", "COLUMN 3 (group) IS SKIPPED: IT HOLDS TEXT.", "T.CSV",
+        "INPUT COMPLETED              1  SAMPLES   TOTAL N =  30", "SAMPLE 1 = weight"},
+       {"      THE MEAN =                5.0730", "      STANDARD DEVIATION =      0.7012"}},
+  };
+  for (const Case& c : cases) {
+    CurrentScratchFolder dir;
+    CopyFixture(c.fixture, "T.CSV");
+    TestSystem t(" Y\nT.CSV\n" + c.keys + " N\n" + std::string(40, ' '));
+    t.Run(RunDscrpt);
+    const std::string transcript = t.Transcript();
+    EXPECT_EQ(RowsFrom(transcript, "? T.CSV", c.load.size()), c.load) << c.what;
+    for (const std::string& row : c.figures) {
+      EXPECT_NE(transcript.find("\n" + row + "\n"), std::string::npos) << c.what << ": " << row;
+    }
+  }
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ SampleSet EmptyLike(const SampleSet& set) {
   fresh.max_samples = set.max_samples;
   fresh.max_cases = set.max_cases;
   fresh.paired = set.paired;
-  fresh.long_tables = set.long_tables;
+  fresh.table_use = set.table_use;
   return fresh;
 }
 
@@ -312,7 +312,7 @@ std::string OpenAndRead(System& sys, const std::string& name, const TableCapacit
   SampleFileBody body;
   if (std::optional<TableShape> shape = JudgedTable(sys, path, name, others)) {
     std::optional<LongLayout> layout;
-    if (sys.samples.long_tables) layout = AskTableLayout(sys, path, *shape);
+    layout = AskTableLayout(sys, path, *shape, sys.samples.table_use);
     body.table = layout ? ReadLongTable(path, *shape, capacity, *layout)
                         : ReadTable(path, *shape, capacity);
     title = FirstCharacters(name, kMaxAnswerLength);

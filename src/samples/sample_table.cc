@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -414,7 +415,8 @@ class TableRows {
     if (row_ == 0) return std::nullopt;
     if (names_row_ && !names_done_) {
       const size_t over_row_names = shape_.row_names_unnamed ? 0 : label_columns_;
-      if (column >= over_row_names) {
+      // Names past the columns listed are not kept, however long the row.
+      if (column >= over_row_names && column - over_row_names < kMostListedColumns) {
         const size_t sample = column - over_row_names;
         if (names_.size() <= sample) names_.resize(sample + 1);
         names_[sample] = std::string(Trimmed(cell));
@@ -472,13 +474,15 @@ class TableRows {
 
 // The distinct values of a column, by text where it holds text and by
 // number otherwise, kept only up to one more than any naming column may
-// name.
+// name. A text is kept as its hash, so that a column of long cells holds
+// no more than a column of short ones; only the count is wanted.
 struct DistinctValues {
-  std::vector<std::string> texts;
+  std::vector<size_t> texts;
   std::vector<Single> numbers;
   void Add(std::string_view text, const CellValue& value) {
-    if (texts.size() <= kMostNamedSamples && std::find(texts.begin(), texts.end(), text) == texts.end()) {
-      texts.emplace_back(text);
+    const size_t hash = std::hash<std::string_view>()(text);
+    if (texts.size() <= kMostNamedSamples && std::find(texts.begin(), texts.end(), hash) == texts.end()) {
+      texts.push_back(hash);
     }
     if (value.kind == CellValue::kNumber && numbers.size() <= kMostNamedSamples &&
         std::find(numbers.begin(), numbers.end(), value.value) == numbers.end()) {
@@ -527,7 +531,9 @@ class ColumnSurveyor : public TableRows {
   void TakeCell(const char* text, size_t length) {
     if (refused() || rows_ >= most_rows_) return;
     std::optional<size_t> position = DataPosition(text, length);
-    if (!position) return;
+    // Columns past the most listed are not kept: a row of a million cells
+    // holds no more than a row of a thousand.
+    if (!position || *position > kMostListedColumns) return;
     const size_t c = *position - 1 - label_columns();
     if (columns_.size() <= c) columns_.resize(c + 1);
     const CellValue value = Judged();
@@ -562,6 +568,7 @@ class LongTableBuilder : public TableRows {
   Table Finish() {
     Table table;
     if (refused()) return table;
+    if (layout_.naming == 0) return OneColumn();
     if (samples_.empty()) {
       Refuse({"FILE NOT USED: IT HOLDS NO NUMBERS.", {}});
       return table;
@@ -611,6 +618,36 @@ class LongTableBuilder : public TableRows {
     }
   }
 
+  // The one column of scores where no column names samples: its name, and
+  // what was left out of it as a separate sample's column is.
+  Table OneColumn() {
+    Table table;
+    if (one_.size() == 0) {
+      Refuse({"FILE NOT USED: IT HOLDS NO NUMBERS.", {}});
+      return table;
+    }
+    if (std::string name = NameOf(layout_.scores); !name.empty()) table.names.push_back(name);
+    table.columns.push_back(one_.Take());
+    table.left_out = left_out_ + missing_since_;
+    return table;
+  }
+
+  // A row of the one column: a score kept, a missing value counted, empty
+  // cells left out only when a score follows them (at the foot they only
+  // end the column).
+  void TakeOneScore(const CellValue& score) {
+    if (score.kind == CellValue::kMissing) ++missing_since_;
+    if (score.kind == CellValue::kEmpty) ++empty_since_;
+    if (score.kind != CellValue::kNumber) return;
+    left_out_ += missing_since_ + empty_since_;
+    missing_since_ = empty_since_ = 0;
+    if (capacity_.max_scores > 0 && one_.size() == static_cast<size_t>(capacity_.max_scores)) {
+      return Refuse({" HOLDS MORE THAN " + std::to_string(capacity_.max_scores) + " SCORES.",
+                     std::to_string(capacity_.max_scores) + " IS THE MOST YOU CAN HAVE.", true});
+    }
+    one_.push_back(score.value);
+  }
+
   void EndRow() {
     if (refused()) return;
     const bool data = EndOfDataRow();
@@ -619,6 +656,7 @@ class LongTableBuilder : public TableRows {
     score_ = {};
     name_value_ = {};
     if (!data) return;
+    if (layout_.naming == 0) return TakeOneScore(score);
     const bool has_score = score.kind == CellValue::kNumber;
     const bool has_name =
         name_value.kind != CellValue::kEmpty && name_value.kind != CellValue::kMissing;
@@ -665,6 +703,8 @@ class LongTableBuilder : public TableRows {
   CellValue name_value_;
   std::string name_;
   std::vector<NamedSample> samples_;
+  ScoreColumn one_;  // the scores where no column names samples
+  uint64_t missing_since_ = 0, empty_since_ = 0;
   bool text_names_ = false;
   uint64_t left_out_ = 0;
   size_t held_ = 0;

@@ -127,16 +127,19 @@ struct SurveyedColumn {
 /// values that repeat, as a group's code), "MORE THAN 20 NAMES".
 std::string ColumnKind(const SurveyedColumn& column);
 
+/// The most columns a survey lists: a column past them cannot be chosen.
+constexpr size_t kMostListedColumns = 1000;
+
 /// The columns of the table at `path` read as `shape` says, every row of
 /// it (or its first `most_rows` data rows), the column of row names left
-/// out. Throws UnusableTable for a row that passes the names; raises the
+/// out, up to kMostListedColumns. Throws UnusableTable for a row that passes the names; raises the
 /// file's run-time errors.
 std::vector<SurveyedColumn> SurveyTable(const std::string& path, const TableShape& shape,
                                         uint64_t most_rows = UINT64_MAX);
 
 /// Which columns of a long table (one row a case) hold what, as file
 /// positions from 1: the scores, and the column whose values name the
-/// samples.
+/// samples (0: none, the scores are one sample).
 struct LongLayout {
   size_t scores = 0;
   size_t naming = 0;
@@ -146,7 +149,9 @@ struct LongLayout {
 /// sample that the row's value in `layout.naming` names. The distinct
 /// values are the samples, numbers in ascending order, text in the order
 /// it first appears (Table::names, long_form). A row without a score or
-/// without a name is left out (Table::rows_left_out). Throws UnusableTable
+/// without a name is left out (Table::rows_left_out). Without a naming
+/// column the scores are one sample, named by their column and left out of
+/// as a separate sample's column is. Throws UnusableTable
 /// for a score that is not a number, more samples than the capacity's
 /// columns ("THE FILE X NAMES MORE THAN 20 SAMPLES."), more numbers than it
 /// holds; raises the file's run-time errors.

@@ -50,10 +50,40 @@ void ListColumns(System& sys, const std::vector<SurveyedColumn>& columns) {
   }
 }
 
+
+bool HoldsScores(const SurveyedColumn& column) { return !column.text && column.values > 0; }
+
+// DSCRPT's one column of scores: asked for among several, taken alone
+// beside text, none for a table of one column.
+std::optional<LongLayout> AskScoresColumn(System& sys, const std::string& path,
+                                          const TableShape& shape) {
+  const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
+  const size_t scores = static_cast<size_t>(std::count_if(columns.begin(), columns.end(), HoldsScores));
+  if (columns.size() < 2 || scores == 0) return std::nullopt;
+  LongLayout layout;
+  if (scores == 1) {
+    for (const SurveyedColumn& column : columns) {
+      if (HoldsScores(column)) {
+        layout.scores = column.position;
+        continue;
+      }
+      std::string line = "COLUMN " + std::to_string(column.position);
+      if (!column.name.empty()) line += " (" + ShownName(column.name, 40) + ")";
+      sys.con.PrintLine(line + " IS SKIPPED: IT HOLDS TEXT.");
+    }
+    return layout;
+  }
+  ListColumns(sys, columns);
+  layout.scores = AskColumn(sys, "WHICH COLUMN HOLDS THE SCORES", columns, HoldsScores);
+  return layout;
+}
+
 }  // namespace
 
 std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
-                                         const TableShape& shape) {
+                                         const TableShape& shape, TableUse use) {
+  if (use == TableUse::kEveryColumn) return std::nullopt;
+  if (use == TableUse::kOneSample) return AskScoresColumn(sys, path, shape);
   // The first rows tell how many columns there are; only a long table is
   // read through whole to list what its columns hold.
   if (SurveyTable(path, shape, kJudgedRows).size() < 2) return std::nullopt;
@@ -66,8 +96,7 @@ std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
   const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
   ListColumns(sys, columns);
   LongLayout layout;
-  layout.scores = AskColumn(sys, "WHICH COLUMN HOLDS THE SCORES", columns,
-                            [](const SurveyedColumn& column) { return !column.text; });
+  layout.scores = AskColumn(sys, "WHICH COLUMN HOLDS THE SCORES", columns, HoldsScores);
   layout.naming = AskColumn(sys, "WHICH COLUMN NAMES THE SAMPLES", columns,
                             [&](const SurveyedColumn& column) {
                               return column.position != layout.scores;

@@ -24,19 +24,27 @@ TableShape ObtainTableShape(System& sys, const std::string& path, std::string_vi
 /// another name).
 TableShape SettleTableShape(System& sys, TableShape shape);
 
-/// For a program of separate samples: whether the table at `path`, read
-/// as `shape` says, is a long table, and which of its columns hold what. A
-/// table of two columns or more asks "ARE THE SCORES OF EACH SAMPLE IN A
-/// COLUMN OF THEIR OWN?  " (yes/no as every such question). Yes, or a table
-/// of one column: none, each column a sample as always. No: every column is
+/// Which columns of the table at `path`, read as `shape` says, the program
+/// takes, as `use` asks; none: each column a sample, as always.
+///
+/// Separate samples: a table of two columns or more asks "ARE THE SCORES
+/// OF EACH SAMPLE IN A COLUMN OF THEIR OWN?  " (yes/no as every such
+/// question). Yes, or a table of one column: none. No: every column is
 /// listed as the file numbers it, with its name and kind ("2 weight
 /// NUMBERS", "3 group 3 NAMES"), and "WHICH COLUMN HOLDS THE SCORES? " and
-/// "WHICH COLUMN NAMES THE SAMPLES? " are asked; a number that is not a
-/// column listed, a column of text for the scores, or the scores' own
-/// column for the names rings and is asked again. Raises the file's
-/// run-time errors; throws UnusableTable for a row that passes the names.
+/// "WHICH COLUMN NAMES THE SAMPLES? " are asked.
+///
+/// One sample: a table of two columns of numbers or more lists its columns
+/// and asks "WHICH COLUMN HOLDS THE SCORES? "; one column of numbers beside
+/// columns of text is taken, the text skipped ("COLUMN 2 (group) IS
+/// SKIPPED: IT HOLDS TEXT."). The layout has no naming column then.
+///
+/// A number that is not a column listed, a column of text for the scores,
+/// or the scores' own column for the names rings and is asked again.
+/// Raises the file's run-time errors; throws UnusableTable for a row that
+/// passes the names.
 std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
-                                         const TableShape& shape);
+                                         const TableShape& shape, TableUse use);
 
 /// The line that says how a table was read where its name does not say
 /// it, or nothing: a file under another name than a table's ("READ AS A

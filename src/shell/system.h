@@ -17,6 +17,14 @@ namespace korvale {
 /// 2^24, so that every count and size of them stays a whole Single.
 constexpr int kTableMaxScores = 10'000'000;
 
+/// How a program takes a table's columns, set by the program: the load
+/// asks what the table leaves open.
+enum class TableUse {
+  kEveryColumn,      ///< each column a sample, as the table is read
+  kSeparateSamples,  ///< each column a sample, or a long table: the layout asked
+  kOneSample,        ///< one column of scores, chosen where several hold numbers
+};
+
 /// The samples of scores of the running program. Its dialogues, review
 /// screen and file live in samples/; the data stay here because every
 /// sample-based program and the menu (which clears the on-disk mark) share
@@ -38,10 +46,9 @@ struct SampleSet {
   /// does not end while the samples hold different numbers of scores, so a
   /// case is never invented or shifted onto another one's scores.
   bool paired = false;
-  /// Set by the programs of separate samples (ANOVA1, MEANSD, TTESTI): a
-  /// table may be long, one row a case and a column naming its sample, and
-  /// its load asks which layout it has.
-  bool long_tables = false;
+  /// How a table's columns become the samples (ANOVA1, MEANSD and TTESTI
+  /// take a long table too, DSCRPT one column of its choice).
+  TableUse table_use = TableUse::kEveryColumn;
   int max_samples = 20;           ///< capacity set by the running program
   int max_cases = 500;            ///< of typed data and the system's own files
   /// The scores came from a table: its samples are held to max_samples, but
