@@ -1,10 +1,12 @@
 // A table from a spreadsheet (CSV or TSV), as every sample program and
 // INTRVL load one: the bytes become the file under both names, read into
-// the columns of sets of different capacities, written and read again; the
+// the columns of sets of different capacities, written and read again, and
+// read as a long table in every layout its columns allow; the
 // set the load dialogue makes of it saved in each of the three forms and
 // loaded again; and then loaded by the dialogues of a group program, a
 // paired one and INTRVL, whose analyses run on whatever the load accepted.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -95,6 +97,55 @@ void CheckColumns(const Table& table, const TableCapacity& capacity) {
   }
 }
 
+// What a long table's read promises: one sample for each value named, no
+// more than the capacity holds, each with its name and its count, every
+// sample holding a score.
+void CheckLongTable(const Table& table, const TableCapacity& capacity) {
+  Require(table.long_form, "a long table not marked so");
+  Require(!table.columns.empty() && table.columns.size() <= static_cast<size_t>(capacity.max_columns),
+          "samples outside the capacity");
+  Require(table.names.size() == table.columns.size() && table.long_sizes.size() == table.columns.size(),
+          "samples without their names or counts");
+  for (size_t s = 0; s < table.columns.size(); ++s) {
+    Require(!table.columns[s].empty(), "a sample named without a score");
+    Require(table.long_sizes[s] == table.columns[s].size(), "a count that is not the sample's");
+  }
+}
+
+// Every column of the first few that can hold scores, read as a long
+// table named by every other one of them (a row of thousands of cells
+// would make the pairs the whole run), and as the one column of DSCRPT.
+void CheckLongLayouts(const std::string& path, const TableShape& shape) {
+  std::vector<korvale::SurveyedColumn> columns;
+  try {
+    columns = korvale::SurveyTable(path, shape);
+  } catch (const korvale::UnusableTable&) {
+    return;
+  } catch (const korvale::RunTimeError&) {
+    return;
+  }
+  columns.resize(std::min<size_t>(columns.size(), 5));
+  const TableCapacity capacity = kCapacities[0];
+  for (const korvale::SurveyedColumn& scores : columns) {
+    if (scores.text) continue;
+    try {
+      const Table one = korvale::ReadLongTable(path, shape, capacity, {scores.position, 0});
+      Require(one.columns.size() == 1 && !one.columns[0].empty(), "one column read as more");
+    } catch (const korvale::UnusableTable&) {
+    } catch (const korvale::RunTimeError&) {
+    }
+    for (const korvale::SurveyedColumn& naming : columns) {
+      if (naming.position == scores.position) continue;
+      try {
+        CheckLongTable(korvale::ReadLongTable(path, shape, capacity, {scores.position, naming.position}),
+                       capacity);
+      } catch (const korvale::UnusableTable&) {
+      } catch (const korvale::RunTimeError&) {
+      }
+    }
+  }
+}
+
 // The set a program loaded, saved by the save dialogue in each of the
 // three forms and loaded again by the load dialogue: the same numbers.
 void CheckSavedSet(const korvale::SampleSet& loaded) {
@@ -156,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckColumns(*table, capacity);
           }
         }
+        CheckLongLayouts(path, settled);
       }
     }
   }
@@ -175,5 +227,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         [&](korvale::System& sys) { korvale::RunProgram(sys, korvale::Programs(), run.entry); });
     Require(ending != korvale::fuzz::Ending::kSpaceBarsRanOut, "a program paused without end");
   }
+  // ANOVA1 on the file as a long table: the layout answered no, the
+  // scores and the names from the columns the input's size picks (a column
+  // that cannot serve rings, and the next answer is asked).
+  const std::string scores = std::to_string(1 + size % 3) + "\n";
+  const std::string names = std::to_string(1 + (size / 3) % 3) + "\n";
+  const korvale::fuzz::Ending ending = korvale::fuzz::RunDialogue(
+      "\nY\n" + path + "\n" + answer + "N\n" + scores + names + "2\n3\n" + "N\n\nN\nN\n",
+      [&](korvale::System& sys) { korvale::RunProgram(sys, korvale::Programs(), 11); });
+  Require(ending != korvale::fuzz::Ending::kSpaceBarsRanOut, "a program paused without end");
   return 0;
 }
