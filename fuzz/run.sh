@@ -119,52 +119,23 @@ run_target() {
   local corpus="$root/fuzz/corpus/$target" artifacts="$root/fuzz/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
   long_inputs "$target"
+  # Fork mode for a campaign, one worker or more: a finding is kept and
+  # the target goes on for its whole time.
   local mode=()
-  if [ "$workers" -gt 1 ]; then mode=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1); fi
+  if [ "$workers" -gt 1 ] || [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
+    mode=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+  fi
   local dir
   dir="$(folder "$target")"
   # The key target empties its current folder before each input: each of
   # its processes (each fork-mode worker) moves to a folder of its own.
   local own=()
   [ "$target" != keys ] || own=(KORVALE_FUZZ_WORKER_FOLDERS="$dir")
-  local log="$root/fuzz/artifacts/$target.log"
-  : >"$log"
-  # A single process stops at its first finding. In a campaign it starts
-  # again for the time left (fork mode would go on by itself, but one
-  # worker in it runs short jobs that reload the corpus, at a tenth of
-  # the speed), the corpus input that was the finding set aside first; a
-  # run that ends at once with nothing to set aside ends the target.
-  local end=$(( $(date +%s) + seconds )) left began
-  while left=$(( end - $(date +%s) )); [ "$left" -gt 0 ]; do
-    began="$(date +%s)"
-    # shellcheck disable=SC2046
-    (cd "$dir" && env TMPDIR="$dir" "${own[@]}" "$build/${target}_fuzz" $(limits "$target") \
-      -max_total_time="$left" -artifact_prefix="$artifacts/" -print_final_stats=1 \
-      "${mode[@]}" "${extra[@]}" "$corpus" "$root/fuzz/seeds/$target") >>"$log" 2>&1 && return 0
-    [ "${FUZZ_PARALLEL:-0}" = 1 ] && [ "$workers" -eq 1 ] || return 1
-    if ! set_findings_aside "$target" && [ $(( $(date +%s) - began )) -lt 3 ]; then return 1; fi
-  done
-  return 1
-}
-
-# Moves the inputs of a target's corpus that are findings of this run (a
-# finding is named by the SHA-1 of its bytes) out of it, to the findings:
-# the finding stays, and the next start does not stop at it. True when one
-# was moved.
-set_findings_aside() {
-  local target="$1" corpus="$root/fuzz/corpus/$1" artifacts="$root/fuzz/artifacts/$1"
-  local hashes moved=1 sum file
-  hashes="$(find "$artifacts" -type f -newer "$started" \
-    \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) |
-    sed -E 's/.*-([0-9a-f]{40})$/\1/')"
-  [ -n "$hashes" ] || return 1
-  while read -r sum file; do
-    if grep -qx "$sum" <<<"$hashes"; then
-      mv "$file" "$artifacts/set-aside-$(basename "$file")"
-      moved=0
-    fi
-  done < <(find "$corpus" -type f -exec sha1sum {} + | sed 's/  / /')
-  return "$moved"
+  # shellcheck disable=SC2046
+  (cd "$dir" && env TMPDIR="$dir" "${own[@]}" "$build/${target}_fuzz" $(limits "$target") \
+    -max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 \
+    "${mode[@]}" "${extra[@]}" "$corpus" "$root/fuzz/seeds/$target") \
+    >"$root/fuzz/artifacts/$target.log" 2>&1
 }
 
 # Inputs with a line of 400 to 700 KB, made in the corpus of each file target
