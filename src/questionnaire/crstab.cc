@@ -126,8 +126,8 @@ class CrstabRun {
   Single ItemPosition(uint64_t index) const {
     return Keep(static_cast<Wide>(first_item_) + static_cast<Wide>(index));
   }
-  std::optional<int> TallyPass(uint64_t done, std::vector<ItemTally>& tallies,
-                               size_t& usable);
+  std::optional<RunTimeError> TallyPass(uint64_t done, std::vector<ItemTally>& tallies,
+                                        size_t& usable);
   PooledTable Pool(const ItemTally& tally) const;
   void PrintTable(Single item_position, const ItemTally& tally);
   void StartTablePage(Single item_position);
@@ -285,7 +285,7 @@ void CrstabRun::Tabulate() {
   for (;;) {
     std::vector<ItemTally> tallies(ItemsInNextPass(done));
     size_t usable = 0;
-    const std::optional<int> failure = TallyPass(done, tallies, usable);
+    const std::optional<RunTimeError> failure = TallyPass(done, tallies, usable);
     for (size_t k = 0; k < usable; ++k) {
       PrintTable(ItemPosition(done), tallies[k]);
       PrintPause(sys_);
@@ -294,7 +294,7 @@ void CrstabRun::Tabulate() {
     }
     if (failure) {
       step_ = kCrstabReadRecords;
-      throw RunTimeError(*failure);
+      throw *failure;
     }
   }
 }
@@ -306,21 +306,21 @@ void CrstabRun::Tabulate() {
 // their counts and are printed first, and the error follows; with no record
 // read nothing fails and the item's table is empty. `usable` is the number
 // of items whose tables can be printed; the error, if one follows them.
-std::optional<int> CrstabRun::TallyPass(uint64_t done, std::vector<ItemTally>& tallies,
-                                        size_t& usable) {
+std::optional<RunTimeError> CrstabRun::TallyPass(uint64_t done,
+                                                 std::vector<ItemTally>& tallies, size_t& usable) {
   step_ = kCrstabOpenData;
   QuestionnaireReader data(data_name_);
   step_ = kCrstabReadRecords;
 
   const size_t n = tallies.size();
-  std::optional<int> bad;
+  std::optional<RunTimeError> bad;
   int64_t group_position = 1;
   std::vector<int64_t> positions;
   try {
     group_position = PositionOf(grouping_position_);
     for (size_t k = 0; k < n; ++k) positions.push_back(PositionOf(ItemPosition(done + k)));
   } catch (const RunTimeError& e) {
-    bad = e.code();
+    bad = e;
   }
   usable = positions.size();
   const int64_t lo = usable ? *std::min_element(positions.begin(), positions.end()) : 1;
