@@ -17,12 +17,6 @@ namespace {
 
 using namespace test_support;
 
-using Rows = std::vector<std::string>;
-
-std::vector<Rows> Pages(const TestSystem& t) { return SplitPages(t.Transcript()); }
-
-int Count(const std::string& text, const std::string& part) { return CountOccurrences(text, part); }
-
 ContingencyTable Table(int rows, int columns, std::vector<Single> cells) {
   ContingencyTable table;
   table.rows = rows;
@@ -215,7 +209,7 @@ TEST(RunChisq1, SmallContributionsShowAsZeroAndYatesKeepsItsTerm) {
   TestSystem t(RunKeys("2,2", {"1249", "1251", "1251", "1249"}) + "  ");
   ASSERT_TRUE(t.Run(RunChisq1));
   std::string text = t.Transcript();
-  EXPECT_EQ(Count(text, "\n    0.000    0.000\n"), 2);
+  EXPECT_EQ(CountOccurrences(text, "\n    0.000    0.000\n"), 2);
   EXPECT_NE(text.find("\nTOTAL CHI SQUARE =     0.00\n"), std::string::npos);
   EXPECT_NE(text.find("\n YATES CORRECTED =     0.00\n"), std::string::npos);
 }
@@ -387,11 +381,11 @@ TEST(RunChisq1, TenByTenRowsContinueOnTheNextScreenRow) {
             std::string::npos);
   std::string eight_zeros;
   for (int j = 0; j < 8; ++j) eight_zeros += "    0.000";
-  EXPECT_EQ(Count(text, "\n" + eight_zeros + "\n    0.000    0.000\n"), 10);
+  EXPECT_EQ(CountOccurrences(text, "\n" + eight_zeros + "\n    0.000    0.000\n"), 10);
   EXPECT_NE(text.find("\nTOTAL CHI SQUARE =     0.00\n"), std::string::npos);
   EXPECT_EQ(text.find("YATES"), std::string::npos);
   // The observed table's total row and the totals go on pages of their own.
-  EXPECT_EQ(Count(text, kPausePrompt), 5);
+  EXPECT_EQ(CountOccurrences(text, kPausePrompt), 5);
 }
 
 TEST(RunChisq1, CountsNotWhole) {
@@ -410,7 +404,7 @@ TEST(RunChisq1, CountsNotWhole) {
     TestSystem t(c.keys + "  ");
     ASSERT_TRUE(t.Run(RunChisq1)) << c.keys;
     std::string text = t.Transcript();
-    EXPECT_EQ(Count(text, ",COLUMN"), c.cells_asked) << c.keys;
+    EXPECT_EQ(CountOccurrences(text, ",COLUMN"), c.cells_asked) << c.keys;
     EXPECT_NE(text.find("\n" + c.total_row + "\n"), std::string::npos) << c.keys;
     EXPECT_NE(text.find("\n" + c.chi_square + "\n"), std::string::npos) << c.keys;
   }
@@ -431,9 +425,9 @@ TEST(RunChisq1, SecondRunFromTheMenuStartsItsSumsAtZero) {
   TestSystem t("5\n" + run1 + "5\n" + run2 + "0\n");
   ASSERT_TRUE(t.Run([](System& s) { MainMenu(s, Programs()); }));
   std::string text = t.Transcript();
-  EXPECT_EQ(Count(text, "\n YATES CORRECTED =     0.45\n"), 1);
-  EXPECT_EQ(Count(text, "\n YATES CORRECTED =     0.10\n"), 1);
-  EXPECT_EQ(Count(text, "\nTOTAL CHI SQUARE =     0.00\n"), 1);
+  EXPECT_EQ(CountOccurrences(text, "\n YATES CORRECTED =     0.45\n"), 1);
+  EXPECT_EQ(CountOccurrences(text, "\n YATES CORRECTED =     0.10\n"), 1);
+  EXPECT_EQ(CountOccurrences(text, "\nTOTAL CHI SQUARE =     0.00\n"), 1);
 }
 
 }  // namespace

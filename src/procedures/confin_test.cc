@@ -9,6 +9,7 @@
 
 #include "registry.h"
 #include "shell/main_menu.h"
+#include "testing/procedure_testing.h"
 #include "testing/test_system.h"
 #include "testing/wide_near.h"
 
@@ -16,12 +17,6 @@ namespace korvale {
 namespace {
 
 using namespace test_support;
-
-using Rows = std::vector<std::string>;
-
-std::vector<Rows> Pages(const TestSystem& t) { return SplitPages(t.Transcript()); }
-
-int Count(const std::string& text, const std::string& part) { return CountOccurrences(text, part); }
 
 // Keys for a run: the banner's key, F, the error mean square, K, and one
 // line per sample.
@@ -108,13 +103,13 @@ TEST(RunConfin, TwentyMeansListAll190PairsUnpaged) {
   ASSERT_TRUE(t.Run(RunConfin));
   std::string text = t.Transcript();
   // Factor sqrt(4 x 19), half width 2 x sqrt(76) = 17.4356 for every pair.
-  EXPECT_EQ(Count(text, "      YES\n") + Count(text, "      NO\n"), 190);
+  EXPECT_EQ(CountOccurrences(text, "      YES\n") + CountOccurrences(text, "      NO\n"), 190);
   EXPECT_NE(text.find("\n             1     2    -27.4356      7.4356      NO\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n            19    20    -27.4356      7.4356      NO\n"
                       "\n\n\n" + kPausePrompt + "\n"),
             std::string::npos);
-  EXPECT_EQ(Count(text, kPausePrompt), 1);
+  EXPECT_EQ(CountOccurrences(text, kPausePrompt), 1);
 }
 
 TEST(RunConfin, CountsTheListsCannotHoldAreAskedAgain) {

@@ -33,6 +33,8 @@ inline std::vector<std::string> AboveSpaceBar(std::vector<std::string> rows) {
 
 /// The pages of a transcript, each without its form-feed line.
 inline std::vector<Rows> Pages(const std::string& transcript) { return SplitPages(transcript); }
+/// The pages of a run so far, its screen as the last.
+inline std::vector<Rows> Pages(const TestSystem& t) { return Pages(t.Transcript()); }
 
 /// The 25 rows of the screen at every wait of the print pause.
 inline std::vector<Rows> PauseScreens(const TestSystem& t) {
