@@ -386,7 +386,8 @@ std::optional<NamedFile> LoadDialogue(System& sys, const TableCapacity& capacity
     }
     try {
       std::string title;
-      if (std::string refusal = OpenAndRead(sys, name, capacity, others, read, title); !refusal.empty()) {
+      const std::string refusal = OpenAndRead(sys, name, capacity, others, read, title);
+      if (!refusal.empty()) {
         con.PrintLine(refusal);
         con.PrintLine(kLoadWayOut);
         continue;
