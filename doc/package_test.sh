@@ -13,12 +13,20 @@ for tool in dpkg-deb dpkg-shlibdeps readelf lintian; do
 done
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-
-# A make of its own, not a part of the make that may be running the tests.
-env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$source_dir" package \
-  PACKAGE_BUILD="$scratch/build" JOBS="$(nproc 2>/dev/null || echo 2)" >/dev/null
+# The nested build's output is kept where the test runs (the build folder
+# under ctest), so that a failure leaves something to read; its last lines
+# are printed with the failure.
+log="${PACKAGE_TEST_LOG:-$PWD/package_test.log}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A make of its own, not a part of the make that may be running the tests.
+if ! env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$source_dir" package \
+  PACKAGE_BUILD="$scratch/build" JOBS="$(nproc 2>/dev/null || echo 2)" >"$log" 2>&1; then
+  echo "FAIL: make package; the last lines of $log:" >&2
+  tail -n 40 "$log" >&2
+  exit 1
+fi
 debs=("$scratch"/build/korvale_*.deb)
 [ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || fail "no single korvale_*.deb: ${debs[*]}"
 deb="${debs[0]}"
