@@ -544,6 +544,17 @@ void NoFreeDescriptor() {
   ::setrlimit(RLIMIT_NOFILE, &r);
 }
 
+// The sanitizer's check of a member call opens a pipe the first time it
+// meets the call's type; the writer's calls on `disk`, as each of its
+// types, are met here while descriptors are free, so that a case that
+// takes them all away faults the save, not the check. Sync, which no case
+// kills or faults, is the call.
+void MeetTheTypesOf(FaultingFileSystem& disk) {
+  static_cast<FileSystem&>(disk).Sync(-1);
+  static_cast<HostFileSystem&>(disk).Sync(-1);
+  disk.Sync(-1);
+}
+
 // Runs the save of `c` in a child; its error number, 0 for a save, -1 for
 // a child killed as the case asks.
 int SaveInChild(const SaveFault& c, const std::string& text) {
@@ -553,12 +564,7 @@ int SaveInChild(const SaveFault& c, const std::string& text) {
   if (pid == 0) {
     ::close(ready[0]);
     FaultingFileSystem disk = c.seam;
-    // The sanitizer's check of a virtual call opens a pipe the first time it
-    // meets an object's type; meet it here, while descriptors are free, so
-    // that a case that takes them all away faults the save, not the check.
-    // (Sync has no fault or kill of its own.)
-    FileSystem& files = disk;
-    files.Sync(-1);
+    MeetTheTypesOf(disk);
     if (c.in_child) c.in_child();
     try {
       AtomicFileWriter w("out", disk);
