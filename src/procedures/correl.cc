@@ -278,16 +278,21 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
     for (size_t k = 0; k < j; ++k) products[j][k] = products[k][j];
   }
   const Wide n = static_cast<Wide>(cases);
-  const Wide df = n - 1;
   std::vector<std::vector<Wide>> corrected(nv, std::vector<Wide>(nv));
-  std::vector<Wide> square_sums(nv), means(nv);
+  std::vector<Wide> square_sums(nv);
+  // Each variable's figures as every series': the variance divides by
+  // n - 1 even for a variable without variation, so a single case is
+  // refused as no correlation rather than shown as figures of 0.
+  std::vector<SeriesDescription> described(nv);
   for (size_t j = 0; j < nv; ++j) {
     for (size_t k = 0; k < nv; ++k) {
       corrected[j][k] =
           products[j][k].value() - Divide(sums[j].value() * sums[k].value(), n);
     }
     square_sums[j] = NotBelowZero(corrected[j][j]);
-    means[j] = origin[j] + Divide(sums[j].value(), n);
+    described[j] = DescribeSeries(n, {.origin = origin[j],
+                                      .total = sums[j].value(),
+                                      .sum_squares = products[j][j].value()});
   }
 
   CorrelationFigures f;
@@ -303,8 +308,8 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
       Wide slope_kj = corrected[j][k] / square_sums[j];
       f.slopes[j][k] = Keep(slope_jk);
       f.slopes[k][j] = Keep(slope_kj);
-      f.intercepts[j][k] = Keep(means[j] - means[k] * slope_jk);
-      f.intercepts[k][j] = Keep(means[k] - means[j] * slope_kj);
+      f.intercepts[j][k] = Keep(described[j].mean - described[k].mean * slope_jk);
+      f.intercepts[k][j] = Keep(described[k].mean - described[j].mean * slope_kj);
       Wide wide_r = corrected[j][k] / SquareRoot(square_sums[j] * square_sums[k]);
       Single r = Keep(wide_r);
       f.correlations[j][k] = r;
@@ -313,15 +318,10 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
       f.wide_correlations[k][j] = wide_r;
     }
   }
-  for (size_t j = 0; j < nv; ++j) {
-    // The variance divides by n - 1 even for a variable without variation,
-    // so a single case is refused as no correlation rather than shown as
-    // figures of 0.
-    Wide variance = Divide(square_sums[j], df);
-    Wide std_dev = variance == 0 ? 0 : SquareRoot(variance);
-    f.means.push_back(Keep(means[j]));
-    f.std_devs.push_back(Keep(std_dev));
-    f.std_errors.push_back(Keep(Divide(std_dev, SquareRoot(n))));
+  for (const SeriesDescription& variable : described) {
+    f.means.push_back(Keep(variable.mean));
+    f.std_devs.push_back(Keep(variable.std_dev));
+    f.std_errors.push_back(Keep(variable.std_error));
   }
   return f;
 }

@@ -130,22 +130,16 @@ std::vector<FrequencyRow> TabulateFrequencies(std::span<const Single> sorted) {
 DistributionFigures DescribeDistribution(std::span<const FrequencyRow> rows) {
   // About the highest score, equal scores contribute exactly 0 and the
   // difference Q*N - T*T keeps the digits that large products would cancel.
-  Wide origin = rows.empty() ? 0 : rows.front().score;
-  WideSum n, total, squares;
-  for (size_t i = rows.size(); i-- > 0;) {
-    Wide d = rows[i].score - origin;
-    Wide weighted = d * rows[i].frequency;
-    n.Add(rows[i].frequency);
-    total.Add(weighted);
-    squares.Add(weighted * d);
-  }
+  SeriesSums sums{.origin = rows.empty() ? 0 : rows.front().score};
+  for (size_t i = rows.size(); i-- > 0;) sums.AddWeighted(rows[i].score, rows[i].frequency);
   DistributionFigures f;
-  f.std_dev = Keep(StdDevFromSums(n.value(), total.value(), squares.value()));
-  f.mean = Keep(origin + Divide(total.value(), n.value()));
+  const SeriesDescription described = DescribeWeightedSeries(sums);
+  f.std_dev = Keep(described.std_dev);
+  f.mean = Keep(described.mean);
   // The median: counting down from the highest score, the row where the
   // running count first reaches half of N, interpolated in its unit
   // interval.
-  Wide half = n.value() / 2;
+  Wide half = sums.weights / 2;
   Wide running = 0;
   for (const FrequencyRow& row : rows) {
     running += row.frequency;

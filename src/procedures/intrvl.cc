@@ -34,32 +34,32 @@ GroupedFigures ComputeGroupedFigures(std::span<const IntervalLine> data_lines) {
   for (const IntervalLine& line : data_lines) {
     if (line.frequency < 0) throw RunTimeError(kInvalidArgument, "A FREQUENCY BELOW 0");
   }
-  const Wide origin = data_lines.empty() ? 0 : data_lines.front().midpoint;
-  WideSum n, sum, squares, deviations, deviation_squares;
+  // About the first midpoint: the deviations are exact in the wide
+  // significand for midpoints of like size.
+  SeriesSums deviations{.origin = data_lines.empty() ? 0 : data_lines.front().midpoint};
+  WideSum sum, squares;
   for (const IntervalLine& line : data_lines) {
     Wide m = line.midpoint;
     Wide f = line.frequency;
-    n.Add(f);
     sum.Add(f * m);
     squares.Add((m * f) * m);
-    Wide d = m - origin;  // exact in the wide significand for midpoints of like size
-    deviations.Add(f * d);
-    deviation_squares.Add(f * d * d);
+    deviations.AddWeighted(m, f);
   }
   GroupedFigures g;
-  g.frequency_sum = n.value();
+  g.frequency_sum = deviations.weights;
   g.midpoint_sum = sum.value();
   g.midpoint_square_sum = squares.value();
   const Wide big_n = g.frequency_sum;
   // Never below 0 for frequencies of 0 and more: a value below is the
   // rounding residue of the difference.
   Wide numerator = std::max<Wide>(
-      0, big_n * deviation_squares.value() - deviations.value() * deviations.value());
+      0, big_n * deviations.sum_squares - deviations.total * deviations.total);
   g.deviation_square_sum = Divide(numerator, big_n);
   g.variance = Divide(g.deviation_square_sum, big_n);
-  g.std_dev = StdDevFromSums(big_n, deviations.value(), deviation_squares.value());
-  g.std_error = Divide(g.std_dev, SquareRoot(big_n));
-  g.mean = origin + Divide(deviations.value(), big_n);
+  const SeriesDescription described = DescribeWeightedSeries(deviations);
+  g.std_dev = described.std_dev;
+  g.std_error = described.std_error;
+  g.mean = described.mean;
   return g;
 }
 

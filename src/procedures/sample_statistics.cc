@@ -14,14 +14,13 @@ size_t SamplesOf(const SampleSet& set) {
 
 template <typename Score>
 GroupSummary SumAboutOrigin(Single cases, std::span<const Score> scores, Wide origin) {
+  SeriesSums sums{.origin = origin};
+  for (Score x : scores) sums.Add(x);
   GroupSummary g;
   g.cases = cases;
   g.origin = origin;
-  for (Score x : scores) {
-    Wide d = x - origin;  // exact in the wide significand for singles of like size
-    g.sum_squares += d * d;
-    g.total += d;
-  }
+  g.total = sums.total;
+  g.sum_squares = sums.sum_squares;
   return g;
 }
 
@@ -65,11 +64,24 @@ Wide StdDevFromSums(Wide n, Wide total, Wide sum_squares) {
   return SquareRoot(variance);
 }
 
+SeriesDescription DescribeSeries(Wide n, const SeriesSums& sums) {
+  SeriesDescription d;
+  d.std_dev = StdDevFromSums(n, sums.total, sums.sum_squares);
+  d.mean = sums.origin + Divide(sums.total, n);
+  d.std_error = Divide(d.std_dev, SquareRoot(n));
+  return d;
+}
+
+SeriesDescription DescribeWeightedSeries(const SeriesSums& sums) {
+  return DescribeSeries(sums.weights, sums);
+}
+
 void DeriveFigures(GroupSummary& g) {
-  Wide n = g.cases;
-  g.std_dev = StdDevFromSums(n, g.total, g.sum_squares);
-  g.mean = g.origin + Divide(g.total, n);
-  g.std_error = Divide(g.std_dev, SquareRoot(n));
+  const SeriesDescription d = DescribeSeries(
+      g.cases, {.origin = g.origin, .total = g.total, .sum_squares = g.sum_squares});
+  g.mean = d.mean;
+  g.std_dev = d.std_dev;
+  g.std_error = d.std_error;
 }
 
 RunTotals SumOverSamples(std::span<const GroupSummary> groups) {

@@ -95,8 +95,50 @@ GroupSummary SumScores(Single cases, std::span<const Wide> scores, Wide origin);
 /// for real data) and gives 0. Raises 11 when n is 0 or 1.
 Wide StdDevFromSums(Wide n, Wide total, Wide sum_squares);
 
-/// Fills the mean, standard deviation and standard error of a summed sample.
-/// Raises 11 for a size of 0 or 1, 5 for a negative size.
+/// The sums of one series about an origin of its own (a score of the
+/// series, see ChooseOrigin), added in the caller's order: the deviations
+/// x - origin and their squares, each counted as often as its weight in a
+/// weighted series (a frequency table, grouped data), whose weights are
+/// summed too.
+struct SeriesSums {
+  Wide origin = 0;
+  Wide total = 0;        ///< T: sum of the deviations (times their weights)
+  Wide sum_squares = 0;  ///< Q: sum of their squares (times their weights)
+  Wide weights = 0;      ///< the weights added: a weighted series' n
+  /// One score: Q += d*d, T += d.
+  void Add(Wide x) {
+    const Wide d = x - origin;  // exact in the wide significand for singles of like size
+    sum_squares += d * d;
+    total += d;
+  }
+  /// A score counted `weight` times: w = d*weight, T += w, Q += w*d.
+  void AddWeighted(Wide x, Wide weight) {
+    const Wide d = x - origin;
+    const Wide weighted = d * weight;
+    weights += weight;
+    total += weighted;
+    sum_squares += weighted * d;
+  }
+};
+
+/// The figures of one series, wide: what every program prints of a series
+/// of scores is these, rounded with Keep.
+struct SeriesDescription {
+  Wide mean = 0;       ///< origin + T / n
+  Wide std_dev = 0;    ///< StdDevFromSums: divisor n - 1
+  Wide std_error = 0;  ///< SD / sqrt(n)
+};
+
+/// Mean, standard deviation and standard error of a series of n cases
+/// summed about its origin, formed in that one way for every program (n as
+/// counted or typed: a size of 2.5 divides as 2.5). Raises 11 for n of 0 or
+/// 1, 5 for a negative n.
+SeriesDescription DescribeSeries(Wide n, const SeriesSums& sums);
+/// The weighted form: n is the sum of the weights.
+SeriesDescription DescribeWeightedSeries(const SeriesSums& sums);
+
+/// Fills the mean, standard deviation and standard error of a summed sample
+/// (DescribeSeries). Raises 11 for a size of 0 or 1, 5 for a negative size.
 void DeriveFigures(GroupSummary& group);
 
 /// The running totals over every sample of the table, each sample's sums

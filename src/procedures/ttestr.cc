@@ -38,30 +38,7 @@ constexpr std::string_view kStdErrorRow =
 constexpr std::string_view kTValueRow =
     "          T VALUE                                 ####.#####";
 
-// Sum and sum of squares of one series, carried wide about an origin.
-struct SeriesSums {
-  Wide origin = 0;
-  WideSum sum;
-  WideSum squares;
-  void Add(Wide x) {
-    Wide d = x - origin;
-    sum.Add(d);
-    squares.Add(d * d);
-  }
-};
-
-struct WideFigures {
-  Wide mean;
-  Wide std_dev;
-  Wide std_error;
-};
-
-WideFigures FiguresOf(const SeriesSums& s, Wide n) {
-  Wide std_dev = StdDevFromSums(n, s.sum.value(), s.squares.value());
-  return {s.origin + Divide(s.sum.value(), n), std_dev, Divide(std_dev, SquareRoot(n))};
-}
-
-SeriesFigures KeepFigures(const WideFigures& f) {
+SeriesFigures KeepFigures(const SeriesDescription& f) {
   return {Keep(f.mean), Keep(f.std_dev), Keep(f.std_error)};
 }
 
@@ -166,10 +143,10 @@ PairedTTest ComputePairedTTest(std::span<const Single> first,
     sums[2].Add(x2 - x1);
   }
   Wide wide_n = n;
-  WideFigures difference = FiguresOf(sums[2], wide_n);
+  SeriesDescription difference = DescribeSeries(wide_n, sums[2]);
   PairedTTest result;
-  result.first = KeepFigures(FiguresOf(sums[0], wide_n));
-  result.second = KeepFigures(FiguresOf(sums[1], wide_n));
+  result.first = KeepFigures(DescribeSeries(wide_n, sums[0]));
+  result.second = KeepFigures(DescribeSeries(wide_n, sums[1]));
   result.difference = KeepFigures(difference);
   result.df = wide_n - 1;
   result.difference_mean = difference.mean;
