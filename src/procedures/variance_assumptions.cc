@@ -69,11 +69,16 @@ std::optional<FRatio> WelchF(std::span<const GroupSummary> groups) {
 }
 
 std::optional<TRatio> WelchT(const GroupSummary& first, const GroupSummary& second) {
-  const std::array<GroupSummary, 2> pair{first, second};
-  std::optional<FRatio> f = WelchF(pair);
-  if (!f) return std::nullopt;
-  const Wide root = std::sqrt(f->f);
-  return TRatio{first.mean < second.mean ? -root : root, f->df2};
+  if (!(first.cases > 1) || !(second.cases > 1)) return std::nullopt;
+  // Each mean's share of the difference's variance; one sample that does
+  // not vary leaves the other's share, which is all the t needs.
+  const Wide share1 = first.std_dev * first.std_dev / first.cases;
+  const Wide share2 = second.std_dev * second.std_dev / second.cases;
+  const Wide variance = share1 + share2;
+  if (!(variance > 0) || !std::isfinite(variance)) return std::nullopt;
+  const Wide df = variance * variance / (share1 * share1 / (first.cases - 1) +
+                                         share2 * share2 / (second.cases - 1));
+  return TRatio{(first.mean - second.mean) / std::sqrt(variance), df};
 }
 
 std::optional<FRatio> BrownForsytheF(std::span<const std::span<const Single>> samples) {

@@ -24,8 +24,10 @@ namespace korvale {
 std::optional<FRatio> WelchF(std::span<const GroupSummary> groups);
 
 /// Welch's t of two samples, first minus second, with the
-/// Welch-Satterthwaite degrees of freedom (R: t.test(x, y)): the signed
-/// root of their Welch's F, whose second degrees of freedom are t's.
+/// Welch-Satterthwaite degrees of freedom (R: t.test(x, y)): for two
+/// samples the signed root of their Welch's F, but defined as well when
+/// one of them does not vary. Nothing for a sample of fewer than two
+/// scores, or two samples without variation.
 struct TRatio {
   Wide t = 0;
   Wide df = 0;

@@ -56,6 +56,24 @@ TEST(VarianceAssumptions, WelchAgreesWithR) {
   EXPECT_NEAR(static_cast<double>(WelchT(am[1], am[0])->t), 3.767123145, 1e-6);
 }
 
+// Welch's t needs only the difference to vary: one sample without
+// variation leaves it defined (t.test(c(5, 5), c(1, 2, 3)): t 5.196152423
+// on 2 D.F.), though Welch's F of the same samples is not (oneway.test
+// gives NaN); two without variation, or a sample of one score, leave it
+// undefined as t.test refuses them.
+TEST(VarianceAssumptions, WelchTNeedsOnlyTheDifferenceToVary) {
+  std::vector<GroupSummary> one_constant = Summaries({{5, 5}, {1, 2, 3}});
+  std::optional<TRatio> t = WelchT(one_constant[0], one_constant[1]);
+  ASSERT_TRUE(t.has_value());
+  EXPECT_NEAR(static_cast<double>(t->t), 5.196152423, 1e-8);
+  EXPECT_NEAR(static_cast<double>(t->df), 2, 1e-12);
+  EXPECT_FALSE(WelchF(one_constant));
+  std::vector<GroupSummary> both_constant = Summaries({{5, 5}, {1, 1, 1}});
+  EXPECT_FALSE(WelchT(both_constant[0], both_constant[1]));
+  const GroupSummary single{.cases = 1, .mean = 5};
+  EXPECT_FALSE(WelchT(single, one_constant[1]));
+}
+
 TEST(VarianceAssumptions, BrownForsytheAgreesWithR) {
   // anova(lm(abs(y - ave(y, g, FUN = median)) ~ g)) of mpg by am and by
   // cyl: an even and an odd sample size, so both kinds of median.
