@@ -394,43 +394,52 @@ TEST(PValues, UndefinedStatisticsGetNoLine) {
 
 // Pairs paged with their lines: a row and its lines stay on one screen,
 // every screen starts with the table's header and ends above the prompt
-// with a blank row.
+// with a blank row, and no screen holds the header alone (four samples
+// fill the screen of their last pair to row 21).
 TEST(PValues, TtestiPagesPairsWithTheirLines) {
-  std::string keys = "\nN\n7\nY\n3\n";
-  for (int s = 1; s <= 7; ++s) {
-    for (int score : {s, 2 * s + 1, s * s}) keys += std::to_string(score) + "\n";
-  }
-  TestSystem t(keys + "N\nN\n" + std::string(8, ' ') + "N\n");
-  t.sys.settings.p_values = true;
-  ASSERT_TRUE(t.Run(RunTtesti));
-  int pairs = 0;
-  for (const Rows& screen : PauseScreens(t)) {
-    bool header = std::any_of(screen.begin(), screen.end(), [](const std::string& row) {
-      return row.find("SAMPLE VS SAMPLE") != std::string::npos;
-    });
-    for (int i = 0; i < 23; ++i) {
-      if (screen[i].find(" VS ") == std::string::npos || screen[i].find("P = ") == std::string::npos) {
-        continue;
-      }
-      ++pairs;
-      EXPECT_TRUE(header) << screen[i];
-      // The pair's row right above names the same pair; its other lines
-      // follow right below.
-      std::istringstream pair(screen[i]);
-      std::string j, vs, l;
-      pair >> j >> vs >> l;
-      std::istringstream row(screen[i - 1]);
-      std::string rj, rl;
-      row >> rj >> rl;
-      EXPECT_EQ(j + " " + l, rj + " " + rl) << screen[i];
-      ASSERT_LT(i + 3, 23);
-      EXPECT_TRUE(screen[i + 1].starts_with("             95% CI ")) << screen[i + 1];
-      EXPECT_TRUE(screen[i + 2].starts_with("             WELCH'S T = ")) << screen[i + 2];
-      EXPECT_TRUE(screen[i + 3].starts_with("             BROWN-FORSYTHE F = ")) << screen[i + 3];
+  for (int samples : {4, 7}) {
+    SCOPED_TRACE(samples);
+    std::string keys = "\nN\n" + std::to_string(samples) + "\nY\n3\n";
+    for (int s = 1; s <= samples; ++s) {
+      for (int score : {s, 2 * s + 1, s * s}) keys += std::to_string(score) + "\n";
     }
-    EXPECT_EQ(screen[22], "");
+    TestSystem t(keys + "N\nN\n" + std::string(8, ' ') + "N\n");
+    t.sys.settings.p_values = true;
+    ASSERT_TRUE(t.Run(RunTtesti));
+    int pairs = 0;
+    for (const Rows& screen : PauseScreens(t)) {
+      bool header = std::any_of(screen.begin(), screen.end(), [](const std::string& row) {
+        return row.find("SAMPLE VS SAMPLE") != std::string::npos;
+      });
+      if (header) {
+        EXPECT_NE(screen[1], "") << "a screen of the header alone";
+      }
+      for (int i = 0; i < 23; ++i) {
+        if (screen[i].find(" VS ") == std::string::npos ||
+            screen[i].find("P = ") == std::string::npos) {
+          continue;
+        }
+        ++pairs;
+        EXPECT_TRUE(header) << screen[i];
+        // The pair's row right above names the same pair; its other lines
+        // follow right below.
+        std::istringstream pair(screen[i]);
+        std::string j, vs, l;
+        pair >> j >> vs >> l;
+        std::istringstream row(screen[i - 1]);
+        std::string rj, rl;
+        row >> rj >> rl;
+        EXPECT_EQ(j + " " + l, rj + " " + rl) << screen[i];
+        ASSERT_LT(i + 3, 23);
+        EXPECT_TRUE(screen[i + 1].starts_with("             95% CI ")) << screen[i + 1];
+        EXPECT_TRUE(screen[i + 2].starts_with("             WELCH'S T = ")) << screen[i + 2];
+        EXPECT_TRUE(screen[i + 3].starts_with("             BROWN-FORSYTHE F = "))
+            << screen[i + 3];
+      }
+      EXPECT_EQ(screen[22], "");
+    }
+    EXPECT_EQ(pairs, samples * (samples - 1) / 2);  // none lost
   }
-  EXPECT_EQ(pairs, 21);  // 7 samples: 21 pairs, none lost
 }
 
 // Tables of nine or ten columns take two screen rows a row: the line below

@@ -114,6 +114,7 @@ void PrintComparisonTable(System& sys, std::span<const GroupSummary> groups) {
   con.PrintLine(kComparisonHeader);
   std::vector<std::optional<Wide>> holm;
   if (sys.settings.p_values) holm = HolmOfPairs(groups);
+  const size_t pairs = groups.size() * (groups.size() - 1) / 2;
   size_t pair = 0;
   for (size_t j = 0; j < groups.size(); ++j) {
     for (size_t l = j + 1; l < groups.size(); ++l, ++pair) {
@@ -121,7 +122,11 @@ void PrintComparisonTable(System& sys, std::span<const GroupSummary> groups) {
       std::vector<std::string> added;
       if (sys.settings.p_values) added = PairLines(sys, groups, j + 1, l + 1, p, holm[pair]);
       PrintComparisonRow(sys, j + 1, l + 1, p, added);
-      if (con.screen().row() > kLastComparisonRow) {
+      // With the added lines a block that would not fit starts its own
+      // screen, so the last one needs no fresh screen after it: that would
+      // hold the header alone.
+      const bool last_block = sys.settings.p_values && pair + 1 == pairs;
+      if (con.screen().row() > kLastComparisonRow && !last_block) {
         PrintPause(sys);
         con.PrintLine(kComparisonHeader);
       }
