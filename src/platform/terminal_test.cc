@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +42,13 @@ std::string Quote(const std::string& text) {
     }
   }
   return quoted + "'";
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 /// Runs a shell command, bounded in time; its standard output.
@@ -283,6 +291,31 @@ TEST_F(TerminalTest, AFailedPrintSaysWhyOnThePromptRowUntilTheNextKey) {
   printed << prn.rdbuf();
   EXPECT_TRUE(printed.str().ends_with(PrintedMenuEnd())) << printed.str();
   EXPECT_EQ(printed.str().find("NOT PRINTED"), std::string::npos);
+}
+
+// A file's C1 controls (CSI encoded and as a lone byte) and its bytes that
+// are no UTF-8 show at the terminal as PC glyphs, and the page Ctrl-P
+// prints holds what the terminal showed, row for row.
+TEST_F(TerminalTest, ThePrintedPageIsThePageTheTerminalShowed) {
+  std::ofstream(tmux.dir() / "MANTXT.DOC", std::ios::binary)
+      << "INDEX \xC2\x9B" "2J \x9B" "3J \xC3 CAF\xC3\xA9\r\n.PAGE\r\nONE\r\n";
+  ASSERT_TRUE(tmux.Start(80, 24, "LC_ALL=C.UTF-8 "));
+  ASSERT_TRUE(tmux.WaitForText("PRESS ANY KEY TO CONTINUE")) << tmux.Screen();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Screen();
+  tmux.Keys("1 Enter");
+  const std::string shown = "INDEX \u00A2" "2J \u00A2" "3J \u251C CAF\u00E9";
+  ASSERT_TRUE(tmux.WaitForText(shown)) << tmux.Screen();
+  const std::string screen = tmux.Screen();
+  tmux.Keys("C-p");
+  ASSERT_TRUE(tmux.WaitUntil([&] {
+    return ReadWhole(tmux.dir() / "KORVALE.PRN").ends_with("\f\r\n");
+  }));
+  std::string page = ReadWhole(tmux.dir() / "KORVALE.PRN");
+  page.erase(std::remove(page.begin(), page.end(), '\r'), page.end());
+  ASSERT_TRUE(page.ends_with("\n\f\n")) << page;
+  page.resize(page.size() - 2);
+  EXPECT_EQ(screen.substr(0, page.size()), page);
 }
 
 // Which rows a short terminal shows, from the screen model alone.
