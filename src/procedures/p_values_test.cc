@@ -170,10 +170,12 @@ std::vector<Report> Reports() {
       {"SPEARM", RunSpearm, " 4\nN\n1 2\n2,1\n3 3\n4 4\nN\n N\n",
        {{"     SPEARMAN RHO =    0.8000        T VALUE =    1.8856",
          "     S = 2   P = 0.3333"}}},
-      // Tied ranks: the printed t on 3 D.F., 2 * pt(-3.130495, 3) 0.05204555.
+      // Tied ranks: R's rho, Pearson's r of the mean ranks, by t on 3 D.F.
+      // (cor.test(c(1, 2, 3.5, 3.5, 5), c(2, 1, 4, 3, 5), method =
+      // "spearman"): rho 0.8720816, p 0.05385422), not the printed t.
       {"SPEARM with ties", RunSpearm, " 5\nN\n1 2\n2 1\n3.5 4\n3.5 3\n5 5\nN\n N\n",
        {{"     SPEARMAN RHO =    0.8750        T VALUE =    3.1305",
-         "     D.F. = 3   T APPROXIMATION   P = 0.0520"}}},
+         "     D.F. = 3   T APPROXIMATION   P = 0.0539   RHO FOR TIES = 0.8721"}}},
       // chi square 0.79365 (p 0.372998), V 0.089087; Yates 0.44643 (p 0.504036);
       // fisher.test(matrix(c(10, 30, 20, 40), 2))$p.value 0.5044758.
       {"CHISQ1 2 x 2", RunChisq1, "k2,2\n10\n20\n30\n40\n  ",
@@ -316,6 +318,15 @@ TEST(PValues, FiguresAgreeWithR) {
       {"SPEARM", RunSpearm,
        " 12\nN\n1 2\n2 10\n3 7\n4 5\n5 9\n6 4\n7 12\n8 3\n9 6\n10 1\n11 11\n12 8\nN\n N\n",
        {"     S = 258   P = 0.7663"}},
+      // Many ties, where the printed rho (0.7325) is furthest from R's:
+      // x <- c(1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 1, 2); y <- c(2, 1, 3, 3, 2, 4,
+      // 5, 3, 4, 5, 3, 1); cor.test(x, y, method = "spearman"): rho
+      // 0.7203033, p 0.008236653 (R ranks the scores; these are the mean
+      // ranks, typed as they stand).
+      {"SPEARM with many ties", RunSpearm,
+       " 12\nN\n2 3.5\n2 1.5\n5 6.5\n5 6.5\n7.5 3.5\n7.5 9.5\n9.5 11.5\n9.5 6.5\n11.5 9.5\n"
+       "11.5 11.5\n2 6.5\n5 1.5\nN\n N\n",
+       {"     D.F. = 10   T APPROXIMATION   P = 0.0082   RHO FOR TIES = 0.7203"}},
       // cor.test(c(1, 2, 3), c(2, 5, 4)): r 0.6547, p 0.5456, and no
       // conf.int: Fisher's z needs four cases.
       {"CORREL of three cases", RunCorrel, " 2\n3\nN\n1\n2\n2\n5\n3\n4\nN\nN\n  N\n",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -137,20 +138,61 @@ bool IsRankingWithoutTies(std::span<const Single> ranks) {
   return true;
 }
 
-// R's cor.test(method = "spearman"): two rankings without ties get the
-// probability of D itself (R's S); with ties, or ranks that are not 1 to
-// N, the printed t is tested on N - 2 D.F. and the line says so.
+// The sum of the squared differences of two rankings, as ComputeSpearman
+// sums it.
+Wide SquaredRankDifferences(std::span<const Single> first, std::span<const Single> second) {
+  WideSum squares;
+  for (size_t i = 0; i < first.size(); ++i) {
+    const Wide d = static_cast<Wide>(first[i]) - second[i];
+    squares.Add(d * d);
+  }
+  return squares.value();
+}
+
+// Pearson's r of two rankings, about their means: the rho R gives for
+// tied ranks. Nothing where a ranking does not vary (every rank tied).
+std::optional<Wide> RankCorrelation(std::span<const Single> first,
+                                    std::span<const Single> second) {
+  const Wide n = static_cast<Wide>(first.size());
+  WideSum sum1, sum2;
+  for (size_t i = 0; i < first.size(); ++i) {
+    sum1.Add(first[i]);
+    sum2.Add(second[i]);
+  }
+  const Wide mean1 = sum1.value() / n, mean2 = sum2.value() / n;
+  WideSum products, squares1, squares2;
+  for (size_t i = 0; i < first.size(); ++i) {
+    const Wide d1 = first[i] - mean1, d2 = second[i] - mean2;
+    products.Add(d1 * d2);
+    squares1.Add(d1 * d1);
+    squares2.Add(d2 * d2);
+  }
+  const Wide spread = std::sqrt(squares1.value() * squares2.value());
+  if (!(spread > 0)) return std::nullopt;
+  return products.value() / spread;
+}
+
+// R's cor.test(method = "spearman"), which ranks what it is given: two
+// rankings without ties get the probability of S (the D of the ranks; that
+// of the case list when the ranks are 1 to N) itself; with ties, R's rho
+// (Pearson's r of the mean ranks, which the classic formula above
+// overstates where ties fall) is tested by t on N - 2 D.F., and the line
+// says so and names that rho.
 void PrintProbability(System& sys, const SpearmanFigures& figures,
                       std::span<const Single> first, std::span<const Single> second) {
-  if (IsRankingWithoutTies(first) && IsRankingWithoutTies(second)) {
-    PrintAddedLine(sys.con, ProbabilityLine("     S = " + DegreesText(figures.d),
-                                            SpearmanProbability(figures.d,
-                                                                static_cast<int>(first.size()))));
+  const std::vector<Single> ranks1 = MeanRanks(first), ranks2 = MeanRanks(second);
+  if (IsRankingWithoutTies(ranks1) && IsRankingWithoutTies(ranks2)) {
+    const Wide s = SquaredRankDifferences(ranks1, ranks2);
+    PrintAddedLine(sys.con, ProbabilityLine("     S = " + DegreesText(s),
+                                            SpearmanProbability(s, static_cast<int>(first.size()))));
     return;
   }
+  const std::optional<Wide> rho = RankCorrelation(ranks1, ranks2);
+  if (!rho) return;
   PrintAddedLine(sys.con,
                  ProbabilityLine("     D.F. = " + DegreesText(figures.df) + "   T APPROXIMATION",
-                                 TwoSidedTProbability(figures.wide_t, figures.df)));
+                                 CorrelationProbability(*rho, static_cast<Wide>(first.size())),
+                                 {EffectText("RHO FOR TIES", *rho)}));
 }
 
 }  // namespace
@@ -176,15 +218,11 @@ std::vector<Single> MeanRanks(std::span<const Single> scores) {
 
 SpearmanFigures ComputeSpearman(std::span<const Single> first,
                                 std::span<const Single> second) {
-  WideSum squares;
-  for (size_t i = 0; i < first.size(); ++i) {
-    Wide d = static_cast<Wide>(first[i]) - second[i];
-    squares.Add(d * d);
-  }
+  const Wide d = SquaredRankDifferences(first, second);
   Wide n = static_cast<Wide>(first.size());
-  Wide rho = 1 - Divide(squares.value() * 6, n * n * n - n);
+  Wide rho = 1 - Divide(d * 6, n * n * n - n);
   Wide t = rho * SquareRoot(Divide(n - 2, 1 - rho * rho));
-  return {Keep(rho), Keep(t), t, n - 2, squares.value()};
+  return {Keep(rho), Keep(t), n - 2};
 }
 
 void RunSpearm(System& sys) {

@@ -17,9 +17,7 @@ namespace korvale {
 struct SpearmanFigures {
   Single rho = 0;
   Single t = 0;
-  Wide wide_t = 0;  ///< t as computed, for its probability
-  Wide df = 0;      ///< N - 2
-  Wide d = 0;       ///< D, the sum of the squared rank differences (R's S)
+  Wide df = 0;  ///< N - 2
 };
 
 /// rho = 1 - 6 D / (N^3 - N), D the sum of the squared rank differences of
