@@ -23,7 +23,7 @@ constexpr int kStatusFailed = 3;
 
 constexpr std::string_view kUsage =
     "Usage: korvale [--help | --version]\n"
-    "       korvale --p-values\n"
+    "       korvale [--p-values] [--charts]\n"
     "\n"
     "korvale is a guided statistics package for the text terminal.\n"
     "It needs a terminal of at least 80 columns by 24 rows: its screen is\n"
@@ -43,6 +43,14 @@ constexpr std::string_view kUsage =
     "are below 5, and give a 2 x 2 table Fisher's exact P.\n"
     "CONFIN then computes the critical F at the 0.05 level when it is\n"
     "answered 0. Without it every screen is as the programs always show it.\n"
+    "\n"
+    "--charts adds chart pages after a program's report pages, drawn with\n"
+    "the console's block and line characters, each ending with the print\n"
+    "pause: DSCRPT's histogram of the scores (each score's own bar when there\n"
+    "are at most 40 different scores, else equal intervals by Sturges' rule)\n"
+    "with the mean (M) and the median (D) marked on its axis; the means of\n"
+    "MEANSD's, ANOVA1's and TTESTI's samples, each with its 95% confidence\n"
+    "interval, on one axis. Without it every screen is as always.\n"
     "\n"
     "Run from a terminal it takes the terminal over. When standard input or\n"
     "standard output is not a terminal it runs in batch mode: every byte of\n"
@@ -86,6 +94,8 @@ std::optional<int> ReadArguments(int argc, char** argv, RunSettings& settings) {
     std::string_view arg = argv[i];
     if (arg == "--p-values") {
       settings.p_values = true;
+    } else if (arg == "--charts") {
+      settings.charts = true;
     } else if (StandsAlone(arg)) {
       if (!misplaced) misplaced = arg;
     } else {

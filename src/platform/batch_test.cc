@@ -404,6 +404,34 @@ TEST_F(BatchTest, PValuesOptionAddsTheReportLines) {
   }
 }
 
+// --charts reaches the programs from the command line beside --p-values:
+// DSCRPT's histogram page follows its report, and Ctrl-P prints it as any
+// other page, its blocks and lines in UTF-8.
+TEST_F(BatchTest, ChartsOptionAddsTheChartPagesThatPrintLikeAnyOther) {
+  const std::string report = "x6\n N\n3\n1\n2\n2\nN\nN\n ";
+  const std::string title = "HISTOGRAM OF THE SCORES: THE FREQUENCY OF EACH SCORE\n";
+  for (bool charts : {false, true}) {
+    SCOPED_TRACE(charts);
+    std::vector<std::string> args = {"--p-values"};
+    if (charts) args.push_back("--charts");
+    Child child(dir.path(), args);
+    child.Type(report + (charts ? "\x10 " : "") + "N\n0\n");
+    child.EndInput();
+    EXPECT_EQ(child.Wait(), 0) << child.err;
+    EXPECT_EQ(child.out.find(title) != std::string::npos, charts) << child.out;
+    EXPECT_NE(child.out.find("      COMPUTED MEDIAN ="), std::string::npos);
+    const fs::path printed = dir.path() / "KORVALE.PRN";
+    if (charts) {
+      std::string page = ReadFile(printed);
+      EXPECT_EQ(page.substr(0, title.size() + 1), title.substr(0, title.size() - 1) + "\r\n");
+      EXPECT_NE(page.find("\u2588\u2588\u2588"), std::string::npos) << page;
+      EXPECT_NE(page.find("\u2514\u2500"), std::string::npos) << page;
+    } else {
+      EXPECT_FALSE(fs::exists(printed));
+    }
+  }
+}
+
 TEST_F(BatchTest, AnOutputThatCannotBeWrittenIsAFailureNotASuccess) {
   // A batch run's pages, and the usage and version texts alike.
   for (const char* args : {"", " --help", " --version"}) {

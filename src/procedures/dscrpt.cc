@@ -9,6 +9,7 @@
 #include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
+#include "shell/chart.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -31,6 +32,14 @@ constexpr std::string_view kRowTemplate =
 constexpr std::string_view kMeanLine = "      THE MEAN =          #######.####";
 constexpr std::string_view kStdDevLine = "      STANDARD DEVIATION = ######.####";
 constexpr std::string_view kMedianLine = "      COMPUTED MEDIAN =   #######.####";
+
+// The histogram of --charts: a bar for each score of the table while there
+// are at most this many, else equal intervals.
+constexpr size_t kMostScoreBars = 40;
+constexpr std::string_view kScoreBarsTitle = "HISTOGRAM OF THE SCORES: THE FREQUENCY OF EACH SCORE";
+constexpr std::string_view kBinnedTitle = "HISTOGRAM OF THE SCORES IN EQUAL INTERVALS (STURGES' RULE)";
+constexpr std::string_view kHistogramLegend =
+    "M = THE MEAN   D = THE COMPUTED MEDIAN   * = BOTH IN ONE COLUMN";
 
 // "ENTER YOUR SAMPLE SIZE" until the size is at least 2 and fits the
 // storage, then the scores and the review. A size below 2 is refused where
@@ -99,6 +108,24 @@ void PrintDistribution(System& sys, std::span<const FrequencyRow> rows,
   con.LineEnd();
   con.PrintTemplate(kMedianLine, {f.median});
   con.LineEnd();
+}
+
+// The histogram page: the frequency table's own scores, or their equal
+// intervals when there are too many for a bar each, with the mean and the
+// median on the axis.
+void ShowHistogram(System& sys, std::span<const FrequencyRow> rows,
+                   const DistributionFigures& f) {
+  if (rows.empty()) return;
+  std::vector<HistogramBar> values;
+  for (const FrequencyRow& row : rows) values.push_back({row.score, row.score, row.frequency});
+  bool binned = values.size() > kMostScoreBars;
+  std::vector<HistogramBar> bars =
+      binned ? EqualBins(values, SturgesBins(rows.front().cumulative)) : values;
+  const AxisMark marks[] = {{f.mean, 'M'}, {f.median, 'D'}};
+  sys.con.ClearScreen();
+  DrawHistogram(sys.con.screen(), binned ? kBinnedTitle : kScoreBarsTitle, bars, marks,
+                kHistogramLegend);
+  PrintPause(sys);
 }
 
 }  // namespace
@@ -180,6 +207,7 @@ void RunDscrpt(System& sys) {
   DistributionFigures figures = DescribeDistribution(rows);
   PrintDistribution(sys, rows, figures);
   PrintPause(sys);
+  if (sys.settings.charts) ShowHistogram(sys, rows, figures);
   OfferSave(sys);
 }
 

@@ -64,6 +64,10 @@ struct RunSettings {
   /// statistic and its effect size on lines of their own, and CONFIN
   /// computes a critical F answered as 0. Off, every screen is as always.
   bool p_values = false;
+  /// korvale --charts: a program's report pages are followed by chart
+  /// pages (a histogram, means with their intervals), each ending with the
+  /// print pause. Off, every screen is as always.
+  bool charts = false;
 };
 
 /// The judgement of a yes/no answer (YesNoAnswer): its first character is

@@ -1,0 +1,148 @@
+// The chart pages of --charts across the programs: each chart is one page
+// that ends with the print pause, and the run with the option is the run
+// without it plus those pages, so that without it every screen stays as it
+// was.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "procedures/dscrpt.h"
+#include "testing/procedure_testing.h"
+
+namespace korvale {
+namespace {
+
+using namespace test_support;
+
+struct ChartRun {
+  const char* name;
+  std::function<void(System&)> program;
+  std::string keys;         // the run without charts
+  std::string chart_keys;   // the same run with a space for each chart page
+  std::vector<std::string> titles;  // the first rows of its chart pages
+};
+
+std::string DscrptKeys(const std::vector<std::string>& scores, const std::string& pauses) {
+  std::string keys = " N\n" + std::to_string(scores.size()) + "\n";
+  for (const std::string& x : scores) keys += x + "\n";
+  return keys + "N\nN\n" + pauses + "N\n";
+}
+
+const std::vector<std::string> kTenScores = {"1", "2", "2", "3", "3", "3", "4", "4", "5", "9"};
+
+std::vector<std::string> SixtyScores() {
+  std::vector<std::string> scores;
+  for (int i = 1; i <= 60; ++i) scores.push_back(std::to_string(i * i % 97) + ".5");
+  return scores;
+}
+
+std::vector<ChartRun> Runs() {
+  return {
+      {"DSCRPT", RunDscrpt, DscrptKeys(kTenScores, " "), DscrptKeys(kTenScores, "  "),
+       {"HISTOGRAM OF THE SCORES: THE FREQUENCY OF EACH SCORE"}},
+      // 48 different scores: the table takes several pages.
+      {"DSCRPT binned", RunDscrpt, DscrptKeys(SixtyScores(), "     "),
+       DscrptKeys(SixtyScores(), "      "),
+       {"HISTOGRAM OF THE SCORES IN EQUAL INTERVALS (STURGES' RULE)"}},
+  };
+}
+
+struct Outcome {
+  std::vector<Rows> pages;
+  std::vector<Rows> pauses;
+};
+
+Outcome RunWith(const ChartRun& r, bool charts) {
+  TestSystem t(charts ? r.chart_keys : r.keys);
+  t.sys.settings.charts = charts;
+  EXPECT_TRUE(t.Run(r.program)) << r.name;
+  EXPECT_TRUE(t.keyboard.exhausted()) << r.name;
+  return {Pages(t.Transcript()), PauseScreens(t)};
+}
+
+bool IsChartPage(const ChartRun& r, const Rows& page) {
+  return !page.empty() && std::find(r.titles.begin(), r.titles.end(), page[0]) != r.titles.end();
+}
+
+TEST(Charts, TheOptionOnlyAddsChartPagesThatEndWithThePrintPause) {
+  for (const ChartRun& r : Runs()) {
+    SCOPED_TRACE(r.name);
+    Outcome plain = RunWith(r, false);
+    Outcome charted = RunWith(r, true);
+    std::vector<Rows> others;
+    size_t charts = 0;
+    for (const Rows& page : charted.pages) {
+      if (!IsChartPage(r, page)) {
+        others.push_back(page);
+        continue;
+      }
+      ++charts;
+      ASSERT_EQ(page.size(), 24u);
+      EXPECT_EQ(page[23], kPausePrompt);
+    }
+    EXPECT_EQ(charts, r.titles.size());
+    EXPECT_EQ(others, plain.pages);
+    EXPECT_EQ(charted.pauses.size(), plain.pauses.size() + r.titles.size());
+  }
+}
+
+TEST(Charts, DscrptDrawsEachScoresBarWithTheMeanAndMedianOnTheAxis) {
+  const ChartRun r = Runs()[0];
+  Outcome o = RunWith(r, true);
+  ASSERT_EQ(o.pauses.size(), 2u);
+  const Rows bar1 = {"        │█████   █████   █████   █████   █████                          █████"};
+  Rows expected = {
+      "HISTOGRAM OF THE SCORES: THE FREQUENCY OF EACH SCORE",
+      "FREQUENCY",
+      "",
+      "      3 ┤                █████",
+      "        │                █████",
+      "        │                █████",
+      "        │                █████",
+      "        │                █████",
+      "      2 ┤        █████   █████   █████",
+      "        │        █████   █████   █████",
+      "        │        █████   █████   █████",
+      "        │        █████   █████   █████",
+      "        │        █████   █████   █████",
+      "      1 ┤█████   █████   █████   █████   █████                          █████",
+      bar1[0], bar1[0], bar1[0], bar1[0],
+      "      0 └──┬───────┬───────┬D──M───┬───────┬──────┬───────┬───────┬───────┬──",
+      "           1       2       3       4       5      6       7       8       9",
+      "",
+      "M = THE MEAN   D = THE COMPUTED MEDIAN   * = BOTH IN ONE COLUMN",
+      "",
+      kPausePrompt,
+      "",
+  };
+  EXPECT_EQ(o.pauses[1], expected);
+}
+
+TEST(Charts, DscrptBinsManyScoresBySturgesRule) {
+  const ChartRun r = Runs()[1];
+  Outcome o = RunWith(r, true);
+  ASSERT_FALSE(o.pauses.empty());
+  const Rows& chart = o.pauses.back();
+  ASSERT_EQ(chart[0], r.titles[0]);
+  int runs = 0;
+  bool in_bar = false;
+  const std::string& bottom = chart[17];
+  for (size_t i = 0; i < bottom.size();) {
+    bool block = bottom.compare(i, 3, "█") == 0;
+    if (block && !in_bar) ++runs;
+    in_bar = block;
+    i += static_cast<unsigned char>(bottom[i]) >= 0x80 ? 3 : 1;
+  }
+  // Neighbouring intervals touch and none is empty for these scores: one
+  // run of blocks from the lowest score to the highest.
+  EXPECT_EQ(runs, 1) << bottom;
+  // The mean (50.5) and the median share a column of the axis.
+  EXPECT_NE(chart[18].find('*'), std::string::npos) << chart[18];
+}
+
+}  // namespace
+}  // namespace korvale

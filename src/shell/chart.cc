@@ -1,0 +1,298 @@
+#include "shell/chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace korvale {
+namespace {
+
+// Histogram pages: the counts in rows 3 to 18 at most, the score axis on
+// row 19, its numbers on row 20, the legend on row 22.
+constexpr int kHistogramBottom = 18;
+constexpr int kHistogramMostRows = 16;
+constexpr int kHistogramLegendRow = 22;
+// Interval pages: names in columns 1 to 12, the rows down to row 21, the
+// axis on rows 22 and 23.
+constexpr int kNameWidth = 12;
+constexpr int kIntervalBottom = 21;
+// The widest a bar of one value is drawn: wider would suggest a range.
+constexpr int kMostBarHalfWidth = 2;
+
+Wide RoundStepAtLeast(Wide raw) {
+  Wide power = std::pow(10.0L, std::floor(std::log10(raw)));
+  for (Wide factor : {1.0L, 2.0L, 5.0L, 10.0L}) {
+    if (factor * power >= raw) return factor * power;
+  }
+  return 10 * power;
+}
+
+// The next round step above `step` (1, 2, 5 times a power of ten).
+Wide NextRoundStep(Wide step) { return RoundStepAtLeast(step * 1.5L); }
+
+// The first characters of a name, at most `width` cells, each control
+// byte shown as a blank so that it cannot move the cursor.
+std::string CellsOf(std::string_view name, size_t width) {
+  std::string out;
+  size_t cells = 0;
+  for (size_t i = 0; i < name.size() && cells < width; ++cells) {
+    size_t n = CharLength(name, i);
+    if (n == 1 && static_cast<unsigned char>(name[i]) < 32) {
+      out += ' ';
+    } else {
+      out.append(name.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+// How far apart the nearest two bars of one value stand, in columns; the
+// plot's width when there is only one.
+int NearestGap(const std::vector<int>& columns, int width) {
+  int gap = width;
+  for (size_t i = 1; i < columns.size(); ++i) {
+    if (columns[i] != columns[i - 1]) gap = std::min(gap, columns[i] - columns[i - 1]);
+  }
+  return gap;
+}
+
+// The count each column of the plot shows: the bars' counts laid on their
+// columns, those that share a column added.
+// How many columns a bar of one value reaches on each side of its own: as
+// many as leave a blank column between the nearest two, up to the most.
+int BarHalfWidth(std::span<const HistogramBar> bars, const Scale& scale, const PlotArea& area) {
+  std::vector<int> value_columns;
+  for (const HistogramBar& bar : bars) {
+    if (bar.from == bar.to) value_columns.push_back(ColumnOf(scale, area, bar.from));
+  }
+  if (value_columns.empty()) return 0;
+  std::sort(value_columns.begin(), value_columns.end());
+  return std::clamp((NearestGap(value_columns, area.Width()) - 2) / 2, 0, kMostBarHalfWidth);
+}
+
+std::vector<Wide> ColumnCounts(std::span<const HistogramBar> bars, const Scale& scale,
+                               const PlotArea& area) {
+  const int half_width = BarHalfWidth(bars, scale, area);
+  std::vector<Wide> counts(static_cast<size_t>(area.Width()), 0);
+  for (const HistogramBar& bar : bars) {
+    int first, last;
+    if (bar.from == bar.to) {
+      int at = ColumnOf(scale, area, bar.from);
+      first = std::max(area.left, at - half_width);
+      last = std::min(area.right, at + half_width);
+    } else {
+      first = ColumnOf(scale, area, bar.from);
+      last = std::max(first, ColumnOf(scale, area, bar.to) - 1);
+    }
+    for (int c = first; c <= last; ++c) counts[static_cast<size_t>(c - area.left)] += bar.count;
+  }
+  return counts;
+}
+
+void DrawMarks(Screen& screen, const PlotArea& area, const Scale& scale,
+               std::span<const AxisMark> marks) {
+  std::vector<int> taken;
+  for (const AxisMark& mark : marks) {
+    int col = ColumnOf(scale, area, mark.at);
+    bool shared = std::find(taken.begin(), taken.end(), col) != taken.end();
+    DrawAt(screen, area.bottom + 1, col, shared ? "*" : std::string_view(&mark.letter, 1));
+    taken.push_back(col);
+  }
+}
+
+}  // namespace
+
+int Scale::Steps() const { return static_cast<int>(std::lround((high - low) / step)); }
+
+Scale RoundScale(Wide min, Wide max, int most_steps, Wide least_step) {
+  if (max < min) std::swap(min, max);
+  Wide span = max - min;
+  // A single value is shown on a step of a tenth of its size (of 1 for 0).
+  Wide raw = span > 0 ? span / most_steps : min == 0 ? 1 : std::fabs(min) / 10;
+  Wide step = RoundStepAtLeast(std::max(raw, least_step));
+  while (true) {
+    Scale s{std::floor(min / step) * step, std::ceil(max / step) * step, step};
+    if (s.high == s.low) {
+      s.low -= step;
+      s.high += step;
+    }
+    if (s.Steps() <= most_steps) return s;
+    step = NextRoundStep(step);
+  }
+}
+
+std::string ScaleNumber(Wide x, const Scale& scale) {
+  if (std::fabs(x) < scale.step / 2) x = 0;
+  int decimals = scale.step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(scale.step) - 1e-9L));
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*Lf", decimals, x);
+  // Numbers too long for the axis are shown in three figures.
+  if (std::string_view(text).size() > 8) std::snprintf(text, sizeof text, "%.3Lg", x);
+  return text;
+}
+
+int ColumnOf(const Scale& scale, const PlotArea& area, Wide x) {
+  const int span = area.Width() - 1 - 2 * area.inset;
+  Wide at = (x - scale.low) / (scale.high - scale.low) * span;
+  if (!(at >= 0)) return area.left + area.inset;
+  if (at > span) return area.right - area.inset;
+  return area.left + area.inset + static_cast<int>(std::lround(at));
+}
+
+int HalfCellsOf(const Scale& scale, const PlotArea& area, Wide value) {
+  Wide at = (value - scale.low) / (scale.high - scale.low) * (2 * area.Height());
+  if (!(at >= 0)) return 0;
+  if (at > 2 * area.Height()) return 2 * area.Height();
+  return static_cast<int>(std::lround(at));
+}
+
+void DrawAt(Screen& screen, int row, int col, std::string_view text) {
+  screen.Locate(row, col);
+  screen.Write(text);
+}
+
+void DrawVerticalAxis(Screen& screen, const PlotArea& area, const Scale& scale) {
+  const int axis = area.left - 1;
+  for (int row = area.top; row <= area.bottom; ++row) {
+    DrawAt(screen, row, axis, chart_glyph::kVertical);
+  }
+  DrawAt(screen, area.bottom + 1, axis, chart_glyph::kCorner);
+  for (int k = 0; k <= scale.Steps(); ++k) {
+    Wide value = scale.low + k * scale.step;
+    int half_cells = HalfCellsOf(scale, area, value);
+    // A tick marks the top of the row its value reaches; 0 is the axis.
+    int row = area.bottom + 1 - (half_cells + 1) / 2;
+    if (row != area.bottom + 1) DrawAt(screen, row, axis, chart_glyph::kTickLeft);
+    std::string number = ScaleNumber(value, scale);
+    int col = axis - 1 - static_cast<int>(number.size());
+    if (col >= 1) DrawAt(screen, row, col, number);
+  }
+}
+
+void DrawHorizontalAxis(Screen& screen, const PlotArea& area, const Scale& scale) {
+  const int row = area.bottom + 1;
+  for (int col = area.left; col <= area.right; ++col) {
+    DrawAt(screen, row, col, chart_glyph::kHorizontal);
+  }
+  int last_end = 0;
+  for (int k = 0; k <= scale.Steps(); ++k) {
+    Wide value = scale.low + k * scale.step;
+    int col = ColumnOf(scale, area, value);
+    DrawAt(screen, row, col, chart_glyph::kTickUp);
+    std::string number = ScaleNumber(value, scale);
+    int width = static_cast<int>(number.size());
+    int start = col - (width - 1) / 2;
+    if (start <= last_end + 1 || start < 1 || start + width - 1 >= kScreenCols) continue;
+    DrawAt(screen, row + 1, start, number);
+    last_end = start + width - 1;
+  }
+}
+
+void DrawColumnBar(Screen& screen, const PlotArea& area, int first, int last, int half_cells) {
+  for (int col = first; col <= last; ++col) {
+    for (int i = 0; i < half_cells / 2; ++i) DrawAt(screen, area.bottom - i, col, chart_glyph::kFull);
+    if (half_cells % 2 == 1) {
+      DrawAt(screen, area.bottom - half_cells / 2, col, chart_glyph::kLowerHalf);
+    }
+  }
+}
+
+std::vector<HistogramBar> EqualBins(std::span<const HistogramBar> values, int bins) {
+  if (values.empty() || bins < 1) return {};
+  auto [low_it, high_it] = std::minmax_element(
+      values.begin(), values.end(),
+      [](const HistogramBar& a, const HistogramBar& b) { return a.from < b.from; });
+  Wide low = low_it->from;
+  Wide high = high_it->from;
+  Wide width = (high - low) / bins;
+  std::vector<HistogramBar> out;
+  for (int b = 0; b < bins; ++b) {
+    out.push_back({low + b * width, b + 1 == bins ? high : low + (b + 1) * width, 0});
+  }
+  for (const HistogramBar& v : values) {
+    int b = width > 0 ? static_cast<int>(std::floor((v.from - low) / width)) : 0;
+    out[static_cast<size_t>(std::clamp(b, 0, bins - 1))].count += v.count;
+  }
+  return out;
+}
+
+int SturgesBins(Wide n) {
+  if (n <= 1) return 1;
+  return static_cast<int>(std::ceil(std::log2(n))) + 1;
+}
+
+void DrawHistogram(Screen& screen, std::string_view title, std::span<const HistogramBar> bars,
+                   std::span<const AxisMark> marks, std::string_view legend) {
+  Wide low = std::numeric_limits<Wide>::infinity();
+  Wide high = -low;
+  for (const HistogramBar& bar : bars) {
+    low = std::min(low, bar.from);
+    high = std::max(high, bar.to);
+  }
+  if (bars.empty()) low = high = 0;
+  PlotArea area{.top = 3, .bottom = kHistogramBottom, .left = 10, .right = 77};
+  Scale x = RoundScale(low, high, 10);
+  // Bars of one value at the scale's ends show whole: the scale is inset
+  // by their half width (found on the whole width, then on the inset one).
+  area.inset = BarHalfWidth(bars, x, area);
+  area.inset = std::min(area.inset, BarHalfWidth(bars, x, area));
+  std::vector<Wide> counts = ColumnCounts(bars, x, area);
+  Wide most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+  Scale y = RoundScale(0, most, 8, 1);
+  // As many rows as the ticks divide evenly, so that each tick stands on
+  // its count.
+  area.top = area.bottom + 1 - y.Steps() * (kHistogramMostRows / y.Steps());
+  DrawAt(screen, 1, 1, title);
+  DrawAt(screen, 2, 1, "FREQUENCY");
+  for (int col = area.left; col <= area.right; ++col) {
+    Wide count = counts[static_cast<size_t>(col - area.left)];
+    if (count > 0) DrawColumnBar(screen, area, col, col, HalfCellsOf(y, area, count));
+  }
+  DrawVerticalAxis(screen, area, y);
+  DrawHorizontalAxis(screen, area, x);
+  DrawMarks(screen, area, x, marks);
+  DrawAt(screen, kHistogramLegendRow, 1, legend);
+}
+
+Scale IntervalScale(std::span<const IntervalRow> rows) {
+  Wide low = std::numeric_limits<Wide>::infinity();
+  Wide high = -low;
+  for (const IntervalRow& row : rows) {
+    low = std::min(low, row.has_interval ? row.low : row.mean);
+    high = std::max(high, row.has_interval ? row.high : row.mean);
+  }
+  if (rows.empty()) low = high = 0;
+  return RoundScale(low, high, 10);
+}
+
+void DrawIntervalChart(Screen& screen, std::string_view title, std::span<const IntervalRow> rows,
+                       const Scale& scale) {
+  const int count = std::min(static_cast<int>(rows.size()), kIntervalRowsPerPage);
+  // Rows a line apart while they fit so, else one under another.
+  const int spacing = count <= 9 ? 2 : 1;
+  const int first = std::min(3, kIntervalBottom - (count - 1) * spacing);
+  PlotArea area{.top = first, .bottom = kIntervalBottom, .left = kNameWidth + 3, .right = 77};
+  DrawAt(screen, 1, 1, title);
+  for (int row = area.top; row <= area.bottom; ++row) {
+    DrawAt(screen, row, area.left - 1, chart_glyph::kVertical);
+  }
+  DrawAt(screen, area.bottom + 1, area.left - 1, chart_glyph::kCorner);
+  for (int i = 0; i < count; ++i) {
+    const IntervalRow& r = rows[static_cast<size_t>(i)];
+    const int row = first + i * spacing;
+    DrawAt(screen, row, 1, CellsOf(r.name, kNameWidth));
+    if (r.has_interval) {
+      int low = ColumnOf(scale, area, r.low);
+      int high = ColumnOf(scale, area, r.high);
+      for (int col = low; col <= high; ++col) DrawAt(screen, row, col, chart_glyph::kHorizontal);
+      DrawAt(screen, row, low, chart_glyph::kIntervalLow);
+      DrawAt(screen, row, high, chart_glyph::kIntervalHigh);
+    }
+    DrawAt(screen, row, ColumnOf(scale, area, r.mean), chart_glyph::kFull);
+  }
+  DrawHorizontalAxis(screen, area, scale);
+}
+
+}  // namespace korvale

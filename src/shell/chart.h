@@ -1,0 +1,155 @@
+#pragma once
+// The chart pages of korvale --charts: a plot area of character cells,
+// axes with round scale numbers, bars, intervals and marks, drawn into the
+// screen model with the console's own block and line glyphs (code page
+// 437's full and half blocks, shades and box lines), so that a chart shows
+// alike at a terminal, in a batch transcript and in the print file. The
+// module knows no program: a program hands it the figures to draw and
+// ends the page with its print pause.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/numbers.h"
+#include "shell/screen.h"
+
+namespace korvale {
+
+/// The glyphs the charts draw with, each one of the console's.
+namespace chart_glyph {
+inline constexpr std::string_view kFull = "\u2588";        ///< a whole cell
+inline constexpr std::string_view kLowerHalf = "\u2584";   ///< the lower half
+inline constexpr std::string_view kHorizontal = "\u2500";
+inline constexpr std::string_view kVertical = "\u2502";
+inline constexpr std::string_view kCorner = "\u2514";       ///< the axes meet
+inline constexpr std::string_view kTickUp = "\u252C";       ///< a tick below the plot
+inline constexpr std::string_view kTickLeft = "\u2524";     ///< a tick left of the plot
+inline constexpr std::string_view kIntervalLow = "\u251C";
+inline constexpr std::string_view kIntervalHigh = "\u2524";
+}  // namespace chart_glyph
+
+/// A scale of round numbers: from `low` to `high` in whole `step`s, each
+/// step 1, 2 or 5 times a power of ten.
+struct Scale {
+  Wide low = 0;
+  Wide high = 1;
+  Wide step = 1;
+  int Steps() const;
+};
+
+/// The scale of the fewest round steps, at most `most_steps` of them and
+/// none smaller than `least_step` (1 for counts; 0 for any), whose ends
+/// hold `min` and `max`. A single value (min == max) is held on a step of
+/// about a tenth of its size (1 for 0), a step each side when it is on one.
+/// Both must be finite.
+Scale RoundScale(Wide min, Wide max, int most_steps, Wide least_step = 0);
+
+/// A scale number as the axis prints it: with as many decimals as the
+/// step needs and no more, never "-0".
+std::string ScaleNumber(Wide x, const Scale& scale);
+
+/// The cells a chart draws its data in: rows `top` to `bottom`, columns
+/// `left` to `right`, the axes just outside them (left of `left`, below
+/// `bottom`).
+struct PlotArea {
+  int top = 3;
+  int bottom = 18;
+  int left = 10;
+  int right = 77;
+  /// Columns kept free at each end of the scale, so that a bar centred on
+  /// the scale's end shows whole: the scale runs from column left + inset
+  /// to right - inset, the axis line from left to right.
+  int inset = 0;
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+};
+
+/// The column of the plot whose centre lies nearest to x on the scale:
+/// the scale's low end is the left column (past the inset), its high end
+/// the right one.
+int ColumnOf(const Scale& scale, const PlotArea& area, Wide x);
+
+/// The height of a value above the horizontal axis in half cells (the
+/// resolution of a column bar), nearest to it: the scale's high end is the
+/// top of the plot.
+int HalfCellsOf(const Scale& scale, const PlotArea& area, Wide value);
+
+/// Draws a glyph or text at a row and column (the caller keeps it within
+/// the screen and off column 80).
+void DrawAt(Screen& screen, int row, int col, std::string_view text);
+
+/// The vertical axis left of the plot: a line with a tick and the scale
+/// number (right-aligned before it) at every step, the corner below.
+/// The plot's height should be a multiple of the scale's steps, so that
+/// each tick stands on its value.
+void DrawVerticalAxis(Screen& screen, const PlotArea& area, const Scale& scale);
+
+/// The horizontal axis below the plot: a line with a tick at every step
+/// and the scale numbers centred under the ticks on the row below (a
+/// number that would run into the one before it is left out).
+void DrawHorizontalAxis(Screen& screen, const PlotArea& area, const Scale& scale);
+
+/// A column bar standing on the horizontal axis in columns `first` to
+/// `last`, `half_cells` high: whole blocks, and a lower half block on top
+/// for an odd count.
+void DrawColumnBar(Screen& screen, const PlotArea& area, int first, int last, int half_cells);
+
+/// One bar of a histogram: the scores from `from` to `to` (equal for a bar
+/// of one value) and how many there are.
+struct HistogramBar {
+  Wide from = 0;
+  Wide to = 0;
+  Wide count = 0;
+};
+
+/// A letter set on the horizontal axis at a value (the mean, the median).
+struct AxisMark {
+  Wide at = 0;
+  char letter = '*';
+};
+
+/// The bars of equal width from the lowest to the highest value, `bins` of
+/// them (a value on an inner edge counts in the bar above it, the highest
+/// in the last bar), from values and their counts.
+std::vector<HistogramBar> EqualBins(std::span<const HistogramBar> values, int bins);
+
+/// How many bars Sturges' rule gives n scores: ceil(log2 n) + 1.
+int SturgesBins(Wide n);
+
+/// A histogram page on a cleared screen: the title on row 1, "FREQUENCY"
+/// over the vertical axis of the counts, the bars (a bar of one value is
+/// as wide as the gaps between values allow, up to five columns; values
+/// that fall in one column add their counts there), the score axis with
+/// the marks on it (a "*" where two fall in one cell), and the legend on
+/// row 22.
+void DrawHistogram(Screen& screen, std::string_view title, std::span<const HistogramBar> bars,
+                   std::span<const AxisMark> marks, std::string_view legend);
+
+/// One row of an interval chart: a name, a mean and its interval (none
+/// where it has no interval: the mean alone is drawn).
+struct IntervalRow {
+  std::string name;
+  Wide mean = 0;
+  bool has_interval = false;
+  Wide low = 0;
+  Wide high = 0;
+};
+
+/// The scale an interval chart of these rows draws on: their means and
+/// intervals on one common axis.
+Scale IntervalScale(std::span<const IntervalRow> rows);
+
+/// The most rows one interval page holds.
+constexpr int kIntervalRowsPerPage = 20;
+
+/// An interval page on a cleared screen: the title on row 1, each row's
+/// name (its first 12 characters) and its interval drawn as a line from
+/// its low to its high end with a block at the mean, on `scale`; the axis
+/// on rows 22 and 23. At most kIntervalRowsPerPage rows (the caller pages
+/// the rest, on the same scale).
+void DrawIntervalChart(Screen& screen, std::string_view title, std::span<const IntervalRow> rows,
+                       const Scale& scale);
+
+}  // namespace korvale
