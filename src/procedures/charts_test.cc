@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "procedures/anova1.h"
+#include "procedures/chart_pages.h"
 #include "procedures/dscrpt.h"
+#include "procedures/group_analysis.h"
+#include "procedures/meansd.h"
+#include "procedures/ttesti.h"
 #include "testing/procedure_testing.h"
 
 namespace korvale {
@@ -40,6 +45,10 @@ std::vector<std::string> SixtyScores() {
   return scores;
 }
 
+// Two samples 1 2 3 and 4 5 6 typed, no review, no save.
+const std::string kTwoSamples = "\nN\n2\nY\n3\n1\n2\n3\n4\n5\n6\nN\nN\n";
+const std::string kMeans(kMeansChartTitle);
+
 std::vector<ChartRun> Runs() {
   return {
       {"DSCRPT", RunDscrpt, DscrptKeys(kTenScores, " "), DscrptKeys(kTenScores, "  "),
@@ -48,6 +57,9 @@ std::vector<ChartRun> Runs() {
       {"DSCRPT binned", RunDscrpt, DscrptKeys(SixtyScores(), "     "),
        DscrptKeys(SixtyScores(), "      "),
        {"HISTOGRAM OF THE SCORES IN EQUAL INTERVALS (STURGES' RULE)"}},
+      {"MEANSD", RunMeansd, kTwoSamples + " N\n", kTwoSamples + "  N\n", {kMeans}},
+      {"ANOVA1", RunAnova1, kTwoSamples + "  N\n", kTwoSamples + "   N\n", {kMeans}},
+      {"TTESTI", RunTtesti, kTwoSamples + " N\n", kTwoSamples + "  N\n", {kMeans}},
   };
 }
 
@@ -142,6 +154,45 @@ TEST(Charts, DscrptBinsManyScoresBySturgesRule) {
   EXPECT_EQ(runs, 1) << bottom;
   // The mean (50.5) and the median share a column of the axis.
   EXPECT_NE(chart[18].find('*'), std::string::npos) << chart[18];
+}
+
+// t.test(1:3)$conf.int is -0.484 to 4.484, t.test(4:6)$conf.int 2.516 to
+// 7.484: on a scale of -1 to 8 over columns 15 to 77 (62 / 9 a unit) the
+// blocks stand at 2 (column 36) and 5 (column 57), the ends at the columns
+// nearest them (19 and 53, 40 and 74).
+TEST(Charts, GroupProgramsDrawEachMeanWithItsInterval) {
+  Outcome o = RunWith(Runs()[2], true);
+  ASSERT_EQ(o.pauses.size(), 2u);
+  Rows expected = {
+      kMeans,
+      "",
+      "GROUP 1      │    ├────────────────█────────────────┤",
+      "             │",
+      "GROUP 2      │                        ├────────────────█────────────────┤",
+  };
+  for (int i = 0; i < 16; ++i) expected.push_back("             │");
+  expected.push_back("             └┬──────┬──────┬──────┬──────┬─────┬──────┬──────┬──────┬──────┬");
+  expected.push_back("              -1     0      1      2      3     4      5      6      7      8");
+  expected.push_back(kPausePrompt);
+  expected.push_back("");
+  EXPECT_EQ(o.pauses[1], expected);
+}
+
+// The samples of a table with names are named by them, those without a
+// name by their number.
+TEST(Charts, SamplesAreNamedByTheirTableNames) {
+  TestSystem t("  ");
+  t.sys.settings.charts = true;
+  SampleSet& set = t.sys.samples;
+  set.count = 2;
+  set.sizes = {3, 2};
+  set.scores = {{1, 2, 3}, {7, 9}};
+  set.names = {"PLACEBO", ""};
+  ASSERT_TRUE(t.Run([](System& sys) { ReportGroupAnalysis(sys, ReportMeansd); }));
+  std::vector<Rows> pauses = PauseScreens(t);
+  ASSERT_EQ(pauses.size(), 2u);
+  EXPECT_EQ(pauses[1][2].substr(0, 13), "PLACEBO      ");
+  EXPECT_EQ(pauses[1][4].substr(0, 13), "GROUP 2      ");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "procedures/chart_pages.h"
 #include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
 #include "shell/screen_procedures.h"
@@ -18,6 +19,17 @@ constexpr std::string_view kSampleRow =
 /// Rows of the sample table before the screen is full: the pause comes
 /// after the 16th row and, the counter running on, after every later one.
 constexpr int kRowsBeforePause = 15;
+
+// The chart of --charts: each sample's mean and its interval.
+void ShowSampleMeans(System& sys, std::span<const GroupSummary> groups) {
+  std::vector<IntervalRow> rows;
+  for (size_t j = 0; j < groups.size(); ++j) {
+    const GroupSummary& g = groups[j];
+    rows.push_back(MeanWithInterval(SampleName(sys.samples, j, "GROUP"), g.mean, g.std_error,
+                                    g.cases));
+  }
+  ShowIntervalPages(sys, kMeansChartTitle, rows);
+}
 
 }  // namespace
 
@@ -42,6 +54,7 @@ void ReportGroupAnalysis(System& sys, GroupReport report) {
   std::vector<GroupSummary> groups = SumSamples(sys.samples);
   PrintSampleTable(sys, groups);
   report(sys, groups);
+  if (sys.settings.charts) ShowSampleMeans(sys, groups);
 }
 
 void RunGroupAnalysis(System& sys, GroupReport report) {
