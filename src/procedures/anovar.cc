@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/chart_pages.h"
 #include "procedures/repeated_scores.h"
 #include "procedures/sample_statistics.h"
 #include "procedures/variance_assumptions.h"
@@ -278,13 +279,14 @@ void RunAnovar(System& sys) {
   // for two, and two is what every mean, sum and degree of freedom uses.
   k = static_cast<Single>(HeldSamples(sys.samples));
   n = static_cast<Single>(HeldCases(sys.samples));
-  RepeatedMeasuresMeans means =
-      SumRepeatedMeasures(ReadCaseScores(sys.samples, k, n), k, n);
+  const CaseScores scores = ReadCaseScores(sys.samples, k, n);
+  RepeatedMeasuresMeans means = SumRepeatedMeasures(scores, k, n);
   PrintSubjectMeans(sys, means);
   PrintTreatmentMeans(sys, means);
   RepeatedMeasuresSummary summary = SummarizeRepeatedMeasures(means);
   PrintPause(sys);
   PrintRepeatedMeasuresSummary(sys, summary);
+  if (sys.settings.charts) ShowSampleIntervals(sys, scores, "TREATMENT");
   OfferSave(sys);
 }
 

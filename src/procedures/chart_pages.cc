@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "procedures/sample_statistics.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
@@ -22,6 +23,27 @@ IntervalRow MeanWithInterval(std::string name, Wide mean, Wide std_error, Wide c
 std::string SampleName(const SampleSet& set, size_t j, std::string_view noun) {
   if (j < set.names.size() && !set.names[j].empty()) return set.names[j];
   return std::string(noun) + " " + std::to_string(j + 1);
+}
+
+std::optional<IntervalRow> ScoresWithInterval(std::string name, std::span<const Single> scores) {
+  if (scores.empty()) return std::nullopt;
+  if (scores.size() == 1) return IntervalRow{.name = std::move(name), .mean = scores[0]};
+  SeriesSums sums;
+  sums.origin = ChooseOrigin(scores);
+  for (Single x : scores) sums.Add(x);
+  const Wide n = static_cast<Wide>(scores.size());
+  SeriesDescription d = DescribeSeries(n, sums);
+  return MeanWithInterval(std::move(name), d.mean, d.std_error, n);
+}
+
+void ShowSampleIntervals(System& sys, const CaseScores& samples, std::string_view noun) {
+  std::vector<IntervalRow> rows;
+  for (size_t j = 0; j < samples.size(); ++j) {
+    if (auto row = ScoresWithInterval(SampleName(sys.samples, j, noun), samples[j])) {
+      rows.push_back(*row);
+    }
+  }
+  ShowIntervalPages(sys, kMeansChartTitle, rows);
 }
 
 void ShowIntervalPages(System& sys, std::string_view title, std::span<const IntervalRow> rows) {

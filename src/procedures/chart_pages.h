@@ -2,10 +2,12 @@
 // The chart pages the sample programs add under --charts, each ending with
 // the print pause: the drawing is shell/chart's, the figures the caller's.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "procedures/repeated_scores.h"
 #include "shell/chart.h"
 #include "shell/system.h"
 
@@ -24,6 +26,14 @@ IntervalRow MeanWithInterval(std::string name, Wide mean, Wide std_error, Wide c
 /// for its column where the data came with one, else `noun` and its
 /// number, as the report counts it.
 std::string SampleName(const SampleSet& set, size_t j, std::string_view noun);
+
+/// The row of the scores of one sample: their mean and its interval, as
+/// MeanWithInterval; the score alone for one; no row for none.
+std::optional<IntervalRow> ScoresWithInterval(std::string name, std::span<const Single> scores);
+
+/// The interval pages of each sample of `samples` (the scores the set
+/// holds, as ReadCaseScores reads them), named by SampleName with `noun`.
+void ShowSampleIntervals(System& sys, const CaseScores& samples, std::string_view noun);
 
 /// The interval pages of the rows on one common scale, kIntervalRowsPerPage
 /// rows a page, each page ended by the print pause.

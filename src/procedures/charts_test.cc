@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "procedures/anova1.h"
+#include "procedures/anovar.h"
 #include "procedures/chart_pages.h"
 #include "procedures/dscrpt.h"
 #include "procedures/group_analysis.h"
 #include "procedures/meansd.h"
 #include "procedures/ttesti.h"
+#include "procedures/ttestr.h"
 #include "testing/procedure_testing.h"
 
 namespace korvale {
@@ -48,6 +51,13 @@ std::vector<std::string> SixtyScores() {
 // Two samples 1 2 3 and 4 5 6 typed, no review, no save.
 const std::string kTwoSamples = "\nN\n2\nY\n3\n1\n2\n3\n4\n5\n6\nN\nN\n";
 const std::string kMeans(kMeansChartTitle);
+// R's sleep data: the extra sleep of ten patients under each of two drugs.
+const std::string kSleep =
+    " 10\nN\n0.7 1.9\n-1.6 0.8\n-0.2 1.1\n-1.2 0.1\n-0.1 -0.1\n3.4 4.4\n3.7 5.5\n"
+    "0.8 1.6\n0 4.6\n2 3.4\nN\n";
+// Three treatments of six subjects.
+const std::string kTreatments =
+    " 3\n6\nN\n3\n5\n4\n7\n6\n9\n2\n6\n3\n8\n12\n10\n5\n4\n9\n6\n10\n7\nN\nN\n";
 
 std::vector<ChartRun> Runs() {
   return {
@@ -60,6 +70,8 @@ std::vector<ChartRun> Runs() {
       {"MEANSD", RunMeansd, kTwoSamples + " N\n", kTwoSamples + "  N\n", {kMeans}},
       {"ANOVA1", RunAnova1, kTwoSamples + "  N\n", kTwoSamples + "   N\n", {kMeans}},
       {"TTESTI", RunTtesti, kTwoSamples + " N\n", kTwoSamples + "  N\n", {kMeans}},
+      {"ANOVAR", RunAnovar, kTreatments + "   N\n", kTreatments + "    N\n", {kMeans}},
+      {"TTESTR", RunTtestr, kSleep + " N\n", kSleep + "  N\n", {kMeans}},
   };
 }
 
@@ -193,6 +205,87 @@ TEST(Charts, SamplesAreNamedByTheirTableNames) {
   ASSERT_EQ(pauses.size(), 2u);
   EXPECT_EQ(pauses[1][2].substr(0, 13), "PLACEBO      ");
   EXPECT_EQ(pauses[1][4].substr(0, 13), "GROUP 2      ");
+}
+
+// The cells of a row, one character each.
+std::vector<std::string> Cells(const std::string& row) {
+  std::vector<std::string> cells;
+  for (size_t i = 0; i < row.size();) {
+    size_t n = static_cast<unsigned char>(row[i]) >= 0xE0 ? 3 : 1;
+    cells.push_back(row.substr(i, n));
+    i += n;
+  }
+  return cells;
+}
+
+// The value at a column of an interval page, as its axis numbers tell it:
+// the first and last of them stand at the scale's ends.
+struct AxisReading {
+  double col0, value0, col1, value1;
+  double ValueAt(double col) const { return value0 + (col - col0) / (col1 - col0) * (value1 - value0); }
+};
+
+AxisReading ReadAxis(const Rows& page, int number_row) {
+  std::vector<std::pair<double, double>> numbers;  // centre column, value
+  const std::string& text = page[number_row - 1];
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    size_t end = std::min(text.find(' ', i), text.size());
+    numbers.push_back({static_cast<double>(i + 1 + (end - i - 1) / 2), std::stod(text.substr(i, end - i))});
+    i = end;
+  }
+  if (numbers.size() < 2) {
+    ADD_FAILURE() << text;
+    return {0, 0, 1, 1};
+  }
+  return {numbers.front().first, numbers.front().second, numbers.back().first,
+          numbers.back().second};
+}
+
+// Each mark of an interval row within half a cell of its figure: the
+// block at the mean, the end marks at the interval's ends.
+void ExpectInterval(const Rows& page, int row, double low, double mean, double high) {
+  SCOPED_TRACE(page[row - 1]);
+  const AxisReading axis = ReadAxis(page, 23);
+  const double unit = (axis.value1 - axis.value0) / (axis.col1 - axis.col0);
+  std::vector<std::string> cells = Cells(page[row - 1]);
+  auto expect_at = [&](const std::string& glyph, double value) {
+    auto at = std::find(cells.begin() + 14, cells.end(), glyph);
+    ASSERT_NE(at, cells.end()) << glyph;
+    double col = static_cast<double>(at - cells.begin() + 1);
+    EXPECT_LE(std::fabs(axis.ValueAt(col) - value), unit / 2) << glyph;
+  };
+  expect_at("├", low);
+  expect_at("█", mean);
+  expect_at("┤", high);
+}
+
+// R: t.test(x)$conf.int of each sample.
+TEST(Charts, RepeatedMeasuresDrawEachTreatmentsAndTimesMean) {
+  {
+    SCOPED_TRACE("TTESTR");
+    Outcome o = RunWith(Runs()[6], true);
+    ASSERT_EQ(o.pauses.size(), 2u);
+    const Rows& page = o.pauses[1];
+    EXPECT_EQ(page[2].substr(0, 6), "TIME 1");
+    EXPECT_EQ(page[4].substr(0, 6), "TIME 2");
+    ExpectInterval(page, 3, -0.5297804, 0.75, 2.0297804);  // sleep$extra[1:10]
+    ExpectInterval(page, 5, 0.8976775, 2.33, 3.7623225);  // sleep$extra[11:20]
+  }
+  {
+    SCOPED_TRACE("ANOVAR");
+    Outcome o = RunWith(Runs()[5], true);
+    ASSERT_EQ(o.pauses.size(), 4u);
+    const Rows& page = o.pauses[3];
+    EXPECT_EQ(page[2].substr(0, 11), "TREATMENT 1");
+    // The subjects' scores 3 5 4, 7 6 9, ...: treatment 1 is 3 7 2 8 5 6.
+    ExpectInterval(page, 3, 2.7355370, 5.1666667, 7.5977963);
+    ExpectInterval(page, 5, 3.8870054, 7.1666667, 10.4463279);
+    ExpectInterval(page, 7, 3.9584466, 7.0, 10.0415534);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/chart_pages.h"
 #include "procedures/repeated_scores.h"
 #include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
@@ -206,6 +207,10 @@ void RunTtestr(System& sys) {
     return ComputePairedTTest(pairs[0], pairs[1], held);
   });
   PrintPairedTTestReport(sys, figures);
+  if (sys.settings.charts) {
+    Single held = static_cast<Single>(HeldCases(sys.samples));
+    ShowSampleIntervals(sys, ReadCaseScores(sys.samples, kTimes, held), "TIME");
+  }
   OfferSave(sys);
 }
 
