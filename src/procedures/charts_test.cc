@@ -16,6 +16,7 @@
 #include "procedures/chart_pages.h"
 #include "procedures/dscrpt.h"
 #include "procedures/group_analysis.h"
+#include "procedures/intrvl.h"
 #include "procedures/meansd.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
@@ -55,6 +56,8 @@ const std::string kMeans(kMeansChartTitle);
 const std::string kSleep =
     " 10\nN\n0.7 1.9\n-1.6 0.8\n-0.2 1.1\n-1.2 0.1\n-0.1 -0.1\n3.4 4.4\n3.7 5.5\n"
     "0.8 1.6\n0 4.6\n2 3.4\nN\n";
+// Midpoints 10, 20 and 30 with frequencies 2, 3 and 5.
+const std::string kGrouped = " N\n10,2\n20,3\n30,5\n0,0\nN\nN\n";
 // Three treatments of six subjects.
 const std::string kTreatments =
     " 3\n6\nN\n3\n5\n4\n7\n6\n9\n2\n6\n3\n8\n12\n10\n5\n4\n9\n6\n10\n7\nN\nN\n";
@@ -72,6 +75,8 @@ std::vector<ChartRun> Runs() {
       {"TTESTI", RunTtesti, kTwoSamples + " N\n", kTwoSamples + "  N\n", {kMeans}},
       {"ANOVAR", RunAnovar, kTreatments + "   N\n", kTreatments + "    N\n", {kMeans}},
       {"TTESTR", RunTtestr, kSleep + " N\n", kSleep + "  N\n", {kMeans}},
+      {"INTRVL", RunIntrvl, kGrouped + " N\n", kGrouped + "  N\n",
+       {"HISTOGRAM OF THE GROUPED FREQUENCIES"}},
   };
 }
 
@@ -205,6 +210,42 @@ TEST(Charts, SamplesAreNamedByTheirTableNames) {
   ASSERT_EQ(pauses.size(), 2u);
   EXPECT_EQ(pauses[1][2].substr(0, 13), "PLACEBO      ");
   EXPECT_EQ(pauses[1][4].substr(0, 13), "GROUP 2      ");
+}
+
+// INTRVL's classes are as wide as their midpoints are apart: 5 to 15, 15 to
+// 25 and 25 to 35, touching, three rows a unit high; the mean 23 on the
+// axis.
+TEST(Charts, IntrvlDrawsTheGroupedFrequenciesAsTouchingBars) {
+  Outcome o = RunWith(Runs()[7], true);
+  ASSERT_EQ(o.pauses.size(), 2u);
+  Rows expected = {
+      "HISTOGRAM OF THE GROUPED FREQUENCIES",
+      "FREQUENCY",
+      "",
+      "      5 ┤                                             ██████████████████████",
+      "        │                                             ██████████████████████",
+      "        │                                             ██████████████████████",
+      "      4 ┤                                             ██████████████████████",
+      "        │                                             ██████████████████████",
+      "        │                                             ██████████████████████",
+      "      3 ┤                      █████████████████████████████████████████████",
+      "        │                      █████████████████████████████████████████████",
+      "        │                      █████████████████████████████████████████████",
+      "      2 ┤███████████████████████████████████████████████████████████████████",
+      "        │███████████████████████████████████████████████████████████████████",
+      "        │███████████████████████████████████████████████████████████████████",
+      "      1 ┤███████████████████████████████████████████████████████████████████",
+      "        │███████████████████████████████████████████████████████████████████",
+      "        │███████████████████████████████████████████████████████████████████",
+      "      0 └┬──────────┬──────────┬───────────┬─────M────┬──────────┬──────────┬",
+      "         5          10         15          20         25         30         35",
+      "",
+      "M = THE MEAN",
+      "",
+      kPausePrompt,
+      "",
+  };
+  EXPECT_EQ(o.pauses[1], expected);
 }
 
 // The cells of a row, one character each.

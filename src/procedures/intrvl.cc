@@ -11,6 +11,7 @@
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
 #include "samples/table_dialogue.h"
+#include "shell/chart.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
@@ -73,6 +74,8 @@ constexpr std::string_view kVarianceRow = "    THE VARIANCE =    #########.####"
 constexpr std::string_view kMeanRow = "    THE MEAN =           ######.####";
 constexpr std::string_view kStdDevRow = "    STANDARD DEVIATION = ######.####";
 constexpr std::string_view kStdErrorRow = "    THE STANDARD ERROR = ######.####";
+constexpr std::string_view kHistogramTitle = "HISTOGRAM OF THE GROUPED FREQUENCIES";
+constexpr std::string_view kHistogramLegend = "M = THE MEAN";
 
 // The table goes on on a fresh page once a row has passed this one.
 constexpr int kLastTableRow = 12;
@@ -318,12 +321,35 @@ void PrintFigures(System& sys, const GroupedFigures& g) {
   PrintPause(sys);
 }
 
+// The histogram of --charts: each interval's frequency as a bar as wide as
+// the nearest two midpoints are apart (the class width), centred on its
+// midpoint, with the mean on the axis.
+void ShowGroupedHistogram(System& sys, std::span<const IntervalLine> data,
+                          const GroupedFigures& g) {
+  if (data.empty()) return;
+  Wide width = 0;
+  for (size_t i = 1; i < data.size(); ++i) {
+    Wide gap = static_cast<Wide>(data[i - 1].midpoint) - data[i].midpoint;
+    if (gap > 0 && (width == 0 || gap < width)) width = gap;
+  }
+  std::vector<HistogramBar> bars;
+  for (const IntervalLine& line : data) {
+    bars.push_back({line.midpoint - width / 2, line.midpoint + width / 2, line.frequency});
+  }
+  const AxisMark marks[] = {{g.mean, 'M'}};
+  sys.con.ClearScreen();
+  DrawHistogram(sys.con.screen(), kHistogramTitle, bars, marks, kHistogramLegend);
+  PrintPause(sys);
+}
+
 void RunIntrvlDialogue(System& sys) {
   std::vector<IntervalLine> lines = ObtainIntervals(sys);
   OfferToSaveBeforeComputing(sys, lines);
   std::span<const IntervalLine> data = DataLines(lines);
   PrintIntervalTable(sys, data);
-  PrintFigures(sys, ComputeGroupedFigures(data));
+  const GroupedFigures figures = ComputeGroupedFigures(data);
+  PrintFigures(sys, figures);
+  if (sys.settings.charts) ShowGroupedHistogram(sys, data, figures);
   OfferToSaveAtTheEnd(sys, lines);
 }
 
