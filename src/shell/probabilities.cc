@@ -296,7 +296,9 @@ std::string IntervalLine(std::string_view lead, std::optional<Interval> interval
 
 std::string DegreesText(Wide df) {
   char text[64];
-  if (df == std::floor(df) && std::fabs(df) < 1e15L) {
+  // From 1000 on, four significant digits are the whole number, and an
+  // exponent would only hide it.
+  if ((df == std::floor(df) || std::fabs(df) >= 1000) && std::fabs(df) < 1e15L) {
     std::snprintf(text, sizeof text, "%.0Lf", df);
   } else {
     std::snprintf(text, sizeof text, "%.4Lg", df);

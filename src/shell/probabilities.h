@@ -105,8 +105,9 @@ std::string IntervalText(std::optional<Interval> interval);
 /// The interval on a line of its own after `lead` (its indent); empty for
 /// nothing.
 std::string IntervalLine(std::string_view lead, std::optional<Interval> interval);
-/// A degree of freedom as a whole number where it is one ("17"), otherwise
-/// to four significant digits.
+/// A degree of freedom as a whole number where it is one ("17") or from
+/// 1000 on ("168802", as R prints Welch's D.F. of a large table), otherwise
+/// to four significant digits ("18.33").
 std::string DegreesText(Wide df);
 /// "D.F. = 1, 18.33": the two degrees of freedom of an F.
 std::string DegreesPairText(Wide df1, Wide df2);

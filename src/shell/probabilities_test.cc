@@ -103,6 +103,11 @@ TEST(Probabilities, LinesAsPrinted) {
       {DegreesText(17), "17"},
       {DegreesText(1e9L), "1000000000"},
       {DegreesText(2.5L), "2.5"},
+      {DegreesText(18.33225164L), "18.33"},
+      // Welch's D.F. of a table of a million rows: a whole number, as R
+      // prints it (oneway.test: denom df = 168802), never 1.688e+05.
+      {DegreesText(168802.3L), "168802"},
+      {DegreesText(999.96L), "1000"},
       {ProbabilityLine("  BETWEEN GROUPS", 0.0288L, {EffectText("ETA SQUARED", 0.3412L)}),
        "  BETWEEN GROUPS   P = 0.0288   ETA SQUARED = 0.3412"},
       {ProbabilityLine("D.F. = 3", 0.5L, {EffectText("CRAMER'S V", std::nullopt)}),
