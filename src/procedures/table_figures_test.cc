@@ -121,6 +121,23 @@ TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
         "SAMPLE 1 = A", "SAMPLE 2 = B"},
        {"             1         2         2.000        0.7071       0.50000",
         "             2         2         2.625        0.5303       0.37500"}, true},
+      // pandas' to_csv(sep="\t") leaves names unquoted, commas and all.
+      // mean(c(61.5, 72, 80)) 71.167, sd 9.2781; mean(c(170, 181.5, 175)) 175.5, sd 5.7663
+      {"a tab file named .TXT whose names hold commas", RunMeansd, "\nY\n", "BODY.TXT",
+       "Weight, kg\tHeight, cm\r\n61.5\t170\r\n72\t181.5\r\n80\t175\r\n", false, "",
+       {"? BODY.TXT", kOwnColumns, "BODY.TXT", "READ AS A TABLE, TAB-SEPARATED",
+        "INPUT COMPLETED              2  SAMPLES   TOTAL N =  6", "SAMPLE 1 = Weight, kg",
+        "SAMPLE 2 = Height, cm"},
+       {"             1         3        71.167        9.2781       5.35672",
+        "             2         3       175.500        5.7663       3.32916"}, true},
+      // Semicolons in names over rows of commas: read.csv's two columns.
+      // mean(c(1, 3, 5)) 3, sd 2; mean(c(2, 4, 7)) 4.333, sd 2.5166
+      {"a comma file whose names hold semicolons", RunMeansd, "\nY\n", "DOSE.CSV",
+       "dose;mg,resp;pct\n1,2\n3,4\n5,7\n", false, "",
+       {"? DOSE.CSV", kOwnColumns, "DOSE.CSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  6",
+        "SAMPLE 1 = dose;mg", "SAMPLE 2 = resp;pct"},
+       {"             1         3         3.000        2.0000       1.15470",
+        "             2         3         4.333        2.5166       1.45297"}, true},
   };
   for (const ExportCase& c : cases) {
     CurrentScratchFolder dir;

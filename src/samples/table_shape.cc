@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "shell/format.h"
@@ -133,23 +134,53 @@ bool SeparatorLine(std::string_view text, char& separator) {
   return true;
 }
 
+constexpr std::array<char, 3> kSeparators = {',', ';', '\t'};
+
+// How often each of kSeparators stands outside quotes in the row from
+// `at`; `at` is moved to the row after it.
+std::array<size_t, 3> SeparatorsInRow(std::string_view text, size_t& at) {
+  std::array<size_t, 3> found{};
+  bool quoted = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n') {
+      ++at;
+      break;
+    }
+    for (size_t k = 0; k < kSeparators.size(); ++k) found[k] += c == kSeparators[k];
+  }
+  return found;
+}
+
 // The separator found most often outside quotes in the first row (a comma
 // on a tie), or none.
 char MostFrequentSeparator(std::string_view text) {
-  constexpr std::array<char, 3> kCandidates = {',', ';', '\t'};
-  std::array<size_t, 3> found{};
-  bool quoted = false;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '\n') break;
-    for (size_t k = 0; k < kCandidates.size(); ++k) found[k] += c == kCandidates[k];
-  }
+  size_t at = 0;
+  const std::array<size_t, 3> found = SeparatorsInRow(text, at);
   size_t best = 0;
-  for (size_t k = 1; k < kCandidates.size(); ++k) {
+  for (size_t k = 1; k < kSeparators.size(); ++k) {
     if (found[k] > found[best]) best = k;
   }
-  return found[best] > 0 ? kCandidates[best] : '\0';
+  return found[best] > 0 ? kSeparators[best] : '\0';
+}
+
+// The separator of the first row: of those that give the row below as many
+// cells, or one more for R's row names, the most frequent; else the most
+// frequent. A name may hold another separator unquoted (pandas writes
+// "Weight, kg" so in a tab file), and the row below tells which one the
+// file is written with.
+char FirstRowSeparator(std::string_view text) {
+  size_t at = 0;
+  const std::array<size_t, 3> first = SeparatorsInRow(text, at);
+  const std::array<size_t, 3> second = SeparatorsInRow(text, at);
+  std::optional<size_t> best;
+  for (size_t k = 0; k < kSeparators.size(); ++k) {
+    const bool shared = first[k] > 0 && (second[k] == first[k] || second[k] == first[k] + 1);
+    if (shared && (!best || first[k] > first[*best])) best = k;
+  }
+  return best ? kSeparators[*best] : MostFrequentSeparator(text);
 }
 
 // Whether the rows below the first write decimal commas: some cell holds a
@@ -216,7 +247,7 @@ TableShape JudgeTableShape(std::string_view first_rows, bool tab_named) {
   } else if (tab_named) {
     separator = '\t';
   } else {
-    separator = MostFrequentSeparator(text);
+    separator = FirstRowSeparator(text);
   }
   const bool separator_plain = separator != '\0';
   if (separator == '\0' && OneColumnOfDecimalCommas(text)) {
@@ -253,7 +284,7 @@ bool HoldsATable(std::string_view first_rows) {
   second = second.substr(0, second.find('\n'));
   if (second.find('\t') != std::string_view::npos) return true;
   // The separator the table would be read with: the first row's.
-  const char separator = MostFrequentSeparator(first_rows);
+  const char separator = FirstRowSeparator(first_rows);
   if (separator != ',' && separator != ';') return false;
   // Commas and semicolons also separate the fields of a hand-made sample
   // file ("2 1,1"): only a row of numbers as wide as the first row is a

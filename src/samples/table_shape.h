@@ -63,7 +63,10 @@ constexpr size_t kJudgedBytes = 64 * 1024;
 /// (lines ended by LF, a byte order mark already removed). `tab_named`: the
 /// file's name says tabs (.TSV). The separator is a "sep=" first line's,
 /// else the tab for a .TSV, else the one of tab, semicolon and comma found
-/// most often outside quotes in the first row (a comma on a tie). A
+/// most often outside quotes in the first row (a comma on a tie) among those
+/// that stand as often in the second row, or once more (R's row names): a
+/// name may hold another separator unquoted ("Weight, kg" in a tab file).
+/// Where none does, the most frequent in the first row. A
 /// semicolon table writes decimal commas; a tab table writes them when its
 /// rows hold commas and no point; a comma table writes points. A first row
 /// of one cell over rows that hold commas is one column of decimal commas
