@@ -130,6 +130,11 @@ TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
         "SAMPLE 2 = Height, cm"},
        {"             1         3        71.167        9.2781       5.35672",
         "             2         3       175.500        5.7663       3.32916"}, true},
+      // An English sheet of one column with thousands separators: R's read.csv
+      // reads text, no numbers; 1,234 is not 1.234.
+      {"one column of thousands is refused, not read as decimal commas", RunMeansd, "\nY\n",
+       "POP.CSV", "Population\r\n\"1,234\"\r\n\"5,678\"\r\n12\r\n", false, "",
+       {"? POP.CSV", "READ AS COMMA-SEPARATED: ROW 2, COLUMN 1 IS NOT A NUMBER."}, {}},
       // Semicolons in names over rows of commas: read.csv's two columns.
       // mean(c(1, 3, 5)) 3, sd 2; mean(c(2, 4, 7)) 4.333, sd 2.5166
       {"a comma file whose names hold semicolons", RunMeansd, "\nY\n", "DOSE.CSV",

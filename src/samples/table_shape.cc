@@ -58,12 +58,32 @@ bool IsSpreadsheetNumber(std::string_view text, char mark, std::string& plain) {
   return true;
 }
 
+// Whether the text could be a whole number with commas between its
+// thousands (1,234 or -12,345,678): a sheet in English writes them so, and
+// then the comma is no decimal mark. A lone zero before the comma (0,125)
+// never stands so.
+bool ThousandsShaped(std::string_view text) {
+  size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const size_t lead = SkipDigits(text, at);
+  if (lead == 0 || lead > 3 || (lead == 1 && text[at - 1] == '0')) return false;
+  size_t groups = 0;
+  while (at < text.size() && text[at] == ',') {
+    ++at;
+    if (SkipDigits(text, at) != 3) return false;
+    ++groups;
+  }
+  return groups > 0 && at == text.size();
+}
+
 // What the judgement needs of one row, gathered cell by cell as libcsv
 // cuts them, so that a row of a million cells holds no more than this.
 struct RowFacts {
   size_t filled = 0;              // the cells up to its last one that holds anything
   bool first_cell_empty = true;
-  bool comma = false;             // some cell holds a comma
+  // Some cell holds a comma that only a decimal mark would stand for: one
+  // that could stand between thousands tells nothing.
+  bool comma = false;
   bool point = false;             // some cell holds a point
   // Whether some cell is text, and some a number, with either decimal mark.
   bool text_by_point = false;
@@ -108,7 +128,8 @@ class RowSplitter {
     if (column == 0) row_.first_cell_empty = empty;
     if (empty) return;
     row_.filled = column + 1;
-    row_.comma = row_.comma || cell.find(',') != std::string_view::npos;
+    row_.comma = row_.comma || (cell.find(',') != std::string_view::npos &&
+                                !ThousandsShaped(TrimmedBlanks(cell)));
     row_.point = row_.point || cell.find('.') != std::string_view::npos;
     Note(JudgeCell(cell, '.').kind, row_.text_by_point, row_.number_by_point);
     Note(JudgeCell(cell, ',').kind, row_.text_by_comma, row_.number_by_comma);

@@ -68,7 +68,8 @@ constexpr size_t kJudgedBytes = 64 * 1024;
 /// name may hold another separator unquoted ("Weight, kg" in a tab file).
 /// Where none does, the most frequent in the first row. A
 /// semicolon table writes decimal commas; a tab table writes them when its
-/// rows hold commas and no point; a comma table writes points. A first row
+/// rows hold commas and no point; a comma table writes points. A comma that
+/// may stand between thousands (1,234) is no sign of decimal commas. A first row
 /// of one cell over rows that hold commas is one column of decimal commas
 /// when the commas read so give every row one cell; a first row of one cell
 /// over rows of tabs is tab-separated. The first row is names when any cell
