@@ -81,6 +81,20 @@ std::vector<std::string> SplitRecords(std::string_view bytes) {
   return records;
 }
 
+// The records of a file as COLTAB and CRSTAB read them: those that lie whole
+// in the reader's buffer straight from it, the others one at a time (their
+// positions 1 to 240).
+std::vector<std::string> ReadBufferedAndSingly(const std::string& name) {
+  QuestionnaireReader reader(name);
+  std::vector<std::string> records;
+  while (!reader.AtEnd()) {
+    reader.ReadBufferedRecords([&](std::string_view line) { records.emplace_back(line); });
+    if (reader.AtEnd() || !reader.ReadRecord()) break;
+    records.emplace_back(reader.Kept());
+  }
+  return records;
+}
+
 // Records handed straight from the reader's buffer, and those read one at a
 // time where the buffer stops, are the file's records wherever their line
 // ends fall: shifted a character at a time, a CR LF comes to be split
@@ -94,15 +108,17 @@ TEST(QuestionnaireReader, BufferedRecordsAreTheFilesRecordsWhereverTheirEndsFall
       std::string bytes;
       for (int i = 0; i < 3; ++i) bytes += std::string(shift + i, '7') + tail;
       WriteFile("data", bytes);
-      QuestionnaireReader reader("data");
-      std::vector<std::string> records;
-      while (!reader.AtEnd()) {
-        reader.ReadBufferedRecords([&](std::string_view line) { records.emplace_back(line); });
-        if (reader.AtEnd() || !reader.ReadRecord()) break;
-        records.emplace_back(reader.Kept());
-      }
-      EXPECT_EQ(records, SplitRecords(bytes)) << "shift " << shift << " of " << tail.size();
+      EXPECT_EQ(ReadBufferedAndSingly("data"), SplitRecords(bytes))
+          << "shift " << shift << " of " << tail.size();
     }
+  }
+  // A CR that ends the buffer, its LF in the next fill, and one whose LF is
+  // the next fill's only byte.
+  for (const char* after : {"\nC\r\n", "\n"}) {
+    const std::string bytes =
+        "AB\r\n" + std::string(LineReader::kBufferSize - 5, '5') + "\r" + after;
+    WriteFile("data", bytes);
+    EXPECT_EQ(ReadBufferedAndSingly("data").size(), SplitRecords(bytes).size()) << after;
   }
 }
 

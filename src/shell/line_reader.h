@@ -176,16 +176,16 @@ uint64_t LineReader::ReadBufferedLines(Line&& line, uint64_t most) {
     marks &= marks - 1;
     line(std::string_view(text + start, at - start));
     ++count;
-    start = at + 1;
-    if (text[at] == '\r') {
-      // The LF of a CR LF is no line end of its own, and is not marked.
-      if (start == end) {
-        after_cr_ = true;
-      } else if (text[start] == '\n') {
-        ++start;
-      }
-    }
+    // The LF of a CR LF is no line end of its own, and is not marked. The
+    // next line's start is worked out without a branch, so that it does
+    // not wait on the bytes of this one (the byte after the buffer's data
+    // is the slack's, read and never believed).
+    start = at + 1 + ((text[at] == '\r') & (at + 1 < end) & (text[at + 1] == '\n'));
   }
+  // A CR that ends the buffer may be the CR of a CR LF whose LF the next
+  // fill brings. (Only a line handed here can have ended there: a CR the
+  // reader took before set after_cr_ itself.)
+  if (count > 0 && start == end && text[end - 1] == '\r') after_cr_ = true;
   begin_ = start;
   return count;
 }
