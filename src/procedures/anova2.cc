@@ -9,6 +9,7 @@
 #include "procedures/sample_statistics.h"
 #include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
+#include "shell/chart.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
 
@@ -48,6 +49,8 @@ constexpr std::string_view kWithinRow = "WITHIN     ########.####    ####  #####
 constexpr std::string_view kSummaryTotalRow = "TOTAL      ########.####    ####";
 constexpr std::string_view kUnequalNote =
     "UNEQUAL CELL SIZES: TYPE III SUMS OF SQUARES; THEY DO NOT ADD UP TO THE TOTAL.";
+constexpr std::string_view kInteractionTitle =
+    "INTERACTION PLOT: THE CELL MEANS OF EACH LEVEL OF B ACROSS THE LEVELS OF A";
 
 /// The cell table pages once the cursor has passed this row.
 constexpr int kLastCellRow = 21;
@@ -231,6 +234,27 @@ void PrintSummaryTable(System& sys, const FactorialAnalysis& r) {
   PrintPause(sys);
 }
 
+// The interaction plot of --charts: the cell means of each level of B, a
+// letter each, across the levels of A, so that an interaction shows as
+// lines that are not parallel.
+void ShowInteractionPlot(System& sys, const FactorialAnalysis& r) {
+  std::vector<ProfileLine> lines;
+  std::string legend = "LEVEL OF B:";
+  for (int b = 1; b <= r.levels_b; ++b) {
+    ProfileLine line{.letter = static_cast<char>('A' + b - 1), .values = {}};
+    for (int a = 1; a <= r.levels_a; ++a) {
+      const CellFigures& cell = r.cells[static_cast<size_t>((a - 1) * r.levels_b + (b - 1))];
+      line.values.push_back(cell.cases > 0 ? std::optional<Wide>(cell.mean) : std::nullopt);
+    }
+    legend += std::string(" ") + line.letter + "=" + std::to_string(b);
+    lines.push_back(std::move(line));
+  }
+  sys.con.ClearScreen();
+  DrawProfileChart(sys.con.screen(), kInteractionTitle, "CELL MEAN", r.levels_a, "LEVEL OF A",
+                   lines, legend);
+  PrintPause(sys);
+}
+
 }  // namespace
 
 std::vector<std::vector<Single>> HeldCellScores(const SampleSet& set, int count) {
@@ -263,6 +287,7 @@ void RunAnova2(System& sys) {
   FactorialAnalysis analysis = ComputeFactorialAnalysis(
       HeldCellScores(sys.samples, levels->a * levels->b), levels->a, levels->b);
   PrintFactorialReport(sys, analysis);
+  if (sys.settings.charts) ShowInteractionPlot(sys, analysis);
   OfferSave(sys);
 }
 

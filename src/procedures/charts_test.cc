@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "procedures/anova1.h"
+#include "procedures/anova2.h"
 #include "procedures/anovar.h"
 #include "procedures/chart_pages.h"
 #include "procedures/dscrpt.h"
@@ -56,6 +57,9 @@ const std::string kMeans(kMeansChartTitle);
 const std::string kSleep =
     " 10\nN\n0.7 1.9\n-1.6 0.8\n-0.2 1.1\n-1.2 0.1\n-0.1 -0.1\n3.4 4.4\n3.7 5.5\n"
     "0.8 1.6\n0 4.6\n2 3.4\nN\n";
+// Two levels of A and of B, cells (1, 1) 1 3, (1, 2) 2 4, (2, 1) 5 7 and
+// (2, 2) 8 10: cell means 2, 3, 6 and 9.
+const std::string kCells = " N\n2\n2\nY\n2\n1\n3\n2\n4\n5\n7\n8\n10\nN\nN\n";
 // Midpoints 10, 20 and 30 with frequencies 2, 3 and 5.
 const std::string kGrouped = " N\n10,2\n20,3\n30,5\n0,0\nN\nN\n";
 // Three treatments of six subjects.
@@ -75,6 +79,8 @@ std::vector<ChartRun> Runs() {
       {"TTESTI", RunTtesti, kTwoSamples + " N\n", kTwoSamples + "  N\n", {kMeans}},
       {"ANOVAR", RunAnovar, kTreatments + "   N\n", kTreatments + "    N\n", {kMeans}},
       {"TTESTR", RunTtestr, kSleep + " N\n", kSleep + "  N\n", {kMeans}},
+      {"ANOVA2", RunAnova2, kCells + "   N\n", kCells + "    N\n",
+       {"INTERACTION PLOT: THE CELL MEANS OF EACH LEVEL OF B ACROSS THE LEVELS OF A"}},
       {"INTRVL", RunIntrvl, kGrouped + " N\n", kGrouped + "  N\n",
        {"HISTOGRAM OF THE GROUPED FREQUENCIES"}},
   };
@@ -216,7 +222,7 @@ TEST(Charts, SamplesAreNamedByTheirTableNames) {
 // 25 and 25 to 35, touching, three rows a unit high; the mean 23 on the
 // axis.
 TEST(Charts, IntrvlDrawsTheGroupedFrequenciesAsTouchingBars) {
-  Outcome o = RunWith(Runs()[7], true);
+  Outcome o = RunWith(Runs()[8], true);
   ASSERT_EQ(o.pauses.size(), 2u);
   Rows expected = {
       "HISTOGRAM OF THE GROUPED FREQUENCIES",
@@ -252,7 +258,8 @@ TEST(Charts, IntrvlDrawsTheGroupedFrequenciesAsTouchingBars) {
 std::vector<std::string> Cells(const std::string& row) {
   std::vector<std::string> cells;
   for (size_t i = 0; i < row.size();) {
-    size_t n = static_cast<unsigned char>(row[i]) >= 0xE0 ? 3 : 1;
+    const auto lead = static_cast<unsigned char>(row[i]);
+    size_t n = lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     cells.push_back(row.substr(i, n));
     i += n;
   }
@@ -302,6 +309,52 @@ void ExpectInterval(const Rows& page, int row, double low, double mean, double h
   expect_at("├", low);
   expect_at("█", mean);
   expect_at("┤", high);
+}
+
+// Each cell mean's letter stands on the row nearest its value, as the
+// numbers of the vertical axis read, over its level of A; the lines join
+// the letters of one level of B.
+TEST(Charts, Anova2PlotsTheCellMeansOfEachLevelOfB) {
+  Outcome o = RunWith(Runs()[7], true);
+  ASSERT_FALSE(o.pauses.empty());
+  const Rows& page = o.pauses.back();
+  ASSERT_EQ(page[0], Runs()[7].titles[0]);
+  EXPECT_EQ(page[21], "LEVEL OF B: A=1 B=2");
+  // The rows of the first and last ticks and the values they name.
+  std::vector<std::pair<int, double>> ticks;
+  for (int row = 3; row <= 18; ++row) {
+    std::vector<std::string> cells = Cells(page[row - 1]);
+    if (cells.size() >= 9 && cells[8] == "┤") ticks.push_back({row, std::stod(page[row - 1])});
+  }
+  ASSERT_GE(ticks.size(), 2u);
+  auto value_at = [&](int row) {
+    return ticks.front().second + (row - ticks.front().first) * (ticks.back().second - ticks.front().second) /
+                                      (ticks.back().first - ticks.front().first);
+  };
+  const double per_row = std::fabs(value_at(1) - value_at(0));
+  struct Mark {
+    const char* letter;
+    int level_of_a;
+    double mean;
+  } marks[] = {{"A", 1, 2}, {"B", 1, 3}, {"A", 2, 6}, {"B", 2, 9}};
+  std::vector<int> level_columns;
+  std::vector<std::string> axis = Cells(page[18]);
+  for (size_t c = 0; c < axis.size(); ++c) {
+    if (axis[c] == "┬") level_columns.push_back(static_cast<int>(c));
+  }
+  ASSERT_EQ(level_columns.size(), 2u);
+  for (const Mark& m : marks) {
+    SCOPED_TRACE(std::string(m.letter) + " " + std::to_string(m.level_of_a));
+    int found = 0;
+    for (int row = 3; row <= 18; ++row) {
+      std::vector<std::string> cells = Cells(page[row - 1]);
+      size_t col = static_cast<size_t>(level_columns[static_cast<size_t>(m.level_of_a - 1)]);
+      if (col < cells.size() && cells[col] == m.letter) found = row;
+    }
+    ASSERT_GT(found, 0);
+    EXPECT_LE(std::fabs(value_at(found) - m.mean), per_row / 2 + 1e-9);
+  }
+  EXPECT_NE(page[10].find("·"), std::string::npos);
 }
 
 // R: t.test(x)$conf.int of each sample.

@@ -153,7 +153,16 @@ void DrawAt(Screen& screen, int row, int col, std::string_view text) {
   screen.Write(text);
 }
 
-void DrawVerticalAxis(Screen& screen, const PlotArea& area, const Scale& scale) {
+int RowOf(const Scale& scale, const PlotArea& area, Wide value) {
+  const int span = area.Height() - 1;
+  Wide at = (value - scale.low) / (scale.high - scale.low) * span;
+  if (!(at >= 0)) return area.bottom;
+  if (at > span) return area.top;
+  return area.bottom - static_cast<int>(std::lround(at));
+}
+
+void DrawVerticalAxis(Screen& screen, const PlotArea& area, const Scale& scale,
+                      TickPlace place) {
   const int axis = area.left - 1;
   for (int row = area.top; row <= area.bottom; ++row) {
     DrawAt(screen, row, axis, chart_glyph::kVertical);
@@ -161,9 +170,11 @@ void DrawVerticalAxis(Screen& screen, const PlotArea& area, const Scale& scale) 
   DrawAt(screen, area.bottom + 1, axis, chart_glyph::kCorner);
   for (int k = 0; k <= scale.Steps(); ++k) {
     Wide value = scale.low + k * scale.step;
-    int half_cells = HalfCellsOf(scale, area, value);
-    // A tick marks the top of the row its value reaches; 0 is the axis.
-    int row = area.bottom + 1 - (half_cells + 1) / 2;
+    // A bar's tick marks the top of the row its value reaches (0 is the
+    // axis); a mark's, the row it stands on.
+    int row = place == TickPlace::kRowOfMark
+                  ? RowOf(scale, area, value)
+                  : area.bottom + 1 - (HalfCellsOf(scale, area, value) + 1) / 2;
     if (row != area.bottom + 1) DrawAt(screen, row, axis, chart_glyph::kTickLeft);
     std::string number = ScaleNumber(value, scale);
     int col = axis - 1 - static_cast<int>(number.size());
@@ -253,6 +264,78 @@ void DrawHistogram(Screen& screen, std::string_view title, std::span<const Histo
   DrawVerticalAxis(screen, area, y);
   DrawHorizontalAxis(screen, area, x);
   DrawMarks(screen, area, x, marks);
+  DrawAt(screen, kHistogramLegendRow, 1, legend);
+}
+
+void DrawLine(Screen& screen, int row0, int col0, int row1, int col1) {
+  const int steps = std::max(std::abs(row1 - row0), std::abs(col1 - col0));
+  for (int k = 0; k <= steps; ++k) {
+    Wide t = steps == 0 ? 0 : static_cast<Wide>(k) / steps;
+    int row = row0 + static_cast<int>(std::lround(t * (row1 - row0)));
+    int col = col0 + static_cast<int>(std::lround(t * (col1 - col0)));
+    if (screen.At(row, col).ch == ' ') DrawAt(screen, row, col, chart_glyph::kLineDot);
+  }
+}
+
+void DrawMark(Screen& screen, int row, int col, char letter) {
+  const Cell& cell = screen.At(row, col);
+  bool taken = cell.ch != ' ' && static_cast<unsigned char>(cell.ch) < 0x80;
+  DrawAt(screen, row, col, taken ? "*" : std::string_view(&letter, 1));
+}
+
+void DrawProfileChart(Screen& screen, std::string_view title, std::string_view value_title,
+                      int categories, std::string_view category_title,
+                      std::span<const ProfileLine> lines, std::string_view legend) {
+  Wide low = std::numeric_limits<Wide>::infinity();
+  Wide high = -low;
+  for (const ProfileLine& line : lines) {
+    for (const std::optional<Wide>& v : line.values) {
+      if (!v) continue;
+      low = std::min(low, *v);
+      high = std::max(high, *v);
+    }
+  }
+  if (low > high) low = high = 0;
+  Scale y = RoundScale(low, high, 7);
+  PlotArea area{.top = 3, .bottom = kHistogramBottom, .left = 10, .right = 77, .inset = 3};
+  area.top = area.bottom - y.Steps() * ((kHistogramMostRows - 1) / y.Steps());
+  // The categories 1 to n on a scale of their numbers, one step each.
+  Scale x{1, static_cast<Wide>(std::max(categories, 2)), 1};
+  if (categories == 1) x = {0, 2, 1};
+  DrawAt(screen, 1, 1, title);
+  DrawAt(screen, 2, 1, value_title);
+  DrawVerticalAxis(screen, area, y, TickPlace::kRowOfMark);
+  const int row = area.bottom + 1;
+  for (int col = area.left; col <= area.right; ++col) DrawAt(screen, row, col, chart_glyph::kHorizontal);
+  for (int c = 1; c <= categories; ++c) {
+    int col = ColumnOf(x, area, c);
+    DrawAt(screen, row, col, chart_glyph::kTickUp);
+    std::string number = std::to_string(c);
+    DrawAt(screen, row + 1, col - (static_cast<int>(number.size()) - 1) / 2, number);
+  }
+  DrawAt(screen, row + 2, area.left + (area.Width() - static_cast<int>(category_title.size())) / 2,
+         category_title);
+  for (const ProfileLine& line : lines) {
+    std::optional<std::pair<int, int>> last;
+    for (size_t c = 0; c < line.values.size(); ++c) {
+      if (!line.values[c]) {
+        last.reset();
+        continue;
+      }
+      std::pair<int, int> here{RowOf(y, area, *line.values[c]),
+                               ColumnOf(x, area, static_cast<Wide>(c + 1))};
+      if (last) DrawLine(screen, last->first, last->second, here.first, here.second);
+      last = here;
+    }
+  }
+  for (const ProfileLine& line : lines) {
+    for (size_t c = 0; c < line.values.size(); ++c) {
+      if (line.values[c]) {
+        DrawMark(screen, RowOf(y, area, *line.values[c]),
+                 ColumnOf(x, area, static_cast<Wide>(c + 1)), line.letter);
+      }
+    }
+  }
   DrawAt(screen, kHistogramLegendRow, 1, legend);
 }
 

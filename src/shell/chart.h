@@ -7,6 +7,7 @@
 // module knows no program: a program hands it the figures to draw and
 // ends the page with its print pause.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ inline constexpr std::string_view kTickUp = "\u252C";       ///< a tick below th
 inline constexpr std::string_view kTickLeft = "\u2524";     ///< a tick left of the plot
 inline constexpr std::string_view kIntervalLow = "\u251C";
 inline constexpr std::string_view kIntervalHigh = "\u2524";
+inline constexpr std::string_view kLineDot = "\u00B7";    ///< a line between marks
 }  // namespace chart_glyph
 
 /// A scale of round numbers: from `low` to `high` in whole `step`s, each
@@ -80,11 +82,20 @@ int HalfCellsOf(const Scale& scale, const PlotArea& area, Wide value);
 /// the screen and off column 80).
 void DrawAt(Screen& screen, int row, int col, std::string_view text);
 
+/// The row whose centre lies nearest to a value: the scale's low end is
+/// the bottom row, its high end the top one (for marks, not bars).
+int RowOf(const Scale& scale, const PlotArea& area, Wide value);
+
+/// Where the vertical axis puts its ticks: at the top of the row a bar of
+/// the value reaches (0 on the corner), or on the row of a mark of it.
+enum class TickPlace { kBarTop, kRowOfMark };
+
 /// The vertical axis left of the plot: a line with a tick and the scale
 /// number (right-aligned before it) at every step, the corner below.
-/// The plot's height should be a multiple of the scale's steps, so that
-/// each tick stands on its value.
-void DrawVerticalAxis(Screen& screen, const PlotArea& area, const Scale& scale);
+/// The plot's height should be a multiple of the scale's steps (for marks,
+/// one more), so that each tick stands on its value.
+void DrawVerticalAxis(Screen& screen, const PlotArea& area, const Scale& scale,
+                      TickPlace place = TickPlace::kBarTop);
 
 /// The horizontal axis below the plot: a line with a tick at every step
 /// and the scale numbers centred under the ticks on the row below (a
@@ -126,6 +137,29 @@ int SturgesBins(Wide n);
 /// row 22.
 void DrawHistogram(Screen& screen, std::string_view title, std::span<const HistogramBar> bars,
                    std::span<const AxisMark> marks, std::string_view legend);
+
+/// A line of dots from one cell to another, through the cells nearest to
+/// it, leaving every cell that is not blank as it is.
+void DrawLine(Screen& screen, int row0, int col0, int row1, int col1);
+
+/// A mark at a cell; a cell that holds a mark already shows "*".
+void DrawMark(Screen& screen, int row, int col, char letter);
+
+/// One line of a profile chart: its letter and a value for each category
+/// (none where it has none).
+struct ProfileLine {
+  char letter = '*';
+  std::vector<std::optional<Wide>> values;
+};
+
+/// A profile page on a cleared screen (the interaction plot of two
+/// factors): the title on row 1, the categories evenly along the
+/// horizontal axis numbered 1, 2, ..., `category_title` under them, each
+/// line's values as its letter joined by dots from one category to the
+/// next, a value scale on the vertical axis, and the legend on row 22.
+void DrawProfileChart(Screen& screen, std::string_view title, std::string_view value_title,
+                      int categories, std::string_view category_title,
+                      std::span<const ProfileLine> lines, std::string_view legend);
 
 /// One row of an interval chart: a name, a mean and its interval (none
 /// where it has no interval: the mean alone is drawn).
