@@ -135,6 +135,11 @@ TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
       {"one column of thousands is refused, not read as decimal commas", RunMeansd, "\nY\n",
        "POP.CSV", "Population\r\n\"1,234\"\r\n\"5,678\"\r\n12\r\n", false, "",
        {"? POP.CSV", "READ AS COMMA-SEPARATED: ROW 2, COLUMN 1 IS NOT A NUMBER."}, {}},
+      // A sheet whose last column has no name: R's read.csv reads three
+      // columns. Not the first column as row names and the rest shifted.
+      {"a header with an empty last cell is refused, not shifted", RunMeansd, "\nY\n", "ABX.CSV",
+       "a,b,\n1,2,3\n4,5,6\n", false, "",
+       {"? ABX.CSV", "READ AS COMMA-SEPARATED: ROW 2 HOLDS 3 CELLS, THE FIRST ROW 2."}, {}},
       // Semicolons in names over rows of commas: read.csv's two columns.
       // mean(c(1, 3, 5)) 3, sd 2; mean(c(2, 4, 7)) 4.333, sd 2.5166
       {"a comma file whose names hold semicolons", RunMeansd, "\nY\n", "DOSE.CSV",

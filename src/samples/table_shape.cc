@@ -80,6 +80,7 @@ bool ThousandsShaped(std::string_view text) {
 // cuts them, so that a row of a million cells holds no more than this.
 struct RowFacts {
   size_t filled = 0;              // the cells up to its last one that holds anything
+  size_t cells = 0;               // its cells, empty ones after the last included
   bool first_cell_empty = true;
   // Some cell holds a comma that only a decimal mark would stand for: one
   // that could stand between thousands tells nothing.
@@ -117,6 +118,7 @@ class RowSplitter {
   }
   static void OnRowEnd(int, void* self) {
     auto& splitter = *static_cast<RowSplitter*>(self);
+    splitter.row_.cells = splitter.cells_;
     splitter.rows_.push_back(splitter.row_);
     splitter.row_ = {};
     splitter.cells_ = 0;
@@ -290,8 +292,10 @@ TableShape JudgeTableShape(std::string_view first_rows, bool tab_named) {
   if (shape.first_row == FirstRow::kData) return shape;
   shape.named_cells = first.filled;
   const bool corner_empty = first.first_cell_empty;
+  // R's write.table writes one cell fewer; a first row that ends in an
+  // empty cell ("a,b,": a column left unnamed) is as long as its rows.
   const bool one_cell_fewer = (separator_plain || shape.separator == '\t') && rows.size() > 1 &&
-                              rows[1].filled == shape.named_cells + 1;
+                              rows[1].filled == first.cells + 1;
   shape.row_names = (corner_empty && shape.named_cells > 1) || one_cell_fewer;
   shape.row_names_unnamed = one_cell_fewer;
   if (one_cell_fewer) ++shape.named_cells;

@@ -140,6 +140,8 @@ TEST(TableShape, JudgesTheShapesSpreadsheetsAndRWrite) {
        Shape('\t', ',', FirstRow::kNames, 2)},
       {"one column of thousands is no column of decimal commas", "Population\n\"1,234\"\n12\n",
        false, Shape(',', '.', FirstRow::kNames, 1)},
+      {"an unnamed last column is no sign of row names", "a,b,\n1,2,3\n", false,
+       Shape(',', '.', FirstRow::kNames, 2)},
       {"years as names are in doubt", "2019,2020,2021\n12,13,11\n", false,
        Shape(',', '.', FirstRow::kInDoubt, 3)},
       {"numbers beside an empty corner are in doubt", ",2019,2020\nA,1,2\n", false,
