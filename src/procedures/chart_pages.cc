@@ -46,6 +46,18 @@ void ShowSampleIntervals(System& sys, const CaseScores& samples, std::string_vie
   ShowIntervalPages(sys, kMeansChartTitle, rows);
 }
 
+size_t AskPairsToPlot(System& sys, size_t pairs) {
+  const std::string refusal = "ANSWER A NUMBER FROM 0 TO " + std::to_string(pairs) + ".";
+  const CountQuestion question{.prompt = "HOW MANY PAIRS TO PLOT (0 = NONE)",
+                               .layout = CountQuestion::Layout::kSameLine,
+                               .least = AtLeast(0),
+                               .most = AtMost(static_cast<Single>(pairs)),
+                               .too_few = refusal,
+                               .too_many = refusal};
+  Single count = AskCount(sys.con, question);
+  return static_cast<size_t>(LoopCount(count));
+}
+
 void ShowIntervalPages(System& sys, std::string_view title, std::span<const IntervalRow> rows) {
   const Scale scale = IntervalScale(rows);
   for (size_t first = 0; first < rows.size(); first += kIntervalRowsPerPage) {

@@ -35,6 +35,13 @@ std::optional<IntervalRow> ScoresWithInterval(std::string name, std::span<const 
 /// holds, as ReadCaseScores reads them), named by SampleName with `noun`.
 void ShowSampleIntervals(System& sys, const CaseScores& samples, std::string_view noun);
 
+/// The most pairs a program plots without asking how many.
+constexpr size_t kPairsPlottedUnasked = 6;
+
+/// "HOW MANY PAIRS TO PLOT (0 = NONE)? " until the answer is a count from
+/// 0 to `pairs` (a count that is not whole plots its whole part); the count.
+size_t AskPairsToPlot(System& sys, size_t pairs);
+
 /// The interval pages of the rows on one common scale, kIntervalRowsPerPage
 /// rows a page, each page ended by the print pause.
 void ShowIntervalPages(System& sys, std::string_view title, std::span<const IntervalRow> rows);

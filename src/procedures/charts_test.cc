@@ -15,6 +15,7 @@
 #include "procedures/anova2.h"
 #include "procedures/anovar.h"
 #include "procedures/chart_pages.h"
+#include "procedures/correl.h"
 #include "procedures/dscrpt.h"
 #include "procedures/group_analysis.h"
 #include "procedures/intrvl.h"
@@ -60,6 +61,12 @@ const std::string kSleep =
 // Two levels of A and of B, cells (1, 1) 1 3, (1, 2) 2 4, (2, 1) 5 7 and
 // (2, 2) 8 10: cell means 2, 3, 6 and 9.
 const std::string kCells = " N\n2\n2\nY\n2\n1\n3\n2\n4\n5\n7\n8\n10\nN\nN\n";
+// Three variables of four cases, no regression table.
+const std::string kVariables = " 3\n4\nN\n1\n2\n5\n2\n4\n3\n3\n5\n4\n4\n9\n1\nN\nN\n";
+std::string Scatter(int up, int across) {
+  return "SCATTER PLOT OF VARIABLE " + std::to_string(up) + " (UP) BY VARIABLE " +
+         std::to_string(across) + " (ACROSS)";
+}
 // Midpoints 10, 20 and 30 with frequencies 2, 3 and 5.
 const std::string kGrouped = " N\n10,2\n20,3\n30,5\n0,0\nN\nN\n";
 // Three treatments of six subjects.
@@ -81,6 +88,8 @@ std::vector<ChartRun> Runs() {
       {"TTESTR", RunTtestr, kSleep + " N\n", kSleep + "  N\n", {kMeans}},
       {"ANOVA2", RunAnova2, kCells + "   N\n", kCells + "    N\n",
        {"INTERACTION PLOT: THE CELL MEANS OF EACH LEVEL OF B ACROSS THE LEVELS OF A"}},
+      {"CORREL", RunCorrel, kVariables + "  N\n", kVariables + "     N\n",
+       {Scatter(1, 2), Scatter(1, 3), Scatter(2, 3)}},
       {"INTRVL", RunIntrvl, kGrouped + " N\n", kGrouped + "  N\n",
        {"HISTOGRAM OF THE GROUPED FREQUENCIES"}},
   };
@@ -222,7 +231,7 @@ TEST(Charts, SamplesAreNamedByTheirTableNames) {
 // 25 and 25 to 35, touching, three rows a unit high; the mean 23 on the
 // axis.
 TEST(Charts, IntrvlDrawsTheGroupedFrequenciesAsTouchingBars) {
-  Outcome o = RunWith(Runs()[8], true);
+  Outcome o = RunWith(Runs()[9], true);
   ASSERT_EQ(o.pauses.size(), 2u);
   Rows expected = {
       "HISTOGRAM OF THE GROUPED FREQUENCIES",
@@ -355,6 +364,65 @@ TEST(Charts, Anova2PlotsTheCellMeansOfEachLevelOfB) {
     EXPECT_LE(std::fabs(value_at(found) - m.mean), per_row / 2 + 1e-9);
   }
   EXPECT_NE(page[10].find("·"), std::string::npos);
+}
+
+// Ten pairs of five variables are more than a look takes: the number to
+// plot is asked, and taken as a count of pairs in the report's order.
+TEST(Charts, CorrelAsksHowManyOfMoreThanSixPairsToPlot) {
+  const std::string keys = " 5\n4\nN\n1\n2\n5\n2\n4\n3\n3\n5\n4\n4\n9\n1\n6\n2\n8\n3\n1\n7\n5\n2\nN\nN\n  ";
+  TestSystem t(keys + "11\n-1\n2.5\n" + "  N\n");
+  t.sys.settings.charts = true;
+  ASSERT_TRUE(t.Run(RunCorrel));
+  EXPECT_TRUE(t.keyboard.exhausted());
+  std::vector<Rows> pages = Pages(t.Transcript());
+  auto question = std::find_if(pages.begin(), pages.end(), [](const Rows& page) {
+    return !page.empty() && page[0].rfind("HOW MANY PAIRS", 0) == 0;
+  });
+  ASSERT_NE(question, pages.end());
+  EXPECT_EQ(*question, (Rows{"HOW MANY PAIRS TO PLOT (0 = NONE)? 11", "ANSWER A NUMBER FROM 0 TO 10.",
+                             "HOW MANY PAIRS TO PLOT (0 = NONE)? -1", "ANSWER A NUMBER FROM 0 TO 10.",
+                             "HOW MANY PAIRS TO PLOT (0 = NONE)? 2.5"}));
+  ASSERT_GE(pages.end() - question, 4);
+  EXPECT_EQ(question[1][0], Scatter(1, 2));
+  EXPECT_EQ(question[2][0], Scatter(1, 3));
+  EXPECT_EQ(question[3], (Rows{"", kSaveQuestion}));
+}
+
+// The first variable up, the second across, and the regression line of
+// the first on the second (R: coef(lm(x1 ~ x2)) is 0.3846 and 0.4231 for
+// the first pair of these cases, 1 2 3 4 on 2 4 5 9) through the cells its
+// points leave blank, each dot within a row of the line as the axes read.
+TEST(Charts, CorrelPlotsEachPairWithItsRegressionLine) {
+  Outcome o = RunWith(Runs()[8], true);
+  ASSERT_GE(o.pauses.size(), 3u);
+  const Rows& page = o.pauses[o.pauses.size() - 3];
+  ASSERT_EQ(page[0], Scatter(1, 2));
+  EXPECT_EQ(page[1], "VARIABLE 1");
+  EXPECT_EQ(page[20].find_first_not_of(' '), page[20].find("VARIABLE 2"));
+  EXPECT_EQ(page[21], "\u00B7 THE REGRESSION LINE OF VARIABLE 1 ON VARIABLE 2");
+  const AxisReading x = ReadAxis(page, 20);
+  std::vector<std::pair<int, double>> ticks;
+  for (int row = 3; row <= 18; ++row) {
+    std::vector<std::string> cells = Cells(page[row - 1]);
+    if (cells.size() >= 9 && cells[8] == "┤") ticks.push_back({row, std::stod(page[row - 1])});
+  }
+  ASSERT_GE(ticks.size(), 2u);
+  const double per_row = (ticks.front().second - ticks.back().second) /
+                         (ticks.back().first - ticks.front().first);
+  int points = 0, dots = 0;
+  for (int row = 3; row <= 18; ++row) {
+    std::vector<std::string> cells = Cells(page[row - 1]);
+    for (size_t c = 0; c < cells.size(); ++c) {
+      points += cells[c] == "\u2580" || cells[c] == "\u2584" || cells[c] == "\u2588";
+      if (cells[c] != "\u00B7") continue;
+      ++dots;
+      double line = 0.3846154 + 0.4230769 * x.ValueAt(static_cast<double>(c + 1));
+      double at = ticks.back().second + (ticks.back().first - row) * per_row;
+      EXPECT_LE(std::fabs(at - line), per_row) << row << " " << c + 1;
+    }
+  }
+  EXPECT_EQ(points, 4);
+  EXPECT_GT(dots, 30);
 }
 
 // R: t.test(x)$conf.int of each sample.

@@ -9,6 +9,7 @@
 
 #include "procedures/repeated_scores.h"
 #include "procedures/sample_statistics.h"
+#include "procedures/chart_pages.h"
 #include "samples/data_dialogue.h"
 #include "samples/review_edit.h"
 #include "samples/sample_entry.h"
@@ -326,6 +327,27 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
   return f;
 }
 
+// The scatter plots of --charts: each pair j < k in the report's order,
+// the first variable up the page and the second across, with the
+// regression line of the first on the second. More pairs than fit a look
+// are asked for first.
+void ShowScatterPlots(System& sys, const CorrelationFigures& f, const CaseScores& cases) {
+  const size_t nv = f.means.size();
+  size_t plots = nv * (nv - 1) / 2;
+  if (plots > kPairsPlottedUnasked) plots = AskPairsToPlot(sys, plots);
+  for (size_t j = 0, shown = 0; j + 1 < nv; ++j) {
+    for (size_t k = j + 1; k < nv && shown < plots; ++k, ++shown) {
+      const std::string up = SampleName(sys.samples, j, "VARIABLE");
+      const std::string across = SampleName(sys.samples, k, "VARIABLE");
+      sys.con.ClearScreen();
+      DrawScatter(sys.con.screen(), "SCATTER PLOT OF " + up + " (UP) BY " + across + " (ACROSS)",
+                  up, across, cases[k], cases[j], ChartLine{f.intercepts[j][k], f.slopes[j][k]},
+                  "\u00B7 THE REGRESSION LINE OF " + up + " ON " + across);
+      PrintPause(sys);
+    }
+  }
+}
+
 void RunCorrel(System& sys) {
   ShowBanner(sys, {"  PEARSON PRODUCT MOMENT CORRELATION PROGRAM  "});
   sys.con.LineEnd();
@@ -354,6 +376,10 @@ void RunCorrel(System& sys) {
   if (regression_wanted) PrintRegressionTable(sys, figures);
   PrintCorrelationTable(sys, figures);
   PrintPause(sys);
+  if (sys.settings.charts) {
+    CaseScores cut;
+    ShowScatterPlots(sys, figures, CasesToAnalyse(sys.samples, used.variables, used.cases, cut));
+  }
   OfferSave(sys);
 }
 

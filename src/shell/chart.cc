@@ -1,6 +1,7 @@
 #include "shell/chart.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +14,10 @@ namespace {
 constexpr int kHistogramBottom = 18;
 constexpr int kHistogramMostRows = 16;
 constexpr int kHistogramLegendRow = 22;
+// What a scatter's glyphs say, under its legend.
+constexpr std::string_view kPointLegend =
+    "\u2580 \u2584 A POINT IN THE UPPER OR LOWER HALF, \u2588 ONE IN EACH, "
+    "\u2592 \u2593 SEVERAL IN ONE HALF";
 // Interval pages: names in columns 1 to 12, the rows down to row 21, the
 // axis on rows 22 and 23.
 constexpr int kNameWidth = 12;
@@ -149,8 +154,10 @@ int HalfCellsOf(const Scale& scale, const PlotArea& area, Wide value) {
 }
 
 void DrawAt(Screen& screen, int row, int col, std::string_view text) {
+  if (col < 1 || col >= kScreenCols || row < 1 || row >= kScrollRows) return;
   screen.Locate(row, col);
-  screen.Write(text);
+  // Cut at column 79: the screen model would carry on to the next row.
+  screen.Write(CellsOf(text, static_cast<size_t>(kScreenCols - col)));
 }
 
 int RowOf(const Scale& scale, const PlotArea& area, Wide value) {
@@ -159,6 +166,14 @@ int RowOf(const Scale& scale, const PlotArea& area, Wide value) {
   if (!(at >= 0)) return area.bottom;
   if (at > span) return area.top;
   return area.bottom - static_cast<int>(std::lround(at));
+}
+
+int HalfRowOf(const Scale& scale, const PlotArea& area, Wide value) {
+  const int span = 2 * area.Height() - 1;
+  Wide at = (value - scale.low) / (scale.high - scale.low) * span;
+  if (!(at >= 0)) return 0;
+  if (at > span) return span;
+  return static_cast<int>(std::lround(at));
 }
 
 void DrawVerticalAxis(Screen& screen, const PlotArea& area, const Scale& scale,
@@ -172,9 +187,9 @@ void DrawVerticalAxis(Screen& screen, const PlotArea& area, const Scale& scale,
     Wide value = scale.low + k * scale.step;
     // A bar's tick marks the top of the row its value reaches (0 is the
     // axis); a mark's, the row it stands on.
-    int row = place == TickPlace::kRowOfMark
-                  ? RowOf(scale, area, value)
-                  : area.bottom + 1 - (HalfCellsOf(scale, area, value) + 1) / 2;
+    int row = place == TickPlace::kRowOfMark     ? RowOf(scale, area, value)
+              : place == TickPlace::kHalfOfPoint ? area.bottom - HalfRowOf(scale, area, value) / 2
+                                                 : area.bottom + 1 - (HalfCellsOf(scale, area, value) + 1) / 2;
     if (row != area.bottom + 1) DrawAt(screen, row, axis, chart_glyph::kTickLeft);
     std::string number = ScaleNumber(value, scale);
     int col = axis - 1 - static_cast<int>(number.size());
@@ -337,6 +352,63 @@ void DrawProfileChart(Screen& screen, std::string_view title, std::string_view v
     }
   }
   DrawAt(screen, kHistogramLegendRow, 1, legend);
+}
+
+std::string_view PointGlyph(int upper, int lower) {
+  if (upper + lower == 0) return " ";
+  if (upper <= 1 && lower <= 1) {
+    return upper == 0 ? chart_glyph::kLowerHalf
+                      : lower == 0 ? chart_glyph::kUpperHalf : chart_glyph::kFull;
+  }
+  return upper + lower <= 3 ? chart_glyph::kMediumShade : chart_glyph::kDarkShade;
+}
+
+void DrawScatter(Screen& screen, std::string_view title, std::string_view y_title,
+                 std::string_view x_title, std::span<const Single> xs, std::span<const Single> ys,
+                 std::optional<ChartLine> line, std::string_view legend) {
+  const size_t n = std::min(xs.size(), ys.size());
+  auto range = [n](std::span<const Single> v) {
+    if (n == 0) return std::pair<Wide, Wide>{0, 0};
+    auto [lo, hi] = std::minmax_element(v.begin(), v.begin() + static_cast<long>(n));
+    return std::pair<Wide, Wide>{*lo, *hi};
+  };
+  auto [x_low, x_high] = range(xs);
+  auto [y_low, y_high] = range(ys);
+  const Scale x = RoundScale(x_low, x_high, 10);
+  const Scale y = RoundScale(y_low, y_high, 8);
+  const PlotArea area{.top = 3, .bottom = kHistogramBottom, .left = 10, .right = 77};
+  // Points counted in the halves of each cell first: a cell's glyph tells
+  // how many fell in it.
+  std::vector<std::array<int, 2>> halves(static_cast<size_t>(area.Width() * area.Height()));
+  for (size_t i = 0; i < n; ++i) {
+    int col = ColumnOf(x, area, xs[i]);
+    int half = HalfRowOf(y, area, ys[i]);
+    int row = area.bottom - half / 2;
+    halves[static_cast<size_t>((row - area.top) * area.Width() + (col - area.left))][half % 2] += 1;
+  }
+  DrawAt(screen, 1, 1, title);
+  DrawAt(screen, 2, 1, y_title);
+  for (int row = area.top; row <= area.bottom; ++row) {
+    for (int col = area.left; col <= area.right; ++col) {
+      const auto& h = halves[static_cast<size_t>((row - area.top) * area.Width() + (col - area.left))];
+      if (h[0] + h[1] > 0) DrawAt(screen, row, col, PointGlyph(h[1], h[0]));
+    }
+  }
+  if (line) {
+    for (int col = area.left; col <= area.right; ++col) {
+      Wide at = x.low + static_cast<Wide>(col - area.left) / (area.Width() - 1) * (x.high - x.low);
+      Wide value = line->intercept + line->slope * at;
+      if (!(value >= y.low && value <= y.high)) continue;
+      int row = area.bottom - HalfRowOf(y, area, value) / 2;
+      if (screen.At(row, col).ch == ' ') DrawAt(screen, row, col, chart_glyph::kLineDot);
+    }
+  }
+  DrawVerticalAxis(screen, area, y, TickPlace::kHalfOfPoint);
+  DrawHorizontalAxis(screen, area, x);
+  DrawAt(screen, area.bottom + 3,
+         area.left + std::max(0, (area.Width() - static_cast<int>(CellCount(x_title))) / 2), x_title);
+  DrawAt(screen, kHistogramLegendRow, 1, legend);
+  DrawAt(screen, kHistogramLegendRow + 1, 1, kPointLegend);
 }
 
 Scale IntervalScale(std::span<const IntervalRow> rows) {

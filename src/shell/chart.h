@@ -30,6 +30,9 @@ inline constexpr std::string_view kTickLeft = "\u2524";     ///< a tick left of 
 inline constexpr std::string_view kIntervalLow = "\u251C";
 inline constexpr std::string_view kIntervalHigh = "\u2524";
 inline constexpr std::string_view kLineDot = "\u00B7";    ///< a line between marks
+inline constexpr std::string_view kUpperHalf = "\u2580";
+inline constexpr std::string_view kMediumShade = "\u2592";
+inline constexpr std::string_view kDarkShade = "\u2593";
 }  // namespace chart_glyph
 
 /// A scale of round numbers: from `low` to `high` in whole `step`s, each
@@ -78,8 +81,10 @@ int ColumnOf(const Scale& scale, const PlotArea& area, Wide x);
 /// top of the plot.
 int HalfCellsOf(const Scale& scale, const PlotArea& area, Wide value);
 
-/// Draws a glyph or text at a row and column (the caller keeps it within
-/// the screen and off column 80).
+/// Draws a glyph or text at a row and column of rows 1 to 23: what would
+/// pass column 79 is cut, a control byte shows as a blank, and a place
+/// off those rows draws nothing, so no chart moves the cursor past its
+/// page.
 void DrawAt(Screen& screen, int row, int col, std::string_view text);
 
 /// The row whose centre lies nearest to a value: the scale's low end is
@@ -88,7 +93,14 @@ int RowOf(const Scale& scale, const PlotArea& area, Wide value);
 
 /// Where the vertical axis puts its ticks: at the top of the row a bar of
 /// the value reaches (0 on the corner), or on the row of a mark of it.
-enum class TickPlace { kBarTop, kRowOfMark };
+/// A scatter's half-cell points take the row that holds the half nearest
+/// to the value.
+enum class TickPlace { kBarTop, kRowOfMark, kHalfOfPoint };
+
+/// The half row, from 0 at the bottom half of the bottom row to 2 x height
+/// - 1 at the top half of the top row, whose centre lies nearest to a
+/// value (the resolution of a scatter's points).
+int HalfRowOf(const Scale& scale, const PlotArea& area, Wide value);
 
 /// The vertical axis left of the plot: a line with a tick and the scale
 /// number (right-aligned before it) at every step, the corner below.
@@ -160,6 +172,27 @@ struct ProfileLine {
 void DrawProfileChart(Screen& screen, std::string_view title, std::string_view value_title,
                       int categories, std::string_view category_title,
                       std::span<const ProfileLine> lines, std::string_view legend);
+
+/// A straight line y = intercept + slope x, drawn across a scatter.
+struct ChartLine {
+  Wide intercept = 0;
+  Wide slope = 0;
+};
+
+/// The glyph of a scatter's cell from the points in its halves: one in
+/// the upper or lower half, an upper or lower half block; one in each, a
+/// full block; several in one half, a medium shade for up to three in the
+/// cell and a dark shade for more; blank for none.
+std::string_view PointGlyph(int upper, int lower);
+
+/// A scatter page on a cleared screen: the title on row 1, `y_title` over
+/// the vertical axis of ys, the points (x[i], y[i]) at half-cell rows on
+/// round scales of both, the line (if any) as dots through the blank cells
+/// it crosses, `x_title` under the horizontal axis, the legend on row 22
+/// and what the point glyphs say on row 23.
+void DrawScatter(Screen& screen, std::string_view title, std::string_view y_title,
+                 std::string_view x_title, std::span<const Single> xs, std::span<const Single> ys,
+                 std::optional<ChartLine> line, std::string_view legend);
 
 /// One row of an interval chart: a name, a mean and its interval (none
 /// where it has no interval: the mean alone is drawn).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,70 @@ TEST(ChartHistogram, MarksShareACellAsAStar) {
   EXPECT_NE(axis.find('*'), std::string::npos) << axis;
   EXPECT_EQ(axis.find('M'), std::string::npos) << axis;
   EXPECT_NE(axis.find('X'), std::string::npos) << axis;
+}
+
+TEST(ChartScatter, PointGlyphsTellHowManyPointsFellInACell) {
+  struct Case {
+    int upper, lower;
+    const char* glyph;
+  } cases[] = {{0, 0, " "},      {1, 0, "\u2580"}, {0, 1, "\u2584"}, {1, 1, "\u2588"},
+               {2, 0, "\u2592"}, {2, 1, "\u2592"}, {0, 3, "\u2592"}, {2, 2, "\u2593"},
+               {9, 0, "\u2593"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PointGlyph(c.upper, c.lower), c.glyph) << c.upper << " " << c.lower;
+  }
+}
+
+// Each point stands in the column of the tick numbered with its x and the
+// row of the tick numbered with its y; the corners of the scale are the
+// corners of the plot.
+TEST(ChartScatter, PointsStandWhereTheAxesNameTheirValues) {
+  Blank display;
+  Screen screen(display);
+  const std::vector<Single> xs = {0, 10, 4, 4, 8};
+  const std::vector<Single> ys = {0, 10, 6, 6, 2};
+  DrawScatter(screen, "T", "Y", "X", xs, ys, std::nullopt, "");
+  auto tick_column = [&](const std::string& number) {
+    std::string text = screen.RowText(20);
+    size_t at = text.find(" " + number + " ");
+    EXPECT_NE(at, std::string::npos) << text;
+    return static_cast<int>(at + 2 + (number.size() - 1) / 2);
+  };
+  auto tick_row = [&](const std::string& number) {
+    for (int row = 3; row <= 18; ++row) {
+      if (screen.RowText(row).substr(0, 8) == std::string(7 - number.size(), ' ') + number + " ") {
+        return row;
+      }
+    }
+    ADD_FAILURE() << "no tick " << number;
+    return 0;
+  };
+  EXPECT_EQ(CellText(screen, 18, 10), "\u2584");
+  EXPECT_EQ(CellText(screen, 3, 77), "\u2580");
+  EXPECT_EQ(CellText(screen, tick_row("6"), tick_column("4")), "\u2592");
+  std::string single = CellText(screen, tick_row("2"), tick_column("8"));
+  EXPECT_TRUE(single == "\u2580" || single == "\u2584") << single;
+  int marked = 0;
+  for (int row = 3; row <= 18; ++row) {
+    for (int col = 10; col <= 77; ++col) marked += CellText(screen, row, col) != " ";
+  }
+  EXPECT_EQ(marked, 4);
+  EXPECT_EQ(screen.RowText(24), "");
+}
+
+TEST(ChartScatter, ALineOfDotsCrossesOnlyBlankCells) {
+  Blank display;
+  Screen screen(display);
+  const std::vector<Single> xs = {0, 5, 10};
+  const std::vector<Single> ys = {0, 5, 10};
+  DrawScatter(screen, "T", "Y", "X", xs, ys, ChartLine{0, 1}, "LINE");
+  int dots = 0;
+  for (int row = 3; row <= 18; ++row) {
+    for (int col = 10; col <= 77; ++col) dots += CellText(screen, row, col) == "\u00B7";
+  }
+  EXPECT_GE(dots, 60);  // about one a column, but where the points are
+  EXPECT_EQ(CellText(screen, 18, 10), "\u2584");
+  EXPECT_EQ(screen.RowText(22), "LINE");
 }
 
 TEST(ChartIntervals, EachRowDrawsItsIntervalAndMeanOnTheCommonScale) {
