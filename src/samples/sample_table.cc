@@ -793,16 +793,25 @@ void WriteTable(AtomicFileWriter& file, TableSeparator separator,
     row += HeaderCell(names[c]);
   }
   file.WriteLine(row);
+  // A table of millions of scores is millions of rows: they go to the
+  // writer a block at a time, not a write of the disk a row.
+  constexpr size_t kBlock = 64 * 1024;
+  std::string block;
+  block.reserve(kBlock + 256);
   size_t rows = 0;
   for (const std::vector<Single>& column : columns) rows = std::max(rows, column.size());
   for (size_t r = 0; r < rows; ++r) {
-    row.clear();
     for (size_t c = 0; c < columns.size(); ++c) {
-      if (c > 0) row += between;
-      if (r < columns[c].size()) row += ShortestNumber(columns[c][r]);
+      if (c > 0) block += between;
+      if (r < columns[c].size()) block += ShortestNumber(columns[c][r]);
     }
-    file.WriteLine(row);
+    block += "\r\n";
+    if (block.size() >= kBlock) {
+      file.Write(block);
+      block.clear();
+    }
   }
+  if (!block.empty()) file.Write(block);
 }
 
 }  // namespace korvale
