@@ -125,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    std::memchr(data, '\\', size) != nullptr)) {
     return -1;
   }
-  // The keys run as korvale and as korvale --p-values, each from the same
-  // empty folder.
+  // The keys run as korvale and as korvale --p-values --charts, each from
+  // the same empty folder.
   for (bool p_values : {false, true}) {
     RemoveFilesOfEarlierInputs();
     NullBuffer nowhere;
@@ -136,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korvale::HostFileSystem files;
     korvale::System sys(pages, keyboard, files);
     sys.settings.p_values = p_values;
+    sys.settings.charts = p_values;
     try {
       korvale::StartUp(sys, korvale::Programs());
     } catch (const korvale::InputEnded&) {

@@ -20,6 +20,7 @@
 #include "procedures/group_analysis.h"
 #include "procedures/intrvl.h"
 #include "procedures/meansd.h"
+#include "procedures/spearm.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
 #include "testing/procedure_testing.h"
@@ -67,6 +68,8 @@ std::string Scatter(int up, int across) {
   return "SCATTER PLOT OF VARIABLE " + std::to_string(up) + " (UP) BY VARIABLE " +
          std::to_string(across) + " (ACROSS)";
 }
+// Four cases ranked 1 2, 2 1, 3 3 and 4 4.
+const std::string kRanks = " 4\nN\n1 2\n2,1\n3 3\n4 4\nN\n";
 // Midpoints 10, 20 and 30 with frequencies 2, 3 and 5.
 const std::string kGrouped = " N\n10,2\n20,3\n30,5\n0,0\nN\nN\n";
 // Three treatments of six subjects.
@@ -92,6 +95,8 @@ std::vector<ChartRun> Runs() {
        {Scatter(1, 2), Scatter(1, 3), Scatter(2, 3)}},
       {"INTRVL", RunIntrvl, kGrouped + " N\n", kGrouped + "  N\n",
        {"HISTOGRAM OF THE GROUPED FREQUENCIES"}},
+      {"SPEARM", RunSpearm, kRanks + " N\n", kRanks + "  N\n",
+       {"SCATTER PLOT OF THE RANKS ON VARIABLE 1 (UP) BY VARIABLE 2"}},
   };
 }
 
@@ -423,6 +428,23 @@ TEST(Charts, CorrelPlotsEachPairWithItsRegressionLine) {
   }
   EXPECT_EQ(points, 4);
   EXPECT_GT(dots, 30);
+}
+
+// SPEARM plots the ranks of its case list, without a line: one point in
+// each corner cell the ranks 1 and 4 name.
+TEST(Charts, SpearmPlotsTheRanks) {
+  Outcome o = RunWith(Runs()[10], true);
+  ASSERT_EQ(o.pauses.size(), 2u);
+  const Rows& page = o.pauses[1];
+  EXPECT_EQ(page[1], "RANK ON VARIABLE 1");
+  EXPECT_EQ(page[21], "");
+  EXPECT_EQ(Cells(page[2]).back(), "\u2580");     // 4, 4: the top right
+  EXPECT_EQ(Cells(page[17]).at(31), "\u2584");    // 1 up, 2 across: column 32
+  int points = 0;
+  for (int row = 3; row <= 18; ++row) {
+    for (const std::string& cell : Cells(page[row - 1])) points += cell == "\u2580" || cell == "\u2584";
+  }
+  EXPECT_EQ(points, 4);
 }
 
 // R: t.test(x)$conf.int of each sample.

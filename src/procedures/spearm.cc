@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/chart_pages.h"
 #include "procedures/repeated_scores.h"
 #include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
@@ -195,6 +196,17 @@ void PrintProbability(System& sys, const SpearmanFigures& figures,
                                  {EffectText("RHO FOR TIES", *rho)}));
 }
 
+// The scatter plot of --charts: the ranks of the case list, the first
+// variable's up the page and the second's across.
+void ShowRankScatter(System& sys, std::span<const Single> first, std::span<const Single> second) {
+  const std::string up = SampleName(sys.samples, 0, "VARIABLE");
+  const std::string across = SampleName(sys.samples, 1, "VARIABLE");
+  sys.con.ClearScreen();
+  DrawScatter(sys.con.screen(), "SCATTER PLOT OF THE RANKS ON " + up + " (UP) BY " + across,
+              "RANK ON " + up, "RANK ON " + across, second, first, std::nullopt, "");
+  PrintPause(sys);
+}
+
 }  // namespace
 
 std::vector<Single> MeanRanks(std::span<const Single> scores) {
@@ -250,6 +262,7 @@ void RunSpearm(System& sys) {
   sys.con.LineEnd();
   if (sys.settings.p_values) PrintProbability(sys, figures, first, second);
   PrintPause(sys);
+  if (sys.settings.charts) ShowRankScatter(sys, first, second);
   OfferSave(sys);
 }
 
