@@ -101,6 +101,18 @@ void EnterCells(System& sys) {
   AskSampleSizes(sys);
 }
 
+// A long table's levels against those typed: empty when they agree, else
+// the line that says which factor's differ.
+std::string LevelsRefusal(const std::vector<size_t>& named, const Levels& typed) {
+  const int counts[] = {typed.a, typed.b};
+  for (size_t f = 0; f < 2; ++f) {
+    if (named[f] == static_cast<size_t>(counts[f])) continue;
+    return "FILE NOT USED: IT NAMES " + std::to_string(named[f]) + " LEVELS OF FACTOR " +
+           std::string(1, static_cast<char>('A' + f)) + ", NOT " + std::to_string(counts[f]) + ".";
+  }
+  return "";
+}
+
 // The disk question, the levels, then the cells typed or loaded and
 // reviewed, until the cells are in memory; none when the user answered
 // neither yes nor no. A file is used only when it holds one sample for
@@ -114,6 +126,7 @@ std::optional<Levels> ObtainCells(System& sys) {
       // the name asks the levels again, so a mistyped level can be put
       // right.
       .check = [&levels](const SampleSet& set) -> std::string {
+        if (set.table_levels.size() == 2) return LevelsRefusal(set.table_levels, levels);
         const int cells = levels.a * levels.b;
         if (set.count == static_cast<Single>(cells)) return "";
         return "FILE NOT USED: IT MUST HOLD ONE SAMPLE FOR EACH OF THE " +
@@ -278,6 +291,8 @@ void RunAnova2(System& sys) {
   ShowBanner(sys, {"  FACTORIAL ANALYSIS OF VARIANCE  ", "    (TWO INDEPENDENT FACTORS)     "},
              /*first_row=*/9);
   SetUpSampleSet(sys, " SAMPLE ", kAnova2MaxCells, kAnova2MaxCellScores);
+  // Cells of a table: its columns, or a long table's two factors.
+  sys.samples.table_use = TableUse::kFactorial;
   SampleSetRelease release(sys);
   std::optional<Levels> levels = ObtainCells(sys);
   if (!levels) return;

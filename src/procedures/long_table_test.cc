@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "procedures/anova1.h"
+#include "procedures/anova2.h"
 #include "procedures/dscrpt.h"
 #include "procedures/meansd.h"
 #include "procedures/ttesti.h"
@@ -192,6 +193,61 @@ TEST(LongTable, DscrptTakesTheColumnOfScoresItIsGiven) {
     for (const std::string& row : c.figures) {
       EXPECT_NE(transcript.find("\n" + row + "\n"), std::string::npos) << c.what << ": " << row;
     }
+  }
+}
+
+// ANOVA2 takes its cells from two naming columns, the levels of A and of
+// B, against the levels typed before the load.
+TEST(LongTable, Anova2TakesItsCellsFromTwoNamingColumns) {
+  CurrentScratchFolder dir;
+  CopyFixture("toothgrowth.csv", "T.CSV");
+  // write.csv(ToothGrowth); tg$dose <- factor(tg$dose);
+  // summary(aov(len ~ supp * dose, tg)): F 15.572, 92.000, 4.107
+  TestSystem t(" Y\n2\n3\nT.CSV\nN\n2\n3\n2\n3\n4\n N\n" + std::string(10, ' '));
+  t.Run(RunAnova2);
+  const std::string transcript = t.Transcript();
+  EXPECT_EQ(RowsFrom(transcript, kLayoutQuestion + "N", 17),
+            (Rows{kLayoutQuestion + "N", "2 len NUMBERS", "3 supp 2 NAMES", "4 dose 3 CODES",
+                  kScoresQuestion + "2", "WHICH COLUMN NAMES THE LEVELS OF FACTOR A? 3",
+                  "WHICH COLUMN NAMES THE LEVELS OF FACTOR B? 2",
+                  "WHICH COLUMN NAMES THE LEVELS OF FACTOR B? 3",
+                  "WHICH COLUMN NAMES THE LEVELS OF FACTOR B? 4", "T.CSV",
+                  "INPUT COMPLETED              6  SAMPLES   TOTAL N =  60",
+                  "SAMPLE 1 = VC 0.5 (10)", "SAMPLE 2 = VC 1 (10)", "SAMPLE 3 = VC 2 (10)",
+                  "SAMPLE 4 = OJ 0.5 (10)", "SAMPLE 5 = OJ 1 (10)", "SAMPLE 6 = OJ 2 (10)"}))
+      << transcript;
+  for (const std::string row : {"FACTOR A        205.3500       1      205.3500      15.5720",
+                                "FACTOR B       2426.4343       2     1213.2172      92.0000",
+                                "A x B           108.3190       2       54.1595       4.1070"}) {
+    EXPECT_NE(transcript.find("\n" + row + "\n"), std::string::npos) << row << "\n" << transcript;
+  }
+}
+
+// Levels counted that are not those typed, and a cell without a score,
+// refuse the file with what is wrong, and the name is asked again.
+TEST(LongTable, Anova2RefusesLevelsItWasNotToldAndEmptyCells) {
+  struct Case {
+    std::string levels;  // typed before the load
+    std::string text;
+    Rows refusal;
+  };
+  const std::vector<Case> cases = {
+      // Read whole, then judged by ANOVA2 as its own files are: the title
+      // shows first.
+      {"3\n2\n", "X,A,B\n1,P,Q\n2,P,R\n3,S,Q\n4,S,R\n",
+       {"T.CSV", "FILE NOT USED: IT NAMES 2 LEVELS OF FACTOR A, NOT 3."}},
+      {"2\n2\n", "X,A,B\n1,P,Q\n2,P,R\n3,S,Q\n", {"FILE NOT USED: NO ROW HOLDS A SCORE OF S R."}},
+  };
+  for (const Case& c : cases) {
+    CurrentScratchFolder dir;
+    WriteFile("T.CSV", c.text);
+    TestSystem t(" Y\n" + c.levels + "T.CSV\nN\n1\n2\n3\n\nX\n");
+    t.Run(RunAnova2);
+    Rows expected = {"WHICH COLUMN NAMES THE LEVELS OF FACTOR B? 3"};
+    expected.insert(expected.end(), c.refusal.begin(), c.refusal.end());
+    expected.push_back("TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+    EXPECT_EQ(RowsFrom(t.Transcript(), expected.front(), expected.size()), expected)
+        << t.Transcript();
   }
 }
 

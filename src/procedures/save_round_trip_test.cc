@@ -56,8 +56,9 @@ struct SavingProgram {
   // The set holds rankings (SPEARM), which a table's load ranks again to
   // the same ranks, saying so on the load screen.
   bool ranks = false;
-  // Separate samples (MEANSD, ANOVA1, TTESTI): a table of two columns or
-  // more asks whether each sample has a column of its own (yes).
+  // Separate samples (MEANSD, ANOVA1, TTESTI, ANOVA2's cells): a table of
+  // two columns or more asks whether each sample has a column of its own
+  // (yes).
   bool layout = false;
 };
 
@@ -74,7 +75,7 @@ const std::vector<SavingProgram>& SavingPrograms() {
       {"TTESTI", 16, "SAMPLE", 2, true, 500, false,
        [](size_t, size_t) { return std::string("\nY\n"); }, false, true},
       {"ANOVA2", 13, " SAMPLE ", 4, true, 100, true,
-       [](size_t, size_t) { return std::string(" Y\n2\n2\n"); }},
+       [](size_t, size_t) { return std::string(" Y\n2\n2\n"); }, false, true},
       {"ANOVAR", 12, "TREATMENT", 10, false, 200, true,
        [](size_t c, size_t r) { return " " + Count(c) + Count(r) + "Y\n"; }},
       {"CORREL", 9, "VARIABLE", 10, false, 250, true,

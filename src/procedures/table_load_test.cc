@@ -98,7 +98,7 @@ TEST(TableLoad, EveryKindOfProgramRunsOnATableAsOnItsOwnFile) {
   cases[2].names = {"VARIABLE 1 = HEIGHT", "VARIABLE 2 = WEIGHT"};
   cases[3].names = {"SAMPLE 1 = A1B1", "SAMPLE 2 = A1B2", "SAMPLE 3 = A2B1", "SAMPLE 4 = A2B2"};
   cases[4].asks = true;
-  cases[0].layout = cases[4].layout = true;
+  cases[0].layout = cases[3].layout = cases[4].layout = true;
   for (const ProgramCase& c : cases) {
     CurrentScratchFolder dir;
     WriteFile("DATA.CSV", c.table);

@@ -467,6 +467,7 @@ bool LoadSampleSet(System& sys, const SampleFileCheck& check, const LoadAdjustme
       // The numbers move: a table of ten million scores is never held
       // twice. What the load screen says of the table stays behind.
       loaded = SetOfColumns(sys.samples, std::move(table->columns), table->names);
+      loaded.table_levels = table->levels;
     } else {
       loaded = EmptyLike(sys.samples);
       ReadSampleNumbers(*body.file, loaded);

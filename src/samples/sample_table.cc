@@ -554,11 +554,14 @@ class ColumnSurveyor : public TableRows {
   std::vector<Column> columns_;
 };
 
-// A long table's scores, each into the sample its row's name names.
+// A long table's scores, each into the sample its row's names name: the
+// level of one factor, or the cell of a level of each of two.
 class LongTableBuilder : public TableRows {
  public:
   LongTableBuilder(const TableShape& shape, const TableCapacity& capacity, const LongLayout& layout)
-      : TableRows(shape), capacity_(capacity), layout_(layout) {}
+      : TableRows(shape), capacity_(capacity), layout_(layout) {
+    factors_.resize(layout.second_naming != 0 ? 2 : layout.naming != 0 ? 1 : 0);
+  }
 
   static void OnCell(void* text, size_t length, void* self) {
     static_cast<LongTableBuilder*>(self)->TakeCell(static_cast<const char*>(text), length);
@@ -566,26 +569,49 @@ class LongTableBuilder : public TableRows {
   static void OnRowEnd(int, void* self) { static_cast<LongTableBuilder*>(self)->EndRow(); }
 
   Table Finish() {
-    Table table;
-    if (refused()) return table;
-    if (layout_.naming == 0) return OneColumn();
-    if (samples_.empty()) {
+    if (refused()) return {};
+    if (factors_.empty()) return OneColumn();
+    if (cells_.empty()) {
       Refuse({"FILE NOT USED: IT HOLDS NO NUMBERS.", {}});
-      return table;
+      return {};
     }
-    // Numbers name their samples in ascending order, text in the order it
-    // first appears.
-    std::vector<size_t> order(samples_.size());
-    for (size_t s = 0; s < order.size(); ++s) order[s] = s;
-    if (!text_names_) {
-      std::stable_sort(order.begin(), order.end(),
-                       [&](size_t a, size_t b) { return samples_[a].value < samples_[b].value; });
+    // Each factor's levels in order: numbers ascending, text in the order
+    // it first appears. The samples are the cells in that order, the first
+    // factor's level changing slowest (A1B1, A1B2, ..., A2B1, ...).
+    std::vector<std::vector<size_t>> orders;
+    size_t cells = 1;
+    for (const Factor& factor : factors_) {
+      orders.push_back(factor.Order());
+      cells *= factor.levels.size();
     }
-    for (size_t s : order) {
-      table.names.push_back(samples_[s].name);
-      table.long_sizes.push_back(samples_[s].scores.size());
-      table.columns.push_back(samples_[s].scores.Take());
+    if (cells > static_cast<size_t>(capacity_.max_columns)) {
+      Refuse(NamesTooMany());
+      return {};
     }
+    Table table;
+    std::vector<size_t> at(factors_.size(), 0);
+    for (size_t n = 0; n < cells; ++n) {
+      std::vector<size_t> key;
+      std::string name;
+      for (size_t f = 0; f < factors_.size(); ++f) {
+        key.push_back(orders[f][at[f]]);
+        name += (f > 0 ? " " : "") + factors_[f].levels[key.back()].name;
+      }
+      auto cell = std::find_if(cells_.begin(), cells_.end(),
+                               [&](const Cell& c) { return c.key == key; });
+      if (cell == cells_.end()) {
+        Refuse({"FILE NOT USED: NO ROW HOLDS A SCORE OF " + name + ".", {}});
+        return {};
+      }
+      table.names.push_back(name);
+      table.long_sizes.push_back(cell->scores.size());
+      table.columns.push_back(cell->scores.Take());
+      for (size_t f = factors_.size(); f-- > 0;) {
+        if (++at[f] < factors_[f].levels.size()) break;
+        at[f] = 0;
+      }
+    }
+    for (const Factor& factor : factors_) table.levels.push_back(factor.levels.size());
     table.long_form = true;
     table.rows_left_out = true;
     table.left_out = left_out_;
@@ -593,12 +619,35 @@ class LongTableBuilder : public TableRows {
   }
 
  private:
-  struct NamedSample {
+  struct Level {
     std::string name;     // as the file first writes it
     bool number = false;  // named by a number: `value`
     Single value = 0;
+  };
+  // The levels a naming column has named so far.
+  struct Factor {
+    std::vector<Level> levels;
+    bool text = false;
+    std::vector<size_t> Order() const {
+      std::vector<size_t> order(levels.size());
+      for (size_t l = 0; l < order.size(); ++l) order[l] = l;
+      if (!text) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return levels[a].value < levels[b].value; });
+      }
+      return order;
+    }
+  };
+  struct Cell {
+    std::vector<size_t> key;  // a level of each factor
     ScoreColumn scores;
   };
+
+  UnusableTable NamesTooMany() const {
+    return {" NAMES MORE THAN " + std::to_string(capacity_.max_columns) + " " +
+                capacity_.columns_word + ".",
+            std::to_string(capacity_.max_columns) + " IS THE MOST YOU CAN HAVE.", true};
+  }
 
   void TakeCell(const char* text, size_t length) {
     if (refused()) return;
@@ -612,9 +661,12 @@ class LongTableBuilder : public TableRows {
                            " HOLDS A NUMBER TOO LARGE TO KEEP.",
                        {}});
       }
-    } else if (*position == layout_.naming) {
-      name_ = std::string(Trimmed(cell()));
-      name_value_ = Judged();
+    }
+    for (size_t f = 0; f < factors_.size(); ++f) {
+      if (*position == (f == 0 ? layout_.naming : layout_.second_naming)) {
+        row_names_[f] = std::string(Trimmed(cell()));
+        row_values_[f] = Judged();
+      }
     }
   }
 
@@ -641,71 +693,86 @@ class LongTableBuilder : public TableRows {
     if (score.kind != CellValue::kNumber) return;
     left_out_ += missing_since_ + empty_since_;
     missing_since_ = empty_since_ = 0;
-    if (capacity_.max_scores > 0 && one_.size() == static_cast<size_t>(capacity_.max_scores)) {
-      return Refuse({" HOLDS MORE THAN " + std::to_string(capacity_.max_scores) + " SCORES.",
-                     std::to_string(capacity_.max_scores) + " IS THE MOST YOU CAN HAVE.", true});
-    }
+    if (!Hold()) return;
     one_.push_back(score.value);
+  }
+
+  // Whether one more score fits the numbers the capacity holds.
+  bool Hold() {
+    if (capacity_.max_scores > 0 && held_ == static_cast<size_t>(capacity_.max_scores)) {
+      Refuse({" HOLDS MORE THAN " + std::to_string(capacity_.max_scores) + " SCORES.",
+              std::to_string(capacity_.max_scores) + " IS THE MOST YOU CAN HAVE.", true});
+      return false;
+    }
+    ++held_;
+    return true;
   }
 
   void EndRow() {
     if (refused()) return;
     const bool data = EndOfDataRow();
     const CellValue score = score_;
-    const CellValue name_value = name_value_;
     score_ = {};
-    name_value_ = {};
+    std::vector<std::string> names(row_names_, row_names_ + factors_.size());
+    std::vector<CellValue> values(row_values_, row_values_ + factors_.size());
+    for (CellValue& value : row_values_) value = {};
     if (!data) return;
-    if (layout_.naming == 0) return TakeOneScore(score);
+    if (factors_.empty()) return TakeOneScore(score);
     const bool has_score = score.kind == CellValue::kNumber;
-    const bool has_name =
-        name_value.kind != CellValue::kEmpty && name_value.kind != CellValue::kMissing;
-    if (!has_score && !has_name) return;  // an empty line is no case
-    if (!has_score || !has_name) {
+    bool all_named = true, any_named = false;
+    for (const CellValue& value : values) {
+      const bool named = value.kind != CellValue::kEmpty && value.kind != CellValue::kMissing;
+      all_named = all_named && named;
+      any_named = any_named || named;
+    }
+    if (!has_score && !any_named && score.kind == CellValue::kEmpty) return;  // an empty line
+    if (!has_score || !all_named) {
       ++left_out_;
       return;
     }
-    NamedSample* sample = SampleNamed(name_, name_value);
-    if (sample == nullptr) return;
-    if (capacity_.max_scores > 0 && held_ == static_cast<size_t>(capacity_.max_scores)) {
-      return Refuse({" HOLDS MORE THAN " + std::to_string(capacity_.max_scores) + " SCORES.",
-                     std::to_string(capacity_.max_scores) + " IS THE MOST YOU CAN HAVE.", true});
+    std::vector<size_t> key;
+    for (size_t f = 0; f < factors_.size(); ++f) {
+      std::optional<size_t> level = LevelOf(factors_[f], names[f], values[f]);
+      if (!level) return;
+      key.push_back(*level);
     }
-    ++held_;
-    sample->scores.push_back(score.value);
+    if (!Hold()) return;
+    auto cell = std::find_if(cells_.begin(), cells_.end(), [&](const Cell& c) { return c.key == key; });
+    if (cell == cells_.end()) {
+      cells_.push_back({key, {}});
+      cell = cells_.end() - 1;
+    }
+    cell->scores.push_back(score.value);
   }
 
-  // The sample a name names, a new one for a name not seen before; none
-  // (and the table refused) past the samples the program holds. A column of
-  // numbers names by number (1 and 1.0 are one sample), any text makes it a
-  // column of names.
-  NamedSample* SampleNamed(const std::string& name, const CellValue& value) {
+  // The level a name names, a new one for a name not seen before; none
+  // (and the table refused) past the samples the program holds. A column
+  // of numbers names by number (1 and 1.0 are one level); any text makes
+  // it a column of names.
+  std::optional<size_t> LevelOf(Factor& factor, const std::string& name, const CellValue& value) {
     const bool number = value.kind == CellValue::kNumber;
-    text_names_ = text_names_ || !number;
-    for (NamedSample& sample : samples_) {
-      if (number ? sample.number && sample.value == value.value : sample.name == name) {
-        return &sample;
-      }
+    factor.text = factor.text || !number;
+    for (size_t l = 0; l < factor.levels.size(); ++l) {
+      const Level& level = factor.levels[l];
+      if (number ? level.number && level.value == value.value : level.name == name) return l;
     }
-    if (samples_.size() == static_cast<size_t>(capacity_.max_columns)) {
-      Refuse({" NAMES MORE THAN " + std::to_string(capacity_.max_columns) + " " +
-                  capacity_.columns_word + ".",
-              std::to_string(capacity_.max_columns) + " IS THE MOST YOU CAN HAVE.", true});
-      return nullptr;
+    if (factor.levels.size() == static_cast<size_t>(capacity_.max_columns)) {
+      Refuse(NamesTooMany());
+      return std::nullopt;
     }
-    samples_.push_back({name, number, number ? value.value : 0, {}});
-    return &samples_.back();
+    factor.levels.push_back({name, number, number ? value.value : 0});
+    return factor.levels.size() - 1;
   }
 
   const TableCapacity& capacity_;
   const LongLayout layout_;
+  std::vector<Factor> factors_;
   CellValue score_;
-  CellValue name_value_;
-  std::string name_;
-  std::vector<NamedSample> samples_;
+  std::string row_names_[2];
+  CellValue row_values_[2];
+  std::vector<Cell> cells_;
   ScoreColumn one_;  // the scores where no column names samples
   uint64_t missing_since_ = 0, empty_since_ = 0;
-  bool text_names_ = false;
   uint64_t left_out_ = 0;
   size_t held_ = 0;
 };

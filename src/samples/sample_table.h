@@ -77,6 +77,8 @@ struct Table {
   /// (kept for the load screen when the columns have moved into the set).
   bool long_form = false;
   std::vector<size_t> long_sizes;
+  /// The levels each naming column names, of a long table.
+  std::vector<size_t> levels;
   /// Cells without a value that were left out: of their columns (separate
   /// samples), or whole rows (same cases, `rows_left_out`).
   uint64_t left_out = 0;
@@ -143,6 +145,10 @@ std::vector<SurveyedColumn> SurveyTable(const std::string& path, const TableShap
 struct LongLayout {
   size_t scores = 0;
   size_t naming = 0;
+  /// The column naming the levels of a second factor (ANOVA2's B), the
+  /// first naming those of A; 0 for one factor. The samples are then the
+  /// cells of a level of each, A's changing slowest.
+  size_t second_naming = 0;
 };
 
 /// Reads a long table: the scores of column `layout.scores`, each into the

@@ -97,6 +97,18 @@ std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
   ListColumns(sys, columns);
   LongLayout layout;
   layout.scores = AskColumn(sys, "WHICH COLUMN HOLDS THE SCORES", columns, HoldsScores);
+  if (use == TableUse::kFactorial) {
+    layout.naming = AskColumn(sys, "WHICH COLUMN NAMES THE LEVELS OF FACTOR A", columns,
+                              [&](const SurveyedColumn& column) {
+                                return column.position != layout.scores;
+                              });
+    layout.second_naming = AskColumn(sys, "WHICH COLUMN NAMES THE LEVELS OF FACTOR B", columns,
+                                     [&](const SurveyedColumn& column) {
+                                       return column.position != layout.scores &&
+                                              column.position != layout.naming;
+                                     });
+    return layout;
+  }
   layout.naming = AskColumn(sys, "WHICH COLUMN NAMES THE SAMPLES", columns,
                             [&](const SurveyedColumn& column) {
                               return column.position != layout.scores;

@@ -23,6 +23,7 @@ enum class TableUse {
   kEveryColumn,      ///< each column a sample, as the table is read
   kSeparateSamples,  ///< each column a sample, or a long table: the layout asked
   kOneSample,        ///< one column of scores, chosen where several hold numbers
+  kFactorial,        ///< each column a cell, or a long table naming two factors' levels
 };
 
 /// The samples of scores of the running program. Its dialogues, review
@@ -49,6 +50,9 @@ struct SampleSet {
   /// How a table's columns become the samples (ANOVA1, MEANSD and TTESTI
   /// take a long table too, DSCRPT one column of its choice).
   TableUse table_use = TableUse::kEveryColumn;
+  /// Of a long table, the levels each naming column named (ANOVA2 checks
+  /// them against the levels typed); empty otherwise.
+  std::vector<size_t> table_levels;
   int max_samples = 20;           ///< capacity set by the running program
   int max_cases = 500;            ///< of typed data and the system's own files
   /// The scores came from a table: its samples are held to max_samples, but
