@@ -23,6 +23,7 @@
 #include "procedures/spearm.h"
 #include "procedures/ttesti.h"
 #include "procedures/ttestr.h"
+#include "questionnaire/crstab.h"
 #include "testing/procedure_testing.h"
 
 namespace korvale {
@@ -117,8 +118,30 @@ bool IsChartPage(const ChartRun& r, const Rows& page) {
   return !page.empty() && std::find(r.titles.begin(), r.titles.end(), page[0]) != r.titles.end();
 }
 
+// A questionnaire file of groups in position 1 and an item in position 2,
+// item codes 1 and 2 of groups 1 to 3 as the table {12 5 9, 7 15 4}.
+std::string SurveyRecords() {
+  const int counts[2][3] = {{12, 5, 9}, {7, 15, 4}};
+  std::string records;
+  for (int item = 1; item <= 2; ++item) {
+    for (int group = 1; group <= 3; ++group) {
+      for (int n = 0; n < counts[item - 1][group - 1]; ++n) {
+        records += std::to_string(group) + std::to_string(item) + "\r\n";
+      }
+    }
+  }
+  return records;
+}
+
+const std::string kSurvey = " B:SURVEY.DAT\n100\n1\n3\nN\nN\n1\n2\n3\nY\n ";
+
 TEST(Charts, TheOptionOnlyAddsChartPagesThatEndWithThePrintPause) {
-  for (const ChartRun& r : Runs()) {
+  CurrentScratchFolder dir;
+  WriteFile("SURVEY.DAT", SurveyRecords());
+  std::vector<ChartRun> runs = Runs();
+  runs.push_back({"CRSTAB", RunCrstab, kSurvey, kSurvey + " ",
+                  {"ITEM IN POSITION 2: THE PERCENT OF EACH CODE IN EACH GROUP"}});
+  for (const ChartRun& r : runs) {
     SCOPED_TRACE(r.name);
     Outcome plain = RunWith(r, false);
     Outcome charted = RunWith(r, true);
@@ -445,6 +468,33 @@ TEST(Charts, SpearmPlotsTheRanks) {
     for (const std::string& cell : Cells(page[row - 1])) points += cell == "\u2580" || cell == "\u2584";
   }
   EXPECT_EQ(points, 4);
+}
+
+// Each group's column of percentages as a stacked bar of 63 columns, each
+// code's part ending at the column nearest its running total: group 1 has
+// 12 of 19 in code 1 (63.2 %, 39.8 columns), group 2 5 of 20, group 3 9
+// of 13; code 3 holds no case.
+TEST(Charts, CrstabStacksEachGroupsPercentages) {
+  CurrentScratchFolder dir;
+  WriteFile("SURVEY.DAT", SurveyRecords());
+  TestSystem t(kSurvey + " ");
+  t.sys.settings.charts = true;
+  ASSERT_TRUE(t.Run(RunCrstab));
+  std::vector<Rows> pauses = PauseScreens(t);
+  ASSERT_EQ(pauses.size(), 2u);
+  const Rows& page = pauses[1];
+  auto bar = [](int full, int dark) {
+    std::string row = "             \u2502";
+    for (int i = 0; i < full; ++i) row += "\u2588";
+    for (int i = 0; i < dark; ++i) row += "\u2593";
+    return row;
+  };
+  EXPECT_EQ(page[0], "ITEM IN POSITION 2: THE PERCENT OF EACH CODE IN EACH GROUP");
+  EXPECT_EQ(page[2], "GROUP 1" + bar(40, 23).substr(7));
+  EXPECT_EQ(page[4], "GROUP 2" + bar(16, 47).substr(7));
+  EXPECT_EQ(page[6], "GROUP 3" + bar(44, 19).substr(7));
+  EXPECT_EQ(page[19], "              0     10     20    30    40     50    60    70    80     90   100");
+  EXPECT_EQ(page[21], "\u2588 CODE 1   \u2593 CODE 2   \u2592 CODE 3");
 }
 
 // R: t.test(x)$conf.int of each sample.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "questionnaire/questionnaire_file.h"
+#include "shell/chart.h"
 #include "shell/format.h"
 #include "shell/probabilities.h"
 #include "shell/screen_procedures.h"
@@ -130,6 +132,7 @@ class CrstabRun {
                                         size_t& usable);
   PooledTable Pool(const ItemTally& tally) const;
   void PrintTable(Single item_position, const ItemTally& tally);
+  void ShowStackedBars(Single item_position, const ItemTally& tally);
   void StartTablePage(Single item_position);
   void PrintHeading(Single item_position);
   void MakeRoomFor(Single item_position, const std::function<void(Console&)>& block);
@@ -289,6 +292,7 @@ void CrstabRun::Tabulate() {
     for (size_t k = 0; k < usable; ++k) {
       PrintTable(ItemPosition(done), tallies[k]);
       PrintPause(sys_);
+      if (sys_.settings.charts) ShowStackedBars(ItemPosition(done), tallies[k]);
       ++done;
       if (Finished(done)) return;
     }
@@ -495,6 +499,34 @@ void CrstabRun::PrintTable(Single item_position, const ItemTally& tally) {
   };
   MakeRoomFor(item_position, totals);
   totals(con_);
+}
+
+// The chart of --charts after a table: each group's column of percentages
+// as a stacked bar, a fill for each code, named by its label when the
+// groups have labels.
+void CrstabRun::ShowStackedBars(Single item_position, const ItemTally& tally) {
+  const PooledTable table = Pool(tally);
+  std::vector<StackedBar> bars;
+  for (int g = 1; g <= groups_; ++g) {
+    StackedBar bar;
+    const std::string_view label = labels_[g];
+    const size_t end = label.find_last_not_of(' ');
+    bar.name = labelled_ && end != std::string_view::npos ? std::string(label.substr(0, end + 1))
+                                                         : "GROUP " + std::to_string(g);
+    for (int r = 1; r <= rows_; ++r) {
+      const uint64_t total = table.group_total[g];
+      bar.percents.push_back(total == 0 ? 0 : static_cast<Wide>(table.cells[r][g]) * 100 / total);
+    }
+    bars.push_back(std::move(bar));
+  }
+  std::vector<std::string> codes;
+  for (int r = 1; r <= rows_; ++r) codes.push_back("CODE " + std::to_string(r));
+  con_.ClearScreen();
+  char title[80];
+  std::snprintf(title, sizeof title, "ITEM IN POSITION %.0f: THE PERCENT OF EACH CODE IN EACH GROUP",
+                static_cast<double>(item_position));
+  DrawStackedBars(con_.screen(), title, bars, codes);
+  PrintPause(sys_);
 }
 
 void CrstabRun::StartTablePage(Single item_position) {

@@ -411,6 +411,59 @@ void DrawScatter(Screen& screen, std::string_view title, std::string_view y_titl
   DrawAt(screen, kHistogramLegendRow + 1, 1, kPointLegend);
 }
 
+std::string_view StackedFill(size_t part) {
+  static constexpr std::string_view kFills[kStackedFills] = {
+      chart_glyph::kFull, chart_glyph::kDarkShade, chart_glyph::kMediumShade,
+      chart_glyph::kLightShade, "#", "=", "+", ":", "."};
+  return kFills[part % kStackedFills];
+}
+
+void DrawStackedBars(Screen& screen, std::string_view title, std::span<const StackedBar> bars,
+                     std::span<const std::string> part_names) {
+  const int count = std::min(static_cast<int>(bars.size()), kStackedBarsPerPage);
+  const PlotArea area{.top = 3, .bottom = 18, .left = kNameWidth + 3, .right = 77};
+  const Scale percent{0, 100, 10};
+  DrawAt(screen, 1, 1, title);
+  for (int row = area.top; row <= area.bottom; ++row) {
+    DrawAt(screen, row, area.left - 1, chart_glyph::kVertical);
+  }
+  DrawAt(screen, area.bottom + 1, area.left - 1, chart_glyph::kCorner);
+  for (int i = 0; i < count; ++i) {
+    const StackedBar& bar = bars[static_cast<size_t>(i)];
+    // A blank row between the bars while they fit so.
+    const int row = area.top + (count <= (area.Height() + 1) / 2 ? 2 : 1) * i;
+    DrawAt(screen, row, 1, CellsOf(bar.name, kNameWidth));
+    // A part ends at the column its running total reaches, so that the
+    // parts fill the bar exactly and each is within a cell of its share.
+    Wide total = 0;
+    int from = area.left;
+    for (size_t part = 0; part < bar.percents.size(); ++part) {
+      total += bar.percents[part];
+      const Wide at = std::clamp(total, Wide{0}, Wide{100}) / 100 * area.Width();
+      const int to = area.left + static_cast<int>(std::lround(at));
+      for (int col = from; col < to; ++col) DrawAt(screen, row, col, StackedFill(part));
+      from = std::max(from, to);
+    }
+  }
+  // The percent axis: 0 at the bar's start, 100 past its last column.
+  const PlotArea axis{.top = area.top, .bottom = area.bottom, .left = area.left,
+                      .right = area.right + 1};
+  DrawHorizontalAxis(screen, axis, percent);
+  int col = 1;
+  int row = kHistogramLegendRow;
+  for (size_t part = 0; part < part_names.size(); ++part) {
+    std::string entry = std::string(StackedFill(part)) + " " + part_names[part];
+    const int width = static_cast<int>(CellCount(entry));
+    if (col + width >= kScreenCols) {
+      if (row == kHistogramLegendRow + 1) break;
+      ++row;
+      col = 1;
+    }
+    DrawAt(screen, row, col, entry);
+    col += width + 3;
+  }
+}
+
 Scale IntervalScale(std::span<const IntervalRow> rows) {
   Wide low = std::numeric_limits<Wide>::infinity();
   Wide high = -low;

@@ -33,6 +33,7 @@ inline constexpr std::string_view kLineDot = "\u00B7";    ///< a line between ma
 inline constexpr std::string_view kUpperHalf = "\u2580";
 inline constexpr std::string_view kMediumShade = "\u2592";
 inline constexpr std::string_view kDarkShade = "\u2593";
+inline constexpr std::string_view kLightShade = "\u2591";
 }  // namespace chart_glyph
 
 /// A scale of round numbers: from `low` to `high` in whole `step`s, each
@@ -193,6 +194,31 @@ std::string_view PointGlyph(int upper, int lower);
 void DrawScatter(Screen& screen, std::string_view title, std::string_view y_title,
                  std::string_view x_title, std::span<const Single> xs, std::span<const Single> ys,
                  std::optional<ChartLine> line, std::string_view legend);
+
+/// One bar of a stacked bar chart: its name and the percentage of each
+/// part, in order (they add up to 100, or to 0 for a bar of nothing).
+struct StackedBar {
+  std::string name;
+  std::vector<Wide> percents;
+};
+
+/// The fill of part i (from 0) of a stacked bar: the full block and the
+/// dark, medium and light shades, then characters of the console's own.
+/// Up to kStackedFills parts have fills of their own.
+std::string_view StackedFill(size_t part);
+constexpr size_t kStackedFills = 9;
+
+/// A stacked bar page on a cleared screen: the title on row 1, each bar's
+/// name (its first 12 characters) and its parts one after another, each
+/// as many columns of its fill as its share of the 100 % (the ends of the
+/// parts at the columns nearest their running totals), a percent axis on
+/// rows 20 and 21, and the legend (each part's fill and name) from row 22.
+/// At most kStackedBarsPerPage bars.
+void DrawStackedBars(Screen& screen, std::string_view title, std::span<const StackedBar> bars,
+                     std::span<const std::string> part_names);
+
+/// The most bars one stacked bar page holds.
+constexpr int kStackedBarsPerPage = 9;
 
 /// One row of an interval chart: a name, a mean and its interval (none
 /// where it has no interval: the mean alone is drawn).
