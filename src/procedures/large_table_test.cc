@@ -11,6 +11,7 @@
 
 #include "procedures/dscrpt.h"
 #include "procedures/meansd.h"
+#include "procedures/spearm.h"
 #include "samples/sample_entry.h"
 #include "testing/procedure_testing.h"
 
@@ -167,6 +168,30 @@ TEST(LargeTable, DscrptsTablePagesThroughAHundredThousandScores) {
   const Rows& last = pauses.back();
   EXPECT_EQ(last[6], "          1.00        1           1         1        33");
   EXPECT_EQ(last[8], "      THE MEAN =            50000.5000");
+}
+
+// SPEARM lists every case of a table, eighteen a page under the heading,
+// however many: a hundred thousand pairs, neighbours swapped in the second
+// ranking.
+TEST(LargeTable, SpearmsCaseListPagesThroughAHundredThousandCases) {
+  CurrentScratchFolder dir;
+  std::string text = "X,Y\n";
+  for (size_t i = 0; i < 100000; ++i) {
+    text += std::to_string(i + 1) + "," + std::to_string(i % 2 == 0 ? i + 2 : i) + "\n";
+  }
+  WriteFile("S.CSV", text);
+  TestSystem t(" 5\nY\nS.CSV\n N\n" + std::string(5600, ' '));
+  t.Run(RunSpearm);
+  std::vector<Rows> pauses = PauseScreens(t);
+  ASSERT_EQ(pauses.size(), 5556u);  // 5555 pages of 18 cases, then 10 and rho
+  size_t cases = 0;
+  for (const Rows& page : pauses) {
+    ASSERT_EQ(Top(page, 2), (Rows{"               RANK ON      RANK ON",
+                                  "      CASE   VARIABLE 1   VARIABLE 2   DIFFERENCE   DIFF SQUARED"}));
+    for (size_t r = 2; r < 20 && !page[r].empty(); ++r) ++cases;
+  }
+  EXPECT_EQ(cases, 100000u);
+  EXPECT_EQ(pauses.front()[2], "         1        1.0          2.0          -1.0          1.00");
 }
 
 }  // namespace
