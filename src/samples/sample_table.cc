@@ -426,10 +426,8 @@ class TableRows {
     if (column < label_columns_) return std::nullopt;
     if (names_row_ && column >= shape_.named_cells && JudgeCell(cell, shape_.decimal_mark).kind !=
                                                           CellValue::kEmpty) {
-      Refuse({"READ AS " + reading_ + ": ROW " + std::to_string(row_) + " HOLDS " +
-                  std::to_string(column + 1) + " CELLS, THE FIRST ROW " +
-                  std::to_string(shape_.named_cells) + ".",
-              {}});
+      // Refused at the row's end, where the count of its cells is known.
+      row_cells_past_names_ = column + 1;
       return std::nullopt;
     }
     cell_ = cell;
@@ -441,6 +439,13 @@ class TableRows {
   // Whether the row just ended was a row of data (not the sep= line or the
   // names); the next row begins.
   bool EndOfDataRow() {
+    if (row_cells_past_names_ > 0) {
+      Refuse({"READ AS " + reading_ + ": ROW " + std::to_string(row_) + " HOLDS " +
+                  std::to_string(row_cells_past_names_) + " CELLS, THE FIRST ROW " +
+                  std::to_string(shape_.named_cells) + ".",
+              {}});
+      row_cells_past_names_ = 0;
+    }
     const bool data = row_ > 0 && !(names_row_ && !names_done_);
     if (row_ > 0 && names_row_ && !names_done_) names_done_ = true;
     ++row_;
@@ -468,6 +473,7 @@ class TableRows {
   std::vector<std::string> names_;
   uint64_t row_;
   size_t column_ = 0;
+  size_t row_cells_past_names_ = 0;  // a row longer than the names: its cells to its last value
   std::string_view cell_;
   std::optional<UnusableTable> refusal_;
 };

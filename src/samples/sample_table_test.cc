@@ -177,6 +177,8 @@ TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
        "READ AS COMMA-SEPARATED: ROW 2, COLUMN 1 IS NOT A NUMBER."},
       {"a row with more cells than the names", "A,B\n1,2\n3,4,5\n",
        "READ AS COMMA-SEPARATED: ROW 3 HOLDS 3 CELLS, THE FIRST ROW 2."},
+      {"a row of cells past the names, counted to its last value", "A,B\n1,2\n3,4,5,6,\n",
+       "READ AS COMMA-SEPARATED: ROW 3 HOLDS 4 CELLS, THE FIRST ROW 2."},
       {"one name over rows that are no single column", "Note\n2,3;4\n",
        "READ AS COMMA-SEPARATED: ROW 2 HOLDS 2 CELLS, THE FIRST ROW 1."},
       {"a number beyond single range", "1\n1E39\n",
@@ -218,6 +220,20 @@ TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
       EXPECT_EQ(why.more, c.more) << c.what;
       EXPECT_EQ(why.names_file, c.line.starts_with(" ")) << c.what;
     }
+  }
+}
+
+// The survey of a table's columns (the layout question's list) refuses a
+// row longer than the names with the count of its cells to its last value,
+// as the load does, not with the count at the first cell past the names.
+TEST(SampleTable, TheSurveyCountsALongRowToItsLastValue) {
+  CurrentScratchFolder dir;
+  WriteFile("T.CSV", "A,B\n1,2\n3,4,5,6,\n");
+  try {
+    SurveyTable("T.CSV", JudgeTableFile("T.CSV", "T.CSV"));
+    ADD_FAILURE() << "surveyed a row longer than the names";
+  } catch (const UnusableTable& why) {
+    EXPECT_EQ(why.what, "READ AS COMMA-SEPARATED: ROW 3 HOLDS 4 CELLS, THE FIRST ROW 2.");
   }
 }
 
