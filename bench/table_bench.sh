@@ -52,8 +52,9 @@ awk 'BEGIN { srand(1); print "score"; for (i = 0; i < 10000000; i++) printf "%.1
 
 spaces="$(printf ' %.0s' {1..20})"
 # Title, menu entry, banner, the file, the load screen, no review; ANOVA1's
-# two pauses; CORREL's counts (the table's own are used) and no regressions.
-printf ' 11\n Y\nA3.CSV\n N\n%s0\n' "$spaces" >anova1.keys
+# layout (each sample a column of its own) and its two pauses; CORREL's
+# counts (the table's own are used) and no regressions.
+printf ' 11\n Y\nA3.CSV\nY\n N\n%s0\n' "$spaces" >anova1.keys
 printf ' 9\n 10\n250\nY\nC10.CSV\n N\nN\n%s0\n' "$spaces" >correl.keys
 printf ' 7\n Y\nM10M.CSV\n N\n%s0\n' "$spaces" >meansd.keys
 
