@@ -266,7 +266,8 @@ void DrawHistogram(Screen& screen, std::string_view title, std::span<const Histo
   area.inset = std::min(area.inset, BarHalfWidth(bars, x, area));
   std::vector<Wide> counts = ColumnCounts(bars, x, area);
   Wide most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
-  Scale y = RoundScale(0, most, 8, 1);
+  // Counts from 0, one at least: frequencies of 0 or below draw no bar.
+  Scale y = RoundScale(0, std::max<Wide>(most, 1), 8, 1);
   // As many rows as the ticks divide evenly, so that each tick stands on
   // its count.
   area.top = area.bottom + 1 - y.Steps() * (kHistogramMostRows / y.Steps());

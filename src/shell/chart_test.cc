@@ -160,6 +160,27 @@ TEST(ChartHistogram, BarsStandWhereTheDataPutThem) {
   }
 }
 
+// Frequencies of 0 or below (INTRVL takes any) draw no bar on a scale
+// from 0; extreme scores keep every mark on the page.
+TEST(ChartHistogram, CountsOfNothingAndExtremeScoresStayOnThePage) {
+  const std::vector<std::vector<HistogramBar>> data = {
+      {{1, 1, 0}, {2, 2, -3}},
+      {{-3e38L, -3e38L, 2}, {3e38L, 3e38L, 1}},
+      {{1e-40L, 1e-40L, 5}},
+  };
+  for (const std::vector<HistogramBar>& bars : data) {
+    Blank display;
+    Screen screen(display);
+    const AxisMark marks[] = {{bars.front().from, 'M'}};
+    DrawHistogram(screen, "T", bars, marks, "L");
+    EXPECT_EQ(screen.RowText(18).find("\u2588") != std::string::npos, bars.front().count > 0);
+    EXPECT_NE(screen.RowText(19).find('M'), std::string::npos) << screen.RowText(19);
+    EXPECT_EQ(screen.RowText(22), "L");
+    for (int row = 23; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), "") << row;
+    EXPECT_EQ(screen.scroll_count(), 0u);
+  }
+}
+
 TEST(ChartHistogram, MarksShareACellAsAStar) {
   Blank display;
   Screen screen(display);
