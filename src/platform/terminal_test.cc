@@ -85,12 +85,12 @@ class TmuxSession {
   }
 
   /// `env` is put before the command (assignments such as "LINES=20 ").
-  bool Start(int width, int height, const std::string& env = "") {
+  bool Start(int width, int height, const std::string& env = "", const std::string& args = "") {
     std::string script =
         // The shell shares korvale's process group, so Ctrl-C reaches it too:
         // a trap keeps it alive to report.
         "trap : INT; ulimit -c 0; cd " + Quote(folder_.path().string()) + " || exit; before=$(stty -g); " +
-        env + Quote(KORVALE_BINARY) +
+        env + Quote(KORVALE_BINARY) + args +
         "; status=$?; after=$(stty -g); "
         "if [ \"$before\" = \"$after\" ]; then echo MODES-RESTORED; else echo MODES-CHANGED; fi; "
         "echo EXIT=$status; exec sleep 60";
@@ -185,6 +185,20 @@ class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  }
+  /// Ctrl-P appends the screen the terminal shows to KORVALE.PRN as one
+  /// page (the first in the folder), row for row.
+  void ExpectCtrlPPrintsTheScreenShown() {
+    const std::string screen = tmux.Screen();
+    tmux.Keys("C-p");
+    ASSERT_TRUE(tmux.WaitUntil([&] {
+      return ReadWhole(tmux.dir() / "KORVALE.PRN").ends_with("\f\r\n");
+    }));
+    std::string page = ReadWhole(tmux.dir() / "KORVALE.PRN");
+    page.erase(std::remove(page.begin(), page.end(), '\r'), page.end());
+    ASSERT_TRUE(page.ends_with("\n\f\n")) << page;
+    page.resize(page.size() - 2);
+    EXPECT_EQ(screen.substr(0, page.size()), page);
   }
   /// The binary has ended and the shell below it has spoken.
   bool Ended() { return tmux.WaitForText("EXIT="); }
@@ -306,16 +320,30 @@ TEST_F(TerminalTest, ThePrintedPageIsThePageTheTerminalShowed) {
   tmux.Keys("1 Enter");
   const std::string shown = "INDEX \u00A2" "2J \u00A2" "3J \u251C CAF\u00E9";
   ASSERT_TRUE(tmux.WaitForText(shown)) << tmux.Screen();
-  const std::string screen = tmux.Screen();
-  tmux.Keys("C-p");
-  ASSERT_TRUE(tmux.WaitUntil([&] {
-    return ReadWhole(tmux.dir() / "KORVALE.PRN").ends_with("\f\r\n");
-  }));
-  std::string page = ReadWhole(tmux.dir() / "KORVALE.PRN");
-  page.erase(std::remove(page.begin(), page.end(), '\r'), page.end());
-  ASSERT_TRUE(page.ends_with("\n\f\n")) << page;
-  page.resize(page.size() - 2);
-  EXPECT_EQ(screen.substr(0, page.size()), page);
+  ExpectCtrlPPrintsTheScreenShown();
+}
+
+// korvale --charts at a terminal of 24 rows: DSCRPT's histogram page shows
+// whole, its blocks and lines as the console's, and Ctrl-P prints it as
+// the terminal showed it.
+TEST_F(TerminalTest, AChartPageShowsAndPrintsAtATerminalOf24Rows) {
+  ASSERT_TRUE(tmux.Start(80, 24, "LC_ALL=C.UTF-8 ", " --charts"));
+  ASSERT_TRUE(tmux.WaitForText("PRESS ANY KEY TO CONTINUE")) << tmux.Screen();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Screen();
+  tmux.Keys("6 Enter");
+  ASSERT_TRUE(tmux.WaitForText("PRESS ANY KEY TO CONTINUE")) << tmux.Screen();
+  tmux.Keys("Space N Enter 3 Enter 1 Enter 2 Enter 2 Enter N Enter N Enter");
+  ASSERT_TRUE(tmux.WaitForText("COMPUTED MEDIAN")) << tmux.Screen();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitForText("HISTOGRAM OF THE SCORES")) << tmux.Screen();
+  EXPECT_EQ(tmux.Row(1), "HISTOGRAM OF THE SCORES: THE FREQUENCY OF EACH SCORE");
+  EXPECT_NE(tmux.Screen().find("\u2588\u2588\u2588"), std::string::npos) << tmux.Screen();
+  EXPECT_NE(tmux.Row(24).find("<<<PRESS [Prt-Scr]"), std::string::npos) << tmux.Screen();
+  ExpectCtrlPPrintsTheScreenShown();
+  tmux.Keys("Space N Enter 0 Enter");
+  ASSERT_TRUE(Ended()) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("EXIT=0"), std::string::npos) << tmux.Screen();
 }
 
 // Which rows a short terminal shows, from the screen model alone.
