@@ -587,17 +587,21 @@ TEST(Coltab, LessThanOnePositionTabulatesNone) {
 
 
 // Records of every length from empty to longer than the tabulation, with
-// digits, the characters next to them, blanks and bytes beyond ASCII, more
-// of them than one counting block or one read of the file holds: every
-// count must be the one found by counting the records character by
-// character.
+// digits, the characters next to them, blanks, NULs and bytes beyond ASCII,
+// more of them than one counting block or one read of the file holds, the
+// last without its line end and followed by a Ctrl-Z and records that are
+// not data: every count must be the one found by counting the records
+// character by character.
 TEST(Coltab, CountsOfManyMixedRecordsAreExact) {
-  const std::string alphabet = "0123456789/: A\x80\xff";
+  const std::string alphabet("0123456789/: A\x80\xff\0", 17);
   for (int start : {1, 3}) {
     CurrentScratchFolder dir;
     // Enough records to run across the reader's buffer more than once, with
     // every kind of line end, a CR LF sometimes split by the buffer's end.
-    const MixedRecords mixed = MakeMixedRecords(12345, 4000, 130, alphabet);
+    MixedRecords mixed = MakeMixedRecords(12345, 4000, 130, alphabet);
+    const std::string last = std::string("1\0" "2", 3).append(130, '7');
+    mixed.records.push_back(last);
+    mixed.bytes.append(last).append("\x1a").append(130, '9').append("\r\n");
     const std::vector<std::string>& records = mixed.records;
     WriteFile("DATA", mixed.bytes);
     ColtabResult r =
