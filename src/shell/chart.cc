@@ -133,8 +133,18 @@ std::string ScaleNumber(Wide x, const Scale& scale) {
   int decimals = scale.step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(scale.step) - 1e-9L));
   char text[64];
   std::snprintf(text, sizeof text, "%.*Lf", decimals, x);
-  // Numbers too long for the axis are shown in three figures.
-  if (std::string_view(text).size() > 8) std::snprintf(text, sizeof text, "%.3Lg", x);
+  // Numbers too long for the axis are shown in three figures, or in as
+  // many more as tell one step from the next: on a narrow scale far from
+  // 0 (1e9 in steps of 20) three would print every number alike.
+  if (std::string_view(text).size() > 8) {
+    const Wide largest = std::max(std::fabs(scale.low), std::fabs(scale.high));
+    int figures = 3;
+    if (largest > 0 && scale.step > 0) {
+      const Wide needed = std::floor(std::log10(largest)) - std::floor(std::log10(scale.step)) + 1;
+      figures = static_cast<int>(std::clamp(needed, 3.0L, 18.0L));
+    }
+    std::snprintf(text, sizeof text, "%.*Lg", figures, x);
+  }
   return text;
 }
 

@@ -64,6 +64,29 @@ TEST(ChartScale, NumbersShowTheDecimalsTheStepNeeds) {
   for (const Case& c : cases) EXPECT_EQ(ScaleNumber(c.x, c.scale), c.text);
 }
 
+// A narrow scale far from 0 needs more figures than three: each number
+// reads back as its own step, none as its neighbour.
+TEST(ChartScale, LongNumbersTellEachStepFromTheNext) {
+  const Scale scales[] = {
+      {1e9L, 1e9L + 140, 20},
+      {100000.1L, 100000.3L, 0.02L},
+      {-12345.66L, -12345.62L, 0.005L},
+      {0, 5e12L, 1e12L},
+  };
+  for (const Scale& s : scales) {
+    std::vector<std::string> numbers;
+    for (int k = 0; k <= s.Steps(); ++k) {
+      const Wide value = s.low + k * s.step;
+      numbers.push_back(ScaleNumber(value, s));
+      SCOPED_TRACE(numbers.back());
+      EXPECT_LE(std::fabs(std::stold(numbers.back()) - value), s.step / 2);
+      if (k > 0) {
+        EXPECT_NE(numbers[static_cast<size_t>(k) - 1], numbers.back());
+      }
+    }
+  }
+}
+
 TEST(ChartBins, SturgesRuleAndEqualBins) {
   EXPECT_EQ(SturgesBins(1), 1);
   EXPECT_EQ(SturgesBins(2), 2);
