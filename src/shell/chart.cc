@@ -100,6 +100,7 @@ void DrawMarks(Screen& screen, const PlotArea& area, const Scale& scale,
                std::span<const AxisMark> marks) {
   std::vector<int> taken;
   for (const AxisMark& mark : marks) {
+    if (!std::isfinite(mark.at)) continue;
     int col = ColumnOf(scale, area, mark.at);
     bool shared = std::find(taken.begin(), taken.end(), col) != taken.end();
     DrawAt(screen, area.bottom + 1, col, shared ? "*" : std::string_view(&mark.letter, 1));
@@ -268,6 +269,14 @@ void DrawHistogram(Screen& screen, std::string_view title, std::span<const Histo
     high = std::max(high, bar.to);
   }
   if (bars.empty()) low = high = 0;
+  // The marks stand on the scale too: DSCRPT's computed median of decimal
+  // scores may lie below the lowest of them, and a mark held at the end of
+  // the scale would name a value it is not.
+  for (const AxisMark& mark : marks) {
+    if (!std::isfinite(mark.at)) continue;
+    low = std::min(low, mark.at);
+    high = std::max(high, mark.at);
+  }
   PlotArea area{.top = 3, .bottom = kHistogramBottom, .left = 10, .right = 77};
   Scale x = RoundScale(low, high, 10);
   // Bars of one value at the scale's ends show whole: the scale is inset

@@ -204,6 +204,23 @@ TEST(ChartHistogram, CountsOfNothingAndExtremeScoresStayOnThePage) {
   }
 }
 
+// DSCRPT's computed median of 0.1 0.2 0.3 0.3 is -0.2, below every bar:
+// the scale reaches it, and the mark stands at its value, not at the end.
+TEST(ChartHistogram, AMarkBeyondTheBarsStandsAtItsValue) {
+  Blank display;
+  Screen screen(display);
+  const std::vector<HistogramBar> bars = {{0.1L, 0.1L, 1}, {0.2L, 0.2L, 1}, {0.3L, 0.3L, 2}};
+  const AxisMark marks[] = {{0.225L, 'M'}, {-0.2L, 'D'}};
+  DrawHistogram(screen, "T", bars, marks, "");
+  const std::string axis = screen.RowText(19);
+  int col = 0;
+  for (int c = 1; c <= 79; ++c) {
+    if (CellText(screen, 19, c) == "D") col = c;
+  }
+  ASSERT_GT(col, 0) << axis;
+  EXPECT_LE(std::fabs(col - ReadAxis(screen, 20).ColumnOf(-0.2)), 0.5) << screen.RowText(20);
+}
+
 TEST(ChartHistogram, MarksShareACellAsAStar) {
   Blank display;
   Screen screen(display);
