@@ -25,13 +25,29 @@ constexpr int kIntervalBottom = 21;
 // The widest a bar of one value is drawn: wider would suggest a range.
 constexpr int kMostBarHalfWidth = 2;
 
+// The least round step (1, 2, 5 times a power of ten) of at least `raw`,
+// or within a millionth below it: a span of Single scores a hair over its
+// tenths asks for no coarser step.
 Wide RoundStepAtLeast(Wide raw) {
   Wide power = std::pow(10.0L, std::floor(std::log10(raw)));
   for (Wide factor : {1.0L, 2.0L, 5.0L, 10.0L}) {
-    if (factor * power >= raw) return factor * power;
+    if (factor * power >= raw * (1 - 1e-6L)) return factor * power;
   }
   return 10 * power;
 }
+
+// A score is a Single: 0.3 is held as 0.300000012, a hair above the step
+// 0.3 of a scale of tenths, and would add a whole empty step to the
+// scale. A count of steps within a millionth of a whole one is taken as
+// that whole one (never more than a hundredth of a step off, far within
+// half a cell of the plot).
+Wide WholeStepsNear(Wide steps) {
+  const Wide whole = std::round(steps);
+  const Wide slack = std::min(0.01L, std::max(std::fabs(steps), 1.0L) * 1e-6L);
+  return std::fabs(steps - whole) <= slack ? whole : steps;
+}
+Wide StepsBelow(Wide steps) { return std::floor(WholeStepsNear(steps)); }
+Wide StepsAbove(Wide steps) { return std::ceil(WholeStepsNear(steps)); }
 
 // The next round step above `step` (1, 2, 5 times a power of ten).
 Wide NextRoundStep(Wide step) { return RoundStepAtLeast(step * 1.5L); }
@@ -119,7 +135,7 @@ Scale RoundScale(Wide min, Wide max, int most_steps, Wide least_step) {
   Wide raw = span > 0 ? span / most_steps : min == 0 ? 1 : std::fabs(min) / 10;
   Wide step = RoundStepAtLeast(std::max(raw, least_step));
   while (true) {
-    Scale s{std::floor(min / step) * step, std::ceil(max / step) * step, step};
+    Scale s{StepsBelow(min / step) * step, StepsAbove(max / step) * step, step};
     if (s.high == s.low) {
       s.low -= step;
       s.high += step;

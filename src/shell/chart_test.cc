@@ -37,6 +37,10 @@ TEST(ChartScale, RoundStepsHoldTheData) {
       {0, 97, 8, 1, 0, 100, 20},       // 10 would be 10 steps
       {1234, 1234, 10, 0, 1200, 1400, 200},  // one value: a tenth of it
       {0, 0, 10, 0, -1, 1, 1},
+      // Scores as Single holds them, a hair off their tenths: no step more.
+      {0.1f, 0.3f, 10, 0, 0.1L, 0.3L, 0.02L},
+      {1, 1.1f, 10, 0, 1, 1.1L, 0.01L},
+      {-0.7f, 0.3f, 10, 0, -0.7L, 0.3L, 0.1L},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<double>(c.min)) + " " +
