@@ -9,11 +9,11 @@
 namespace korvale {
 namespace {
 
-// Histogram pages: the counts in rows 3 to 18 at most, the score axis on
-// row 19, its numbers on row 20, the legend on row 22.
-constexpr int kHistogramBottom = 18;
-constexpr int kHistogramMostRows = 16;
-constexpr int kHistogramLegendRow = 22;
+// Histograms, profiles and scatters: the plot in rows 3 to 18 at most, the
+// horizontal axis on row 19, its numbers on row 20, the legend on row 22.
+constexpr int kPlotBottom = 18;
+constexpr int kPlotMostRows = 16;
+constexpr int kLegendRow = 22;
 // What a scatter's glyphs say, under its legend.
 constexpr std::string_view kPointLegend =
     "\u2580 \u2584 A POINT IN THE UPPER OR LOWER HALF, \u2588 ONE IN EACH, "
@@ -293,7 +293,7 @@ void DrawHistogram(Screen& screen, std::string_view title, std::span<const Histo
     low = std::min(low, mark.at);
     high = std::max(high, mark.at);
   }
-  PlotArea area{.top = 3, .bottom = kHistogramBottom, .left = 10, .right = 77};
+  PlotArea area{.top = 3, .bottom = kPlotBottom, .left = 10, .right = 77};
   Scale x = RoundScale(low, high, 10);
   // Bars of one value at the scale's ends show whole: the scale is inset
   // by their half width (found on the whole width, then on the inset one).
@@ -305,7 +305,7 @@ void DrawHistogram(Screen& screen, std::string_view title, std::span<const Histo
   Scale y = RoundScale(0, std::max<Wide>(most, 1), 8, 1);
   // As many rows as the ticks divide evenly, so that each tick stands on
   // its count.
-  area.top = area.bottom + 1 - y.Steps() * (kHistogramMostRows / y.Steps());
+  area.top = area.bottom + 1 - y.Steps() * (kPlotMostRows / y.Steps());
   DrawAt(screen, 1, 1, title);
   DrawAt(screen, 2, 1, "FREQUENCY");
   for (int col = area.left; col <= area.right; ++col) {
@@ -315,7 +315,7 @@ void DrawHistogram(Screen& screen, std::string_view title, std::span<const Histo
   DrawVerticalAxis(screen, area, y);
   DrawHorizontalAxis(screen, area, x);
   DrawMarks(screen, area, x, marks);
-  DrawAt(screen, kHistogramLegendRow, 1, legend);
+  DrawAt(screen, kLegendRow, 1, legend);
 }
 
 void DrawLine(Screen& screen, int row0, int col0, int row1, int col1) {
@@ -348,8 +348,8 @@ void DrawProfileChart(Screen& screen, std::string_view title, std::string_view v
   }
   if (low > high) low = high = 0;
   Scale y = RoundScale(low, high, 7);
-  PlotArea area{.top = 3, .bottom = kHistogramBottom, .left = 10, .right = 77, .inset = 3};
-  area.top = area.bottom - y.Steps() * ((kHistogramMostRows - 1) / y.Steps());
+  PlotArea area{.top = 3, .bottom = kPlotBottom, .left = 10, .right = 77, .inset = 3};
+  area.top = area.bottom - y.Steps() * ((kPlotMostRows - 1) / y.Steps());
   // The categories 1 to n on a scale of their numbers, one step each.
   Scale x{1, static_cast<Wide>(std::max(categories, 2)), 1};
   if (categories == 1) x = {0, 2, 1};
@@ -387,7 +387,7 @@ void DrawProfileChart(Screen& screen, std::string_view title, std::string_view v
       }
     }
   }
-  DrawAt(screen, kHistogramLegendRow, 1, legend);
+  DrawAt(screen, kLegendRow, 1, legend);
 }
 
 std::string_view PointGlyph(int upper, int lower) {
@@ -412,7 +412,7 @@ void DrawScatter(Screen& screen, std::string_view title, std::string_view y_titl
   auto [y_low, y_high] = range(ys);
   const Scale x = RoundScale(x_low, x_high, 10);
   const Scale y = RoundScale(y_low, y_high, 8);
-  const PlotArea area{.top = 3, .bottom = kHistogramBottom, .left = 10, .right = 77};
+  const PlotArea area{.top = 3, .bottom = kPlotBottom, .left = 10, .right = 77};
   // Points counted in the halves of each cell first: a cell's glyph tells
   // how many fell in it.
   std::vector<std::array<int, 2>> halves(static_cast<size_t>(area.Width() * area.Height()));
@@ -443,8 +443,8 @@ void DrawScatter(Screen& screen, std::string_view title, std::string_view y_titl
   DrawHorizontalAxis(screen, area, x);
   DrawAt(screen, area.bottom + 3,
          area.left + std::max(0, (area.Width() - static_cast<int>(CellCount(x_title))) / 2), x_title);
-  DrawAt(screen, kHistogramLegendRow, 1, legend);
-  DrawAt(screen, kHistogramLegendRow + 1, 1, kPointLegend);
+  DrawAt(screen, kLegendRow, 1, legend);
+  DrawAt(screen, kLegendRow + 1, 1, kPointLegend);
 }
 
 std::string_view StackedFill(size_t part) {
@@ -486,12 +486,12 @@ void DrawStackedBars(Screen& screen, std::string_view title, std::span<const Sta
                       .right = area.right + 1};
   DrawHorizontalAxis(screen, axis, percent);
   int col = 1;
-  int row = kHistogramLegendRow;
+  int row = kLegendRow;
   for (size_t part = 0; part < part_names.size(); ++part) {
     std::string entry = std::string(StackedFill(part)) + " " + part_names[part];
     const int width = static_cast<int>(CellCount(entry));
     if (col + width >= kScreenCols) {
-      if (row == kHistogramLegendRow + 1) break;
+      if (row == kLegendRow + 1) break;
       ++row;
       col = 1;
     }
