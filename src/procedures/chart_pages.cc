@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "procedures/sample_statistics.h"
 #include "shell/probabilities.h"
@@ -25,6 +26,29 @@ std::string SampleName(const SampleSet& set, size_t j, std::string_view noun) {
   return std::string(noun) + " " + std::to_string(j + 1);
 }
 
+namespace {
+
+// Whether two of the set's names read alike in the cells a chart row
+// shows them in (Sample_number_1 and Sample_number_2 both as
+// "Sample_numbe"), so that the rows could not be told apart.
+bool NamesAlikeInARow(const SampleSet& set) {
+  std::set<std::string> seen;
+  for (const std::string& name : set.names) {
+    if (!name.empty() && !seen.insert(CellsOf(name, kChartNameCells)).second) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SampleRowName(const SampleSet& set, size_t j, std::string_view noun) {
+  std::string name = SampleName(set, j, noun);
+  if (j < set.names.size() && !set.names[j].empty() && NamesAlikeInARow(set)) {
+    return std::to_string(j + 1) + " " + name;
+  }
+  return name;
+}
+
 std::optional<IntervalRow> ScoresWithInterval(std::string name, std::span<const Single> scores) {
   if (scores.empty()) return std::nullopt;
   if (scores.size() == 1) return IntervalRow{.name = std::move(name), .mean = scores[0]};
@@ -39,7 +63,7 @@ std::optional<IntervalRow> ScoresWithInterval(std::string name, std::span<const 
 void ShowSampleIntervals(System& sys, const CaseScores& samples, std::string_view noun) {
   std::vector<IntervalRow> rows;
   for (size_t j = 0; j < samples.size(); ++j) {
-    if (auto row = ScoresWithInterval(SampleName(sys.samples, j, noun), samples[j])) {
+    if (auto row = ScoresWithInterval(SampleRowName(sys.samples, j, noun), samples[j])) {
       rows.push_back(*row);
     }
   }

@@ -27,12 +27,17 @@ IntervalRow MeanWithInterval(std::string name, Wide mean, Wide std_error, Wide c
 /// number, as the report counts it.
 std::string SampleName(const SampleSet& set, size_t j, std::string_view noun);
 
+/// The name of sample j on a row of an interval page: SampleName, led by
+/// the sample's number (as the report counts it) when two of the table's
+/// names read alike in the row's kChartNameCells cells.
+std::string SampleRowName(const SampleSet& set, size_t j, std::string_view noun);
+
 /// The row of the scores of one sample: their mean and its interval, as
 /// MeanWithInterval; the score alone for one; no row for none.
 std::optional<IntervalRow> ScoresWithInterval(std::string name, std::span<const Single> scores);
 
 /// The interval pages of each sample of `samples` (the scores the set
-/// holds, as ReadCaseScores reads them), named by SampleName with `noun`.
+/// holds, as ReadCaseScores reads them), named by SampleRowName with `noun`.
 void ShowSampleIntervals(System& sys, const CaseScores& samples, std::string_view noun);
 
 /// The most pairs a program plots without asking how many.

@@ -239,20 +239,33 @@ TEST(Charts, GroupProgramsDrawEachMeanWithItsInterval) {
 }
 
 // The samples of a table with names are named by them, those without a
-// name by their number.
+// name by their number; names that read alike in a row's twelve cells are
+// led by their sample's number, so that each row is told from the others.
 TEST(Charts, SamplesAreNamedByTheirTableNames) {
-  TestSystem t("  ");
-  t.sys.settings.charts = true;
-  SampleSet& set = t.sys.samples;
-  set.count = 2;
-  set.sizes = {3, 2};
-  set.scores = {{1, 2, 3}, {7, 9}};
-  set.names = {"PLACEBO", ""};
-  ASSERT_TRUE(t.Run([](System& sys) { ReportGroupAnalysis(sys, ReportMeansd); }));
-  std::vector<Rows> pauses = PauseScreens(t);
-  ASSERT_EQ(pauses.size(), 2u);
-  EXPECT_EQ(pauses[1][2].substr(0, 13), "PLACEBO      ");
-  EXPECT_EQ(pauses[1][4].substr(0, 13), "GROUP 2      ");
+  struct Case {
+    std::vector<std::string> names;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {{"PLACEBO", ""}, "PLACEBO      ", "GROUP 2      "},
+      {{"Sample_number_1", "Sample_number_2"}, "1 Sample_num ", "2 Sample_num "},
+      {{"dose", "dose"}, "1 dose       ", "2 dose       "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    TestSystem t("  ");
+    t.sys.settings.charts = true;
+    SampleSet& set = t.sys.samples;
+    set.count = 2;
+    set.sizes = {3, 2};
+    set.scores = {{1, 2, 3}, {7, 9}};
+    set.names = c.names;
+    ASSERT_TRUE(t.Run([](System& sys) { ReportGroupAnalysis(sys, ReportMeansd); }));
+    std::vector<Rows> pauses = PauseScreens(t);
+    ASSERT_EQ(pauses.size(), 2u);
+    EXPECT_EQ(pauses[1][2].substr(0, 13), c.first);
+    EXPECT_EQ(pauses[1][4].substr(0, 13), c.second);
+  }
 }
 
 // INTRVL's classes are as wide as their midpoints are apart: 5 to 15, 15 to

@@ -25,7 +25,7 @@ void ShowSampleMeans(System& sys, std::span<const GroupSummary> groups) {
   std::vector<IntervalRow> rows;
   for (size_t j = 0; j < groups.size(); ++j) {
     const GroupSummary& g = groups[j];
-    rows.push_back(MeanWithInterval(SampleName(sys.samples, j, "GROUP"), g.mean, g.std_error,
+    rows.push_back(MeanWithInterval(SampleRowName(sys.samples, j, "GROUP"), g.mean, g.std_error,
                                     g.cases));
   }
   ShowIntervalPages(sys, kMeansChartTitle, rows);

@@ -20,7 +20,7 @@ constexpr std::string_view kPointLegend =
     "\u2592 \u2593 SEVERAL IN ONE HALF";
 // Interval pages: names in columns 1 to 12, the rows down to row 21, the
 // axis on rows 22 and 23.
-constexpr int kNameWidth = 12;
+constexpr int kNameWidth = static_cast<int>(kChartNameCells);
 constexpr int kIntervalBottom = 21;
 // The widest a bar of one value is drawn: wider would suggest a range.
 constexpr int kMostBarHalfWidth = 2;
@@ -51,23 +51,6 @@ Wide StepsAbove(Wide steps) { return std::ceil(WholeStepsNear(steps)); }
 
 // The next round step above `step` (1, 2, 5 times a power of ten).
 Wide NextRoundStep(Wide step) { return RoundStepAtLeast(step * 1.5L); }
-
-// The first characters of a name, at most `width` cells, each control
-// byte shown as a blank so that it cannot move the cursor.
-std::string CellsOf(std::string_view name, size_t width) {
-  std::string out;
-  size_t cells = 0;
-  for (size_t i = 0; i < name.size() && cells < width; ++cells) {
-    size_t n = CharLength(name, i);
-    if (n == 1 && static_cast<unsigned char>(name[i]) < 32) {
-      out += ' ';
-    } else {
-      out.append(name.substr(i, n));
-    }
-    i += n;
-  }
-  return out;
-}
 
 // How far apart the nearest two bars of one value stand, in columns; the
 // plot's width when there is only one.
@@ -125,6 +108,21 @@ void DrawMarks(Screen& screen, const PlotArea& area, const Scale& scale,
 }
 
 }  // namespace
+
+std::string CellsOf(std::string_view name, size_t width) {
+  std::string out;
+  size_t cells = 0;
+  for (size_t i = 0; i < name.size() && cells < width; ++cells) {
+    size_t n = CharLength(name, i);
+    if (n == 1 && static_cast<unsigned char>(name[i]) < 32) {
+      out += ' ';
+    } else {
+      out.append(name.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
 
 int Scale::Steps() const { return static_cast<int>(std::lround((high - low) / step)); }
 

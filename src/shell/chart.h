@@ -220,6 +220,14 @@ void DrawStackedBars(Screen& screen, std::string_view title, std::span<const Sta
 /// The most bars one stacked bar page holds.
 constexpr int kStackedBarsPerPage = 9;
 
+/// The cells a chart gives each row's name (an interval page, a stacked
+/// bar).
+constexpr size_t kChartNameCells = 12;
+
+/// The first characters of a text, at most `width` cells, each control
+/// byte shown as a blank so that it cannot move the cursor.
+std::string CellsOf(std::string_view text, size_t width);
+
 /// One row of an interval chart: a name, a mean and its interval (none
 /// where it has no interval: the mean alone is drawn).
 struct IntervalRow {
