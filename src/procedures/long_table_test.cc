@@ -118,6 +118,38 @@ TEST(LongTable, AColumnThatCannotServeRingsAndIsAskedAgain) {
   EXPECT_EQ(t.pages.bells(), 5);
 }
 
+// A long layout that no column can answer is refused once the columns are
+// listed, not asked for ever: a table without a column of numbers, and
+// ANOVA2's table of two columns (the scores and one factor).
+TEST(LongTable, ALayoutNoColumnCanAnswerIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(System&)> run;
+    std::string levels;  // typed before the load
+    std::string text;
+    Rows listed_and_refused;
+  };
+  const std::vector<Case> cases = {
+      {"no column of numbers", RunAnova1, "", "A,B\nx,y\nz,w\n",
+       {"1 A 2 NAMES", "2 B 2 NAMES",
+        "FILE NOT USED: NO COLUMN OF IT HOLDS NUMBERS FOR THE SCORES."}},
+      {"a factor without a column", RunAnova2, "3\n1\n", "X,G\n1,a\n2,b\n3,c\n",
+       {"1 X NUMBERS", "2 G 3 NAMES",
+        "FILE NOT USED: IT NEEDS A COLUMN OF SCORES AND ONE FOR EACH FACTOR."}},
+  };
+  for (const Case& c : cases) {
+    CurrentScratchFolder dir;
+    WriteFile("T.CSV", c.text);
+    TestSystem t(" Y\n" + c.levels + "T.CSV\nN\n1\n2\n3\n\nX\n");
+    t.Run(c.run);
+    Rows expected = {kLayoutQuestion + "N"};
+    expected.insert(expected.end(), c.listed_and_refused.begin(), c.listed_and_refused.end());
+    expected.push_back("TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK.");
+    EXPECT_EQ(RowsFrom(t.Transcript(), expected.front(), expected.size()), expected)
+        << c.what << "\n" << t.Transcript();
+  }
+}
+
 // More samples named than the program's screens hold is refused by name,
 // numbers or text alike, and the name asked again.
 TEST(LongTable, MoreSamplesThanTheScreensHoldAreRefused) {

@@ -53,6 +53,17 @@ void ListColumns(System& sys, const std::vector<SurveyedColumn>& columns) {
 
 bool HoldsScores(const SurveyedColumn& column) { return !column.text && column.values > 0; }
 
+// A long layout that no answer can give is refused once its columns are
+// listed, rather than asked: no column would end the question.
+void RefuseUnanswerableLayout(const std::vector<SurveyedColumn>& columns, TableUse use) {
+  if (std::none_of(columns.begin(), columns.end(), HoldsScores)) {
+    throw UnusableTable{"FILE NOT USED: NO COLUMN OF IT HOLDS NUMBERS FOR THE SCORES.", {}};
+  }
+  if (use == TableUse::kFactorial && columns.size() < 3) {
+    throw UnusableTable{"FILE NOT USED: IT NEEDS A COLUMN OF SCORES AND ONE FOR EACH FACTOR.", {}};
+  }
+}
+
 // DSCRPT's one column of scores: asked for among several, taken alone
 // beside text, none for a table of one column.
 std::optional<LongLayout> AskScoresColumn(System& sys, const std::string& path,
@@ -95,6 +106,7 @@ std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
   }
   const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
   ListColumns(sys, columns);
+  RefuseUnanswerableLayout(columns, use);
   LongLayout layout;
   layout.scores = AskColumn(sys, "WHICH COLUMN HOLDS THE SCORES", columns, HoldsScores);
   if (use == TableUse::kFactorial) {
