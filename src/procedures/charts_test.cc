@@ -466,6 +466,34 @@ TEST(Charts, CorrelPlotsEachPairWithItsRegressionLine) {
   EXPECT_GT(dots, 30);
 }
 
+// A pair where one variable does not vary: across, there is no line and
+// the legend says so (the figures' placeholder 0 drew a line at 0); up,
+// the line is the flat one through its mean.
+TEST(Charts, CorrelDrawsNoLineItsFiguresDoNotHold) {
+  struct Case {
+    const char* cases;
+    const char* legend;
+    bool dots;
+  } cases[] = {
+      {"-1\n5\n0\n5\n1\n5\n", "NO REGRESSION LINE: VARIABLE 2 DOES NOT VARY", false},
+      {"5\n-1\n5\n0\n5\n1\n", "\u00B7 THE REGRESSION LINE OF VARIABLE 1 ON VARIABLE 2", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.legend);
+    TestSystem t(std::string(" 2\n3\nN\n") + c.cases + "N\nN\n   N\n");
+    t.sys.settings.charts = true;
+    ASSERT_TRUE(t.Run(RunCorrel));
+    std::vector<Rows> pauses = PauseScreens(t);
+    ASSERT_FALSE(pauses.empty());
+    const Rows& page = pauses.back();
+    ASSERT_EQ(page[0], Scatter(1, 2));
+    EXPECT_EQ(page[21], c.legend);
+    bool dots = false;
+    for (int row = 3; row <= 18; ++row) dots |= page[row - 1].find("\u00B7") != std::string::npos;
+    EXPECT_EQ(dots, c.dots);
+  }
+}
+
 // SPEARM plots the ranks of its case list, without a line: one point in
 // each corner cell the ranks 1 and 4 name.
 TEST(Charts, SpearmPlotsTheRanks) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "procedures/repeated_scores.h"
 #include "procedures/sample_statistics.h"
@@ -327,6 +328,19 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
   return f;
 }
 
+// The regression line of variable j on k, and the legend that tells it.
+// Where a variable of the pair does not vary the figures hold no line:
+// when j is the one, its line is its mean; when k is, there is none.
+std::pair<std::optional<ChartLine>, std::string> RegressionLine(const CorrelationFigures& f,
+                                                                 size_t j, size_t k,
+                                                                 const std::string& up,
+                                                                 const std::string& across) {
+  const std::string legend = "\u00B7 THE REGRESSION LINE OF " + up + " ON " + across;
+  if (f.wide_correlations[j][k]) return {ChartLine{f.intercepts[j][k], f.slopes[j][k]}, legend};
+  if (f.std_devs[k] == 0) return {std::nullopt, "NO REGRESSION LINE: " + across + " DOES NOT VARY"};
+  return {ChartLine{f.means[j], 0}, legend};
+}
+
 // The scatter plots of --charts: each pair j < k in the report's order,
 // the first variable up the page and the second across, with the
 // regression line of the first on the second. More pairs than fit a look
@@ -339,10 +353,10 @@ void ShowScatterPlots(System& sys, const CorrelationFigures& f, const CaseScores
     for (size_t k = j + 1; k < nv && shown < plots; ++k, ++shown) {
       const std::string up = SampleName(sys.samples, j, "VARIABLE");
       const std::string across = SampleName(sys.samples, k, "VARIABLE");
+      const auto [line, legend] = RegressionLine(f, j, k, up, across);
       sys.con.ClearScreen();
       DrawScatter(sys.con.screen(), "SCATTER PLOT OF " + up + " (UP) BY " + across + " (ACROSS)",
-                  up, across, cases[k], cases[j], ChartLine{f.intercepts[j][k], f.slopes[j][k]},
-                  "\u00B7 THE REGRESSION LINE OF " + up + " ON " + across);
+                  up, across, cases[k], cases[j], line, legend);
       PrintPause(sys);
     }
   }
