@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -148,6 +149,37 @@ TEST(LongTable, ALayoutNoColumnCanAnswerIsRefused) {
     EXPECT_EQ(RowsFrom(t.Transcript(), expected.front(), expected.size()), expected)
         << c.what << "\n" << t.Transcript();
   }
+}
+
+// A list of more columns than the screen holds pauses at the space bar
+// before its top would scroll away: every column is on the screen at a key
+// wait, the last page with its question below it.
+TEST(LongTable, AListLongerThanTheScreenIsSeenWhole) {
+  std::string text;
+  for (int c = 1; c <= 30; ++c) text += (c > 1 ? ",C" : "C") + std::to_string(c);
+  text += "\n";
+  for (int r = 1; r <= 3; ++r) {
+    for (int c = 1; c <= 30; ++c) text += (c > 1 ? "," : "") + std::to_string(c * 10 + r);
+    text += "\n";
+  }
+  CurrentScratchFolder dir;
+  WriteFile("T.CSV", text);
+  TestSystem t("\nY\nT.CSV\nN\n 1\n2\n\nX\n");
+  t.Run(RunAnova1);
+  const std::vector<Rows>& waits = t.keyboard.snapshots();
+  for (int c = 1; c <= 30; ++c) {
+    const std::string line = std::to_string(c) + " C" + std::to_string(c) + " NUMBERS";
+    EXPECT_TRUE(std::any_of(waits.begin(), waits.end(), [&](const Rows& rows) {
+      return std::find(rows.begin(), rows.end(), line) != rows.end();
+    })) << line << "\n" << t.Transcript();
+  }
+  auto asked = std::find_if(waits.begin(), waits.end(), [](const Rows& rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+      return row.starts_with("WHICH COLUMN HOLDS THE SCORES?");
+    });
+  });
+  ASSERT_NE(asked, waits.end()) << t.Transcript();
+  EXPECT_NE(std::find(asked->begin(), asked->end(), "30 C30 NUMBERS"), asked->end());
 }
 
 // More samples named than the program's screens hold is refused by name,

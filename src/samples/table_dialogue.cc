@@ -42,8 +42,15 @@ size_t AskColumn(System& sys, std::string_view question, const std::vector<Surve
   }
 }
 
-void ListColumns(System& sys, const std::vector<SurveyedColumn>& columns) {
-  for (const SurveyedColumn& column : columns) {
+// The columns one a line, and below the last of them room for the
+// `questions` that follow. A list longer than the screen pauses at the
+// space bar before a line would push the top off, so that every column is
+// seen: a survey's export may hold a hundred.
+void ListColumns(System& sys, const std::vector<SurveyedColumn>& columns, int questions) {
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const SurveyedColumn& column = columns[c];
+    const int rows = 1 + (c + 1 == columns.size() ? questions : 0);
+    if (ScrollsTextOff(sys.con.screen(), rows)) WaitSpaceBar(sys);
     std::string line = std::to_string(column.position) + " ";
     if (!column.name.empty()) line += ShownName(column.name, 40) + " ";
     sys.con.PrintLine(line + ColumnKind(column));
@@ -84,7 +91,7 @@ std::optional<LongLayout> AskScoresColumn(System& sys, const std::string& path,
     }
     return layout;
   }
-  ListColumns(sys, columns);
+  ListColumns(sys, columns, 1);
   layout.scores = AskColumn(sys, "WHICH COLUMN HOLDS THE SCORES", columns, HoldsScores);
   return layout;
 }
@@ -105,7 +112,7 @@ std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
     if (answer == YesNo::kNo) break;
   }
   const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
-  ListColumns(sys, columns);
+  ListColumns(sys, columns, use == TableUse::kFactorial ? 3 : 2);
   RefuseUnanswerableLayout(columns, use);
   LongLayout layout;
   layout.scores = AskColumn(sys, "WHICH COLUMN HOLDS THE SCORES", columns, HoldsScores);
