@@ -91,7 +91,8 @@ RepeatedShape TreatmentShape(Single k, Single n) {
                    .most_measures = kTreatmentCount.most,
                    .fewest_cases = kMinSubjects,
                    .refusal = "FILE NOT USED: IT MUST HOLD 2 TO 10 TREATMENTS OF EQUAL SIZE, 2 TO "
-                              "200 CASES."}};
+                              "200 CASES."},
+          .table_columns = kMaxTreatments};
 }
 
 // Whether x(i, j) - x(i, 1) equals x(1, j) - x(1, 1) for every subject i

@@ -109,7 +109,8 @@ RepeatedShape VariableShape(int nv, int n) {
           .measures = static_cast<Single>(nv),
           .cases = static_cast<Single>(n),
           .file = AtLeastVariablesOfCases(nv, n),
-          .table = AtLeastVariablesOfCases(least, least)};
+          .table = AtLeastVariablesOfCases(least, least),
+          .table_columns = kMaxVariables};
 }
 
 // The variables and cases analysed: those asked for, or a table's own (its

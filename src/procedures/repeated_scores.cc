@@ -65,6 +65,8 @@ RepeatedScores ObtainRepeatedScores(System& sys, const RepeatedShape& shape,
                                     LoadAdjustment adjust_loaded) {
   SetUpSampleSet(sys, shape.label, shape.max_measures, shape.max_cases);
   sys.samples.paired = true;
+  sys.samples.table_use = TableUse::kChosenColumns;
+  sys.samples.table_columns = {.fewest = 2, .most = shape.table_columns};
   ShapeRepeatedSet(sys.samples, shape.measures, shape.cases);
   DataDialogue dialogue{
       .type =

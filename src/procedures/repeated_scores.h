@@ -54,6 +54,9 @@ struct RepeatedShape {
   /// A table where its columns are the data whatever counts were typed;
   /// none: a table is judged as a file.
   std::optional<FileShape> table = std::nullopt;
+  /// The most columns of a table taken (its measurements): of more, or of
+  /// text beside them, the user chooses which.
+  size_t table_columns = 2;
 };
 
 /// The scores of a program's repeated cases while its run lasts: the set

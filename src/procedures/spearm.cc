@@ -101,7 +101,8 @@ RepeatedShape RankShape(Single n) {
               .most_measures = AtMost(kVariables),
               .fewest_cases = kMinCases,
               .most_cases = static_cast<Single>(kTableMaxScores),
-              .refusal = "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF AT LEAST 2 CASES EACH."}};
+              .refusal = "FILE NOT USED: IT MUST HOLD 2 VARIABLES OF AT LEAST 2 CASES EACH."},
+          .table_columns = kVariables};
 }
 
 void PrintHeading(Console& con) {

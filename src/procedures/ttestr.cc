@@ -119,7 +119,8 @@ RepeatedShape PairShape(Single typed_n) {
                    .most_measures = AtMost(kTimes),
                    .fewest_cases = kMinPairs,
                    .refusal =
-                       "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH."}};
+                       "FILE NOT USED: IT MUST HOLD 2 TIMES OF EQUAL SIZE, 2 TO 250 CASES EACH."},
+          .table_columns = kTimes};
 }
 
 }  // namespace

@@ -221,6 +221,7 @@ SampleSet EmptyLike(const SampleSet& set) {
   fresh.max_cases = set.max_cases;
   fresh.paired = set.paired;
   fresh.table_use = set.table_use;
+  fresh.table_columns = set.table_columns;
   return fresh;
 }
 
@@ -312,9 +313,14 @@ std::string OpenAndRead(System& sys, const std::string& name, const TableCapacit
   SampleFileBody body;
   if (std::optional<TableShape> shape = JudgedTable(sys, path, name, others)) {
     std::optional<LongLayout> layout;
-    layout = AskTableLayout(sys, path, *shape, sys.samples.table_use);
-    body.table = layout ? ReadLongTable(path, *shape, capacity, *layout)
-                        : ReadTable(path, *shape, capacity);
+    layout = AskTableLayout(sys, path, *shape, sys.samples.table_use, sys.samples.table_columns);
+    if (!layout) {
+      body.table = ReadTable(path, *shape, capacity);
+    } else if (!layout->chosen.empty()) {
+      body.table = ReadTable(path, *shape, capacity, layout->chosen);
+    } else {
+      body.table = ReadLongTable(path, *shape, capacity, *layout);
+    }
     title = FirstCharacters(name, kMaxAnswerLength);
     sys.con.PrintLine(Printable(title));
     if (std::string line = ReadingLine(*shape, IsTableName(name)); !line.empty()) {

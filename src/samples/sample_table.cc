@@ -97,9 +97,11 @@ class ScoreColumn {
 // call has returned.
 class TableBuilder {
  public:
-  TableBuilder(const TableShape& shape, const TableCapacity& capacity)
+  TableBuilder(const TableShape& shape, const TableCapacity& capacity,
+               std::span<const size_t> chosen = {})
       : shape_(shape),
         capacity_(capacity),
+        chosen_(chosen),
         reading_(DescribeReading(shape)),
         names_row_(shape.first_row == FirstRow::kNames),
         label_columns_(names_row_ && shape.row_names ? 1 : 0),
@@ -159,27 +161,41 @@ class TableBuilder {
       last_filled_ = column;
       return;
     }
+    const std::optional<size_t> sample = SampleAt(column, label_columns_);
+    if (!sample) return;
     if (value.kind == CellValue::kText) return Refuse(NotANumber(row_, column));
     if (value.kind == CellValue::kTooLarge) {
       return Refuse({"FILE NOT USED: " + At(row_, column) + " HOLDS A NUMBER TOO LARGE TO KEEP.",
                      {}});
     }
-    const size_t sample = column - label_columns_;
-    if (sample >= static_cast<size_t>(capacity_.max_columns)) {
+    if (*sample >= static_cast<size_t>(capacity_.max_columns)) {
       if (value.kind == CellValue::kNumber) Refuse(TooMany(capacity_.max_columns, capacity_.columns_word));
       return;
     }
-    if (capacity_.same_cases) return TakeRowValue(sample, value);
-    TakeSampleValue(sample, value);
+    if (capacity_.same_cases) return TakeRowValue(*sample, value);
+    TakeSampleValue(*sample, value);
+  }
+
+  // The column of the table that the cell at `column` (from 0, in a row
+  // whose first `over` cells are no data) goes to: its place among the
+  // data, or among the columns chosen; none for a column not chosen.
+  std::optional<size_t> SampleAt(size_t column, size_t over) const {
+    if (chosen_.empty()) return column - over;
+    // A position counts the row names' column even where the row of names
+    // leaves it unnamed.
+    const size_t position = column - over + label_columns_ + 1;
+    const auto found = std::find(chosen_.begin(), chosen_.end(), position);
+    if (found == chosen_.end()) return std::nullopt;
+    return static_cast<size_t>(found - chosen_.begin());
   }
 
   void TakeName(size_t column, std::string_view cell) {
     const size_t over_row_names = shape_.row_names_unnamed ? 0 : label_columns_;
     if (column < over_row_names) return;
-    const size_t sample = column - over_row_names;
-    if (sample >= static_cast<size_t>(capacity_.max_columns)) return;
-    if (names_.size() <= sample) names_.resize(sample + 1);
-    names_[sample] = std::string(Trimmed(cell));
+    const std::optional<size_t> sample = SampleAt(column, over_row_names);
+    if (!sample || *sample >= static_cast<size_t>(capacity_.max_columns)) return;
+    if (names_.size() <= *sample) names_.resize(*sample + 1);
+    names_[*sample] = std::string(Trimmed(cell));
   }
 
   void TakeSampleValue(size_t sample, const CellValue& value) {
@@ -306,6 +322,7 @@ class TableBuilder {
 
   const TableShape& shape_;
   const TableCapacity& capacity_;
+  const std::span<const size_t> chosen_;  // the columns read; empty: every one
   const std::string reading_;  // how the shape reads, for the refusals
   const bool names_row_;       // the first row names the columns
   const size_t label_columns_;  // 1 when the first column names the rows
@@ -799,7 +816,12 @@ TableShape JudgeTableFile(const std::string& path, std::string_view typed) {
 }
 
 Table ReadTable(const std::string& path, const TableShape& shape, const TableCapacity& capacity) {
-  TableBuilder builder(shape, capacity);
+  return ReadTable(path, shape, capacity, {});
+}
+
+Table ReadTable(const std::string& path, const TableShape& shape, const TableCapacity& capacity,
+                std::span<const size_t> chosen) {
+  TableBuilder builder(shape, capacity, chosen);
   StreamTable(path, shape, builder);
   Table table = builder.Finish();
   if (builder.refused()) throw builder.refusal();

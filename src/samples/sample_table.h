@@ -108,6 +108,11 @@ TableShape JudgeTableFile(const std::string& path, std::string_view typed);
 /// of the same cases, without a row complete. Raises the run-time errors of
 /// the file (53, 70, 57) as LineReader does.
 Table ReadTable(const std::string& path, const TableShape& shape, const TableCapacity& capacity);
+/// The same of the columns `chosen` alone (file positions from 1, the row
+/// names' column counted), each a column of the table in the order given;
+/// every other cell is passed by, text or not.
+Table ReadTable(const std::string& path, const TableShape& shape, const TableCapacity& capacity,
+                std::span<const size_t> chosen);
 
 /// The most samples a naming column of a long table may name: the most any
 /// program's screens hold.
@@ -149,6 +154,9 @@ struct LongLayout {
   /// first naming those of A; 0 for one factor. The samples are then the
   /// cells of a level of each, A's changing slowest.
   size_t second_naming = 0;
+  /// Or, where none names samples, the columns chosen as the data, each a
+  /// column of the table in the order named (ReadTable).
+  std::vector<size_t> chosen;
 };
 
 /// Reads a long table: the scores of column `layout.scores`, each into the

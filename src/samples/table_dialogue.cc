@@ -1,7 +1,10 @@
 #include "samples/table_dialogue.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <functional>
+#include <system_error>
 #include <vector>
 
 #include "shell/screen.h"
@@ -57,7 +60,6 @@ void ListColumns(System& sys, const std::vector<SurveyedColumn>& columns, int qu
   }
 }
 
-
 bool HoldsScores(const SurveyedColumn& column) { return !column.text && column.values > 0; }
 
 // A long layout that no answer can give is refused once its columns are
@@ -69,6 +71,12 @@ void RefuseUnanswerableLayout(const std::vector<SurveyedColumn>& columns, TableU
   if (use == TableUse::kFactorial && columns.size() < 3) {
     throw UnusableTable{"FILE NOT USED: IT NEEDS A COLUMN OF SCORES AND ONE FOR EACH FACTOR.", {}};
   }
+}
+
+void SaySkipped(System& sys, const SurveyedColumn& column) {
+  std::string line = "COLUMN " + std::to_string(column.position);
+  if (!column.name.empty()) line += " (" + ShownName(column.name, 40) + ")";
+  sys.con.PrintLine(line + " IS SKIPPED: IT HOLDS TEXT.");
 }
 
 // DSCRPT's one column of scores: asked for among several, taken alone
@@ -85,9 +93,7 @@ std::optional<LongLayout> AskScoresColumn(System& sys, const std::string& path,
         layout.scores = column.position;
         continue;
       }
-      std::string line = "COLUMN " + std::to_string(column.position);
-      if (!column.name.empty()) line += " (" + ShownName(column.name, 40) + ")";
-      sys.con.PrintLine(line + " IS SKIPPED: IT HOLDS TEXT.");
+      SaySkipped(sys, column);
     }
     return layout;
   }
@@ -96,12 +102,73 @@ std::optional<LongLayout> AskScoresColumn(System& sys, const std::string& path,
   return layout;
 }
 
+// The columns named in `answer` ("2 4 5", or with commas), or none where
+// a word is not a column of scores listed, a column is named twice, or
+// the count is not one the program takes. Enter alone names the first
+// columns of scores, as many as the program takes.
+std::vector<size_t> NamedColumns(std::string_view answer, const std::vector<size_t>& scores,
+                                 ColumnCount count) {
+  std::vector<size_t> named;
+  if (Trimmed(answer).empty()) {
+    named.assign(scores.begin(),
+                 scores.begin() + static_cast<std::ptrdiff_t>(std::min(scores.size(), count.most)));
+    return named;
+  }
+  size_t at = 0;
+  while (at < answer.size()) {
+    at = answer.find_first_not_of(" ,", at);
+    if (at == std::string_view::npos) break;
+    const size_t end = std::min(answer.find_first_of(" ,", at), answer.size());
+    size_t position = 0;
+    const auto [stop, error] = std::from_chars(answer.data() + at, answer.data() + end, position);
+    if (error != std::errc() || stop != answer.data() + end) return {};
+    if (std::find(scores.begin(), scores.end(), position) == scores.end()) return {};
+    if (std::find(named.begin(), named.end(), position) != named.end()) return {};
+    named.push_back(position);
+    at = end;
+  }
+  if (named.size() < count.fewest || named.size() > count.most) return {};
+  return named;
+}
+
+// The columns of the same cases a program takes: asked for where the
+// table holds more columns of scores than it takes, or text beside them
+// and a choice among them; where it leaves none, the text is skipped.
+// None where the table is read as it is.
+std::optional<LongLayout> AskChosenColumns(System& sys, const std::string& path,
+                                           const TableShape& shape, ColumnCount count) {
+  const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
+  std::vector<size_t> scores;
+  for (const SurveyedColumn& column : columns) {
+    if (HoldsScores(column)) scores.push_back(column.position);
+  }
+  const bool text = std::any_of(columns.begin(), columns.end(),
+                                [](const SurveyedColumn& column) { return column.text; });
+  if (scores.empty() || (!text && scores.size() <= count.most)) return std::nullopt;
+  LongLayout layout;
+  if (scores.size() <= count.fewest) {
+    for (const SurveyedColumn& column : columns) {
+      if (column.text) SaySkipped(sys, column);
+    }
+    layout.chosen = scores;
+    return layout;
+  }
+  ListColumns(sys, columns);
+  for (;;) {
+    layout.chosen = NamedColumns(sys.con.AskLine("WHICH COLUMNS"), scores, count);
+    if (!layout.chosen.empty()) return layout;
+    sys.con.Beep();
+  }
+}
+
 }  // namespace
 
 std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
-                                         const TableShape& shape, TableUse use) {
+                                         const TableShape& shape, TableUse use,
+                                         ColumnCount count) {
   if (use == TableUse::kEveryColumn) return std::nullopt;
   if (use == TableUse::kOneSample) return AskScoresColumn(sys, path, shape);
+  if (use == TableUse::kChosenColumns) return AskChosenColumns(sys, path, shape, count);
   // The first rows tell how many columns there are; only a long table is
   // read through whole to list what its columns hold.
   if (SurveyTable(path, shape, kJudgedRows).size() < 2) return std::nullopt;

@@ -39,12 +39,24 @@ TableShape SettleTableShape(System& sys, TableShape shape);
 /// columns of text is taken, the text skipped ("COLUMN 2 (group) IS
 /// SKIPPED: IT HOLDS TEXT."). The layout has no naming column then.
 ///
+/// Chosen columns (of the same cases, `count` of them): a table of more
+/// columns of numbers than the program takes, or of text beside a choice
+/// of them, lists its columns and asks "WHICH COLUMNS? ", answered with
+/// their numbers ("2 4 5"), Enter alone for the first columns of numbers,
+/// as many as the program takes; an answer naming a column that is not
+/// one of numbers listed, a column twice, or a count the program does not
+/// take rings and is asked again. Where the text leaves no choice (no more
+/// columns of numbers than the fewest taken) the columns of numbers are
+/// taken and each of text said to be skipped. A table of no more columns
+/// of numbers than the program takes, and no text, is read as it is.
+///
 /// A number that is not a column listed, a column of text for the scores,
 /// or the scores' own column for the names rings and is asked again.
 /// Raises the file's run-time errors; throws UnusableTable for a row that
 /// passes the names.
 std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
-                                         const TableShape& shape, TableUse use);
+                                         const TableShape& shape, TableUse use,
+                                         ColumnCount count = {});
 
 /// The line that says how a table was read where its name does not say
 /// it, or nothing: a file under another name than a table's ("READ AS A

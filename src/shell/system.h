@@ -24,6 +24,13 @@ enum class TableUse {
   kSeparateSamples,  ///< each column a sample, or a long table: the layout asked
   kOneSample,        ///< one column of scores, chosen where several hold numbers
   kFactorial,        ///< each column a cell, or a long table naming two factors' levels
+  kChosenColumns,    ///< columns of the same cases, chosen where the table holds others
+};
+
+/// How many columns of a table a program takes, at the fewest and most.
+struct ColumnCount {
+  size_t fewest = 2;
+  size_t most = 2;
 };
 
 /// The samples of scores of the running program. Its dialogues, review
@@ -50,6 +57,8 @@ struct SampleSet {
   /// How a table's columns become the samples (ANOVA1, MEANSD and TTESTI
   /// take a long table too, DSCRPT one column of its choice).
   TableUse table_use = TableUse::kEveryColumn;
+  /// Of kChosenColumns, how many columns the program takes of a table.
+  ColumnCount table_columns;
   /// Of a long table, the levels each naming column named (ANOVA2 checks
   /// them against the levels typed); empty otherwise.
   std::vector<size_t> table_levels;
