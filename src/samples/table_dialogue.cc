@@ -153,7 +153,7 @@ std::optional<LongLayout> AskChosenColumns(System& sys, const std::string& path,
     layout.chosen = scores;
     return layout;
   }
-  ListColumns(sys, columns);
+  ListColumns(sys, columns, 1);
   for (;;) {
     layout.chosen = NamedColumns(sys.con.AskLine("WHICH COLUMNS"), scores, count);
     if (!layout.chosen.empty()) return layout;
