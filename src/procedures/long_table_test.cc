@@ -151,6 +151,21 @@ TEST(LongTable, ALayoutNoColumnCanAnswerIsRefused) {
   }
 }
 
+// A column of missing values only is listed as empty, and named as the
+// samples' column it leaves no row whole: the file is refused saying so.
+TEST(LongTable, AnEmptyNamingColumnIsToldAsSuch) {
+  CurrentScratchFolder dir;
+  WriteFile("T.CSV", "X,G,H\n1,,a\n2,NA,b\n3,,a\n");
+  TestSystem t("\nY\nT.CSV\nN\n1\n2\n\nX\n");
+  t.Run(RunAnova1);
+  EXPECT_EQ(RowsFrom(t.Transcript(), kLayoutQuestion + "N", 8),
+            (Rows{kLayoutQuestion + "N", "1 X NUMBERS", "2 G EMPTY", "3 H 2 NAMES",
+                  kScoresQuestion + "1", kNamesQuestion + "2",
+                  "FILE NOT USED: NO ROW HOLDS BOTH A SCORE AND A NAME.",
+                  "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK."}))
+      << t.Transcript();
+}
+
 // A list of more columns than the screen holds pauses at the space bar
 // before its top would scroll away: every column is on the screen at a key
 // wait, the last page with its question below it.

@@ -595,7 +595,10 @@ class LongTableBuilder : public TableRows {
     if (refused()) return {};
     if (factors_.empty()) return OneColumn();
     if (cells_.empty()) {
-      Refuse({"FILE NOT USED: IT HOLDS NO NUMBERS.", {}});
+      Refuse({factors_.size() == 1
+                  ? "FILE NOT USED: NO ROW HOLDS BOTH A SCORE AND A NAME."
+                  : "FILE NOT USED: NO ROW HOLDS A SCORE AND A LEVEL OF EACH FACTOR.",
+              {}});
       return {};
     }
     // Each factor's levels in order: numbers ascending, text in the order
@@ -829,6 +832,8 @@ Table ReadTable(const std::string& path, const TableShape& shape, const TableCap
 }
 
 std::string ColumnKind(const SurveyedColumn& column) {
+  // A column of missing values only neither holds scores nor names any.
+  if (column.values == 0) return "EMPTY";
   if (column.distinct > kMostNamedSamples) return column.text ? "MORE THAN 20 NAMES" : "NUMBERS";
   const std::string count = std::to_string(column.distinct);
   if (column.text) return count + " NAMES";

@@ -131,7 +131,8 @@ struct SurveyedColumn {
 
 /// The kind of a surveyed column as the layout question lists it: NUMBERS,
 /// "3 NAMES" (text: it can only name samples), "3 CODES" (numbers of a few
-/// values that repeat, as a group's code), "MORE THAN 20 NAMES".
+/// values that repeat, as a group's code), "MORE THAN 20 NAMES", "EMPTY"
+/// (missing values only).
 std::string ColumnKind(const SurveyedColumn& column);
 
 /// The most columns a survey lists: a column past them cannot be chosen.
