@@ -262,6 +262,10 @@ void ShowInteractionPlot(System& sys, const FactorialAnalysis& r) {
     legend += std::string(" ") + line.letter + "=" + std::to_string(b);
     lines.push_back(std::move(line));
   }
+  // Letters that fall in one cell show as one "*": the legend says so, as
+  // the chart's readers would otherwise lose the levels it hides (it fits
+  // beside ten levels of B within the row).
+  legend += "   * = SEVERAL IN ONE CELL";
   sys.con.ClearScreen();
   DrawProfileChart(sys.con.screen(), kInteractionTitle, "CELL MEAN", r.levels_a, "LEVEL OF A",
                    lines, legend);

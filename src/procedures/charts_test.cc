@@ -369,7 +369,7 @@ TEST(Charts, Anova2PlotsTheCellMeansOfEachLevelOfB) {
   ASSERT_FALSE(o.pauses.empty());
   const Rows& page = o.pauses.back();
   ASSERT_EQ(page[0], Runs()[7].titles[0]);
-  EXPECT_EQ(page[21], "LEVEL OF B: A=1 B=2");
+  EXPECT_EQ(page[21], "LEVEL OF B: A=1 B=2   * = SEVERAL IN ONE CELL");
   // The rows of the first and last ticks and the values they name.
   std::vector<std::pair<int, double>> ticks;
   for (int row = 3; row <= 18; ++row) {
