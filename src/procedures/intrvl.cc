@@ -126,6 +126,10 @@ std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
   Console& con = sys.con;
   std::vector<IntervalLine> lines;
   std::string left_out;
+  // Of a table holding more than the two columns, the user names them.
+  SampleSetRelease release(sys);
+  sys.samples.table_use = TableUse::kIntervals;
+  sys.samples.table_columns = {.fewest = 2, .most = 2};
   std::optional<NamedFile> file =
       LoadSampleBody(sys, GroupedTableCapacity(), [&](SampleFileBody& body) {
         lines = ReadIntervalLines(body);

@@ -138,6 +138,42 @@ TEST(TableLoad, IntrvlTakesMidpointAndFrequencyColumns) {
       << table.Transcript();
 }
 
+// A table of more than the two columns names its midpoints and
+// frequencies on the user's word; of two columns of numbers beside text,
+// the text is skipped. Either way the report is that of the two columns.
+TEST(TableLoad, IntrvlAsksForItsColumnsInATableOfMore) {
+  struct Case {
+    const char* what;
+    std::string table;
+    std::string answers;
+    std::vector<std::string> asked;  // between the name and the title
+  };
+  const std::vector<Case> cases = {
+      {"columns asked, refusals ring", "class\tweight\tfreq\tmid\r\na\t1\t2\t10\r\n"
+                                       "b\t2\t5\t30\r\nc\t3\t3\t20\r\n",
+       "1\n9\n4\n4\n3\n",
+       {"1 class 3 NAMES", "2 weight NUMBERS", "3 freq NUMBERS", "4 mid NUMBERS",
+        "WHICH COLUMN HOLDS THE MIDPOINTS? 1", "WHICH COLUMN HOLDS THE MIDPOINTS? 9",
+        "WHICH COLUMN HOLDS THE MIDPOINTS? 4", "WHICH COLUMN HOLDS THE FREQUENCIES? 4",
+        "WHICH COLUMN HOLDS THE FREQUENCIES? 3"}},
+      {"text skipped", "MIDPOINT\tclass\tFREQUENCY\r\n10\ta\t2\r\n30\tb\t5\r\n20\tc\t3\r\n", "",
+       {"COLUMN 2 (class) IS SKIPPED: IT HOLDS TEXT."}},
+  };
+  for (const Case& c : cases) {
+    CurrentScratchFolder dir;
+    WriteFile("G.TSV", c.table);
+    WriteFile("G.DAT", "G.TSV\r\n 30 \r\n 5 \r\n 20 \r\n 3 \r\n 10 \r\n 2 \r\n-9900000 \r\n 0 \r\n");
+    TestSystem table(" Y\nG.TSV\n" + c.answers + " N\n ");
+    TestSystem own(" Y\nG.DAT\n N\n ");
+    ASSERT_TRUE(table.Run(RunIntrvl)) << c.what;
+    ASSERT_TRUE(own.Run(RunIntrvl)) << c.what;
+    EXPECT_EQ(table.Transcript(),
+              Inserted(Replaced(own.Transcript(), "? G.DAT\n", "? G.TSV\n"), "? G.TSV", c.asked))
+        << c.what;
+  }
+}
+
+// (A table of more columns asks which, above.)
 TEST(TableLoad, IntrvlRefusesATableWithoutBothColumnsAndAsksAgain) {
   struct Case {
     std::string text;
@@ -148,7 +184,6 @@ TEST(TableLoad, IntrvlRefusesATableWithoutBothColumnsAndAsksAgain) {
       // its title shows before the refusal.
       {"10\n20\n", {"G.CSV", "FILE NOT USED: IT MUST HOLD TWO COLUMNS, MIDPOINT AND FREQUENCY."}},
       {"10,\n,2\n", {"FILE NOT USED: NO ROW HOLDS A VALUE IN EVERY COLUMN."}},
-      {"10,2,1\n", {"THE FILE G.CSV HOLDS MORE THAN 2 COLUMNS.", "2 IS THE MOST YOU CAN HAVE."}},
   };
   for (const Case& c : cases) {
     CurrentScratchFolder dir;

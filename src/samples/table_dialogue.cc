@@ -136,7 +136,8 @@ std::vector<size_t> NamedColumns(std::string_view answer, const std::vector<size
 // and a choice among them; where it leaves none, the text is skipped.
 // None where the table is read as it is.
 std::optional<LongLayout> AskChosenColumns(System& sys, const std::string& path,
-                                           const TableShape& shape, ColumnCount count) {
+                                           const TableShape& shape, TableUse use,
+                                           ColumnCount count) {
   const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
   std::vector<size_t> scores;
   for (const SurveyedColumn& column : columns) {
@@ -151,6 +152,16 @@ std::optional<LongLayout> AskChosenColumns(System& sys, const std::string& path,
       if (column.text) SaySkipped(sys, column);
     }
     layout.chosen = scores;
+    return layout;
+  }
+  if (use == TableUse::kIntervals) {
+    ListColumns(sys, columns, 2);
+    const size_t midpoints = AskColumn(sys, "WHICH COLUMN HOLDS THE MIDPOINTS", columns, HoldsScores);
+    const size_t frequencies = AskColumn(sys, "WHICH COLUMN HOLDS THE FREQUENCIES", columns,
+                                         [&](const SurveyedColumn& column) {
+                                           return HoldsScores(column) && column.position != midpoints;
+                                         });
+    layout.chosen = {midpoints, frequencies};
     return layout;
   }
   ListColumns(sys, columns, 1);
@@ -168,7 +179,9 @@ std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
                                          ColumnCount count) {
   if (use == TableUse::kEveryColumn) return std::nullopt;
   if (use == TableUse::kOneSample) return AskScoresColumn(sys, path, shape);
-  if (use == TableUse::kChosenColumns) return AskChosenColumns(sys, path, shape, count);
+  if (use == TableUse::kChosenColumns || use == TableUse::kIntervals) {
+    return AskChosenColumns(sys, path, shape, use, count);
+  }
   // The first rows tell how many columns there are; only a long table is
   // read through whole to list what its columns hold.
   if (SurveyTable(path, shape, kJudgedRows).size() < 2) return std::nullopt;

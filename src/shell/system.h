@@ -25,6 +25,7 @@ enum class TableUse {
   kOneSample,        ///< one column of scores, chosen where several hold numbers
   kFactorial,        ///< each column a cell, or a long table naming two factors' levels
   kChosenColumns,    ///< columns of the same cases, chosen where the table holds others
+  kIntervals,        ///< INTRVL's midpoints and frequencies, chosen where it holds others
 };
 
 /// How many columns of a table a program takes, at the fewest and most.
