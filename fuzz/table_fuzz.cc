@@ -112,6 +112,24 @@ void CheckLongTable(const Table& table, const TableCapacity& capacity) {
   }
 }
 
+// The last two columns of numbers of those surveyed, chosen in the
+// reverse of the file's order as CORREL's variables: read as any table
+// of the same cases is, text elsewhere passed by.
+void CheckChosenColumns(const std::string& path, const TableShape& shape,
+                        const std::vector<korvale::SurveyedColumn>& columns) {
+  std::vector<size_t> chosen;
+  for (const korvale::SurveyedColumn& column : columns) {
+    if (!column.text && column.values > 0) chosen.insert(chosen.begin(), column.position);
+  }
+  if (chosen.size() < 2) return;
+  chosen.resize(2);
+  try {
+    CheckColumns(korvale::ReadTable(path, shape, kCapacities[1], chosen), kCapacities[1]);
+  } catch (const korvale::UnusableTable&) {
+  } catch (const korvale::RunTimeError&) {
+  }
+}
+
 // Every column of the first few that can hold scores, read as a long
 // table named by every other one of them (a row of thousands of cells
 // would make the pairs the whole run), and as the one column of DSCRPT.
@@ -125,6 +143,7 @@ void CheckLongLayouts(const std::string& path, const TableShape& shape) {
     return;
   }
   columns.resize(std::min<size_t>(columns.size(), 5));
+  CheckChosenColumns(path, shape, columns);
   const TableCapacity capacity = kCapacities[0];
   for (const korvale::SurveyedColumn& scores : columns) {
     if (scores.text) continue;
