@@ -131,6 +131,22 @@ std::vector<size_t> NamedColumns(std::string_view answer, const std::vector<size
   return named;
 }
 
+std::vector<size_t> ScoresColumns(const std::vector<SurveyedColumn>& columns) {
+  std::vector<size_t> scores;
+  for (const SurveyedColumn& column : columns) {
+    if (HoldsScores(column)) scores.push_back(column.position);
+  }
+  return scores;
+}
+
+// Whether a table of these columns is read as it is: no text and no more
+// columns of numbers than the program takes.
+bool ReadAsItIs(const std::vector<SurveyedColumn>& columns, ColumnCount count) {
+  const bool text = std::any_of(columns.begin(), columns.end(),
+                                [](const SurveyedColumn& column) { return column.text; });
+  return !text && ScoresColumns(columns).size() <= count.most;
+}
+
 // The columns of the same cases a program takes: asked for where the
 // table holds more columns of scores than it takes, or text beside them
 // and a choice among them; where it leaves none, the text is skipped.
@@ -138,14 +154,13 @@ std::vector<size_t> NamedColumns(std::string_view answer, const std::vector<size
 std::optional<LongLayout> AskChosenColumns(System& sys, const std::string& path,
                                            const TableShape& shape, TableUse use,
                                            ColumnCount count) {
+  // A table whose first rows fit the program is read as always, in one
+  // pass: only one in doubt is read through to list its columns.
+  if (ReadAsItIs(SurveyTable(path, shape, kJudgedRows), count)) return std::nullopt;
   const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
-  std::vector<size_t> scores;
-  for (const SurveyedColumn& column : columns) {
-    if (HoldsScores(column)) scores.push_back(column.position);
-  }
-  const bool text = std::any_of(columns.begin(), columns.end(),
-                                [](const SurveyedColumn& column) { return column.text; });
-  if (scores.empty() || (!text && scores.size() <= count.most)) return std::nullopt;
+  const std::vector<size_t> scores = ScoresColumns(columns);
+  // Without numbers the table is refused as such a table always is.
+  if (scores.empty() || ReadAsItIs(columns, count)) return std::nullopt;
   LongLayout layout;
   if (scores.size() <= count.fewest) {
     for (const SurveyedColumn& column : columns) {
