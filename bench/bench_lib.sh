@@ -107,3 +107,19 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 machine_load() {
   echo "load average $(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo ?) on $(nproc) processors"
 }
+
+# The korvale of the baseline build ($BENCH_BASELINE), printed when one is
+# given and it answers in batch mode with the menu entry $4; nothing else.
+# $1 the bench's name, $2 the program the bench runs, $3 this build's
+# korvale (a baseline is only measured beside korvale itself).
+baseline_korvale() {
+  local bench="$1" runs="$2" korvale="$3" entry="$4"
+  [[ -n "${BENCH_BASELINE:-}" ]] || return 0
+  local candidate
+  candidate="$(realpath "$BENCH_BASELINE")/korvale"
+  if [[ "$runs" != "$korvale" ]] || ! printf '0\n' | "$candidate" 2>/dev/null | grep -q "$entry"; then
+    echo "$bench: the baseline $candidate does not run in batch mode: left out" >&2
+    return 0
+  fi
+  echo "$candidate"
+}

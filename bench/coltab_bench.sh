@@ -59,14 +59,7 @@ run_file() { "$program" <"$1.keys"; }
 
 # The korvale of the baseline build, when one is given and answers in batch
 # mode; it runs on the same keys.
-baseline=""
-if [[ -n "${BENCH_BASELINE:-}" ]]; then
-  baseline="$(realpath "$BENCH_BASELINE")/korvale"
-  if [[ "$program" != "$korvale" ]] || ! printf '0\n' | "$baseline" 2>/dev/null | grep -q COLTAB; then
-    echo "coltab_bench: the baseline $baseline does not run in batch mode: left out" >&2
-    baseline=""
-  fi
-fi
+baseline="$(baseline_korvale coltab_bench "$program" "$korvale" COLTAB)"
 
 # The median wall time of $runs whole runs in a tmux terminal of 80x25, the keys
 # pasted while the session waits half a second before starting korvale, so

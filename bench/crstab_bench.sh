@@ -57,14 +57,7 @@ fi
 
 # The korvale of the baseline build, when one is given and answers in batch
 # mode; it runs on the same keys.
-baseline=""
-if [[ -n "${BENCH_BASELINE:-}" ]]; then
-  baseline="$(realpath "$BENCH_BASELINE")/korvale"
-  if [[ "$crstab" != "$korvale" ]] || ! printf '0\n' | "$baseline" 2>/dev/null | grep -q CRSTAB; then
-    echo "crstab_bench: the baseline $baseline does not run in batch mode: left out" >&2
-    baseline=""
-  fi
-fi
+baseline="$(baseline_korvale crstab_bench "$crstab" "$korvale" CRSTAB)"
 
 # Every table must account for every record: $1 the pages, $2 the records,
 # $3 the run.
