@@ -163,19 +163,21 @@ std::string ScaleNumber(Wide x, const Scale& scale) {
   return text;
 }
 
+// The steps from the scale's low end to `value`, the scale laid over
+// `span` steps, held to 0 to `span` (a value that is no number at 0).
+int StepsAlong(const Scale& scale, Wide value, int span) {
+  const Wide at = (value - scale.low) / (scale.high - scale.low) * span;
+  if (!(at >= 0)) return 0;
+  if (at > span) return span;
+  return static_cast<int>(std::lround(at));
+}
+
 int ColumnOf(const Scale& scale, const PlotArea& area, Wide x) {
-  const int span = area.Width() - 1 - 2 * area.inset;
-  Wide at = (x - scale.low) / (scale.high - scale.low) * span;
-  if (!(at >= 0)) return area.left + area.inset;
-  if (at > span) return area.right - area.inset;
-  return area.left + area.inset + static_cast<int>(std::lround(at));
+  return area.left + area.inset + StepsAlong(scale, x, area.Width() - 1 - 2 * area.inset);
 }
 
 int HalfCellsOf(const Scale& scale, const PlotArea& area, Wide value) {
-  Wide at = (value - scale.low) / (scale.high - scale.low) * (2 * area.Height());
-  if (!(at >= 0)) return 0;
-  if (at > 2 * area.Height()) return 2 * area.Height();
-  return static_cast<int>(std::lround(at));
+  return StepsAlong(scale, value, 2 * area.Height());
 }
 
 void DrawAt(Screen& screen, int row, int col, std::string_view text) {
@@ -186,28 +188,25 @@ void DrawAt(Screen& screen, int row, int col, std::string_view text) {
 }
 
 int RowOf(const Scale& scale, const PlotArea& area, Wide value) {
-  const int span = area.Height() - 1;
-  Wide at = (value - scale.low) / (scale.high - scale.low) * span;
-  if (!(at >= 0)) return area.bottom;
-  if (at > span) return area.top;
-  return area.bottom - static_cast<int>(std::lround(at));
+  return area.bottom - StepsAlong(scale, value, area.Height() - 1);
 }
 
 int HalfRowOf(const Scale& scale, const PlotArea& area, Wide value) {
-  const int span = 2 * area.Height() - 1;
-  Wide at = (value - scale.low) / (scale.high - scale.low) * span;
-  if (!(at >= 0)) return 0;
-  if (at > span) return span;
-  return static_cast<int>(std::lround(at));
+  return StepsAlong(scale, value, 2 * area.Height() - 1);
+}
+
+// The line left of the plot area and its corner below it.
+void DrawAxisLine(Screen& screen, const PlotArea& area) {
+  for (int row = area.top; row <= area.bottom; ++row) {
+    DrawAt(screen, row, area.left - 1, chart_glyph::kVertical);
+  }
+  DrawAt(screen, area.bottom + 1, area.left - 1, chart_glyph::kCorner);
 }
 
 void DrawVerticalAxis(Screen& screen, const PlotArea& area, const Scale& scale,
                       TickPlace place) {
   const int axis = area.left - 1;
-  for (int row = area.top; row <= area.bottom; ++row) {
-    DrawAt(screen, row, axis, chart_glyph::kVertical);
-  }
-  DrawAt(screen, area.bottom + 1, axis, chart_glyph::kCorner);
+  DrawAxisLine(screen, area);
   for (int k = 0; k <= scale.Steps(); ++k) {
     Wide value = scale.low + k * scale.step;
     // A bar's tick marks the top of the row its value reaches (0 is the
@@ -458,10 +457,7 @@ void DrawStackedBars(Screen& screen, std::string_view title, std::span<const Sta
   const PlotArea area{.top = 3, .bottom = 18, .left = kNameWidth + 3, .right = 77};
   const Scale percent{0, 100, 10};
   DrawAt(screen, 1, 1, title);
-  for (int row = area.top; row <= area.bottom; ++row) {
-    DrawAt(screen, row, area.left - 1, chart_glyph::kVertical);
-  }
-  DrawAt(screen, area.bottom + 1, area.left - 1, chart_glyph::kCorner);
+  DrawAxisLine(screen, area);
   for (int i = 0; i < count; ++i) {
     const StackedBar& bar = bars[static_cast<size_t>(i)];
     // A blank row between the bars while they fit so.
@@ -517,10 +513,7 @@ void DrawIntervalChart(Screen& screen, std::string_view title, std::span<const I
   const int first = std::min(3, kIntervalBottom - (count - 1) * spacing);
   PlotArea area{.top = first, .bottom = kIntervalBottom, .left = kNameWidth + 3, .right = 77};
   DrawAt(screen, 1, 1, title);
-  for (int row = area.top; row <= area.bottom; ++row) {
-    DrawAt(screen, row, area.left - 1, chart_glyph::kVertical);
-  }
-  DrawAt(screen, area.bottom + 1, area.left - 1, chart_glyph::kCorner);
+  DrawAxisLine(screen, area);
   for (int i = 0; i < count; ++i) {
     const IntervalRow& r = rows[static_cast<size_t>(i)];
     const int row = first + i * spacing;
