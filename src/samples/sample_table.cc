@@ -52,6 +52,20 @@ std::string At(uint64_t row, size_t column) {
   return "ROW " + std::to_string(row) + ", COLUMN " + std::to_string(column + 1);
 }
 
+// The refusals of a cell and of a row as the table was read (`reading`,
+// from DescribeReading), so that a user who sees a number there, or a row
+// of the names' length, knows the reading to change.
+UnusableTable NotANumberAsRead(const std::string& reading, uint64_t row, size_t column) {
+  return {"READ AS " + reading + ": " + At(row, column) + " IS NOT A NUMBER.", {}};
+}
+
+UnusableTable RowPastTheNames(const std::string& reading, uint64_t row, size_t cells,
+                              size_t named_cells) {
+  return {"READ AS " + reading + ": ROW " + std::to_string(row) + " HOLDS " +
+              std::to_string(cells) + " CELLS, THE FIRST ROW " + std::to_string(named_cells) + ".",
+          {}};
+}
+
 // A column's numbers as they stream in, kept in blocks of a fixed size, so
 // that growing never copies what is held: a vector that doubles holds its
 // old and its new storage at once, three times the numbers at the worst
@@ -144,7 +158,7 @@ class TableBuilder {
   };
 
   UnusableTable NotANumber(uint64_t row, size_t column) const {
-    return {"READ AS " + reading_ + ": " + At(row, column) + " IS NOT A NUMBER.", {}};
+    return NotANumberAsRead(reading_, row, column);
   }
 
   void TakeCell(const char* text, size_t length) {
@@ -237,10 +251,7 @@ class TableBuilder {
   void EndRow() {
     if (refusal_) return;
     if (row_too_wide_) {
-      Refuse({"READ AS " + reading_ + ": ROW " + std::to_string(row_) + " HOLDS " +
-                  std::to_string(last_filled_ + 1) + " CELLS, THE FIRST ROW " +
-                  std::to_string(shape_.named_cells) + ".",
-              {}});
+      Refuse(RowPastTheNames(reading_, row_, last_filled_ + 1, shape_.named_cells));
       return;
     }
     if (row_ > 0 && names_row_ && !names_done_) {
@@ -457,10 +468,7 @@ class TableRows {
   // names); the next row begins.
   bool EndOfDataRow() {
     if (row_cells_past_names_ > 0) {
-      Refuse({"READ AS " + reading_ + ": ROW " + std::to_string(row_) + " HOLDS " +
-                  std::to_string(row_cells_past_names_) + " CELLS, THE FIRST ROW " +
-                  std::to_string(shape_.named_cells) + ".",
-              {}});
+      Refuse(RowPastTheNames(reading_, row_, row_cells_past_names_, shape_.named_cells));
       row_cells_past_names_ = 0;
     }
     const bool data = row_ > 0 && !(names_row_ && !names_done_);
@@ -478,7 +486,7 @@ class TableRows {
   size_t label_columns() const { return label_columns_; }
 
   UnusableTable NotANumber(uint64_t row, size_t column) const {
-    return {"READ AS " + reading_ + ": " + At(row, column) + " IS NOT A NUMBER.", {}};
+    return NotANumberAsRead(reading_, row, column);
   }
 
  private:
