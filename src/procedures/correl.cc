@@ -251,66 +251,7 @@ void PrintCorrelationTable(System& sys, const CorrelationFigures& f) {
   });
 }
 
-// The products of variable j's deviations with those of the `Width`
-// variables from k on, over the cases [begin, end), each pair's sum kept in
-// a register for the whole block (x87 loads and stores of long doubles cost
-// more than the arithmetic). d_j is formed afresh for every pair: x - origin
-// gives the same bits each time. Two pairs share d_j; more would not leave
-// the eight x87 registers enough room.
-template <size_t Width>
-void AddBlockProducts(const Single* xj, Single oj, const Single* const* xk, const Single* ok,
-                      Wide* products, size_t begin, size_t end) {
-  Wide sum[Width];
-  for (size_t q = 0; q < Width; ++q) sum[q] = products[q];
-  for (size_t i = begin; i < end; ++i) {
-    const Wide dj = static_cast<Wide>(xj[i]) - oj;
-    for (size_t q = 0; q < Width; ++q) sum[q] += (static_cast<Wide>(xk[q][i]) - ok[q]) * dj;
-  }
-  for (size_t q = 0; q < Width; ++q) products[q] = sum[q];
-}
-
-Wide AddBlockDeviations(const Single* x, Single origin, Wide sum, size_t begin, size_t end) {
-  for (size_t i = begin; i < end; ++i) sum += static_cast<Wide>(x[i]) - origin;
-  return sum;
-}
-
 }  // namespace
-
-CrossProductSums SumCrossProducts(const CaseScores& by_variable) {
-  const size_t nv = by_variable.size();
-  const size_t cases = nv == 0 ? 0 : by_variable[0].size();
-  CrossProductSums s;
-  s.sums.assign(nv, 0);
-  s.products.assign(nv, std::vector<Wide>(nv, 0));
-  // The origin is a score of the data, so it is exact as a Single, and the
-  // subtraction from memory leaves the x87 registers to the sums.
-  std::vector<Single> origin(nv);
-  std::vector<const Single*> x(nv);
-  for (size_t j = 0; j < nv; ++j) {
-    s.origins.push_back(ChooseOrigin(by_variable[j]));
-    origin[j] = static_cast<Single>(s.origins[j]);
-    x[j] = by_variable[j].data();
-  }
-  // The upper half, j <= k: d_j d_k is d_k d_j to the last bit, so the
-  // lower half is the upper one mirrored.
-  for (size_t begin = 0; begin < cases; begin += kCrossProductBlock) {
-    const size_t end = std::min(cases, begin + kCrossProductBlock);
-    for (size_t j = 0; j < nv; ++j) {
-      s.sums[j] = AddBlockDeviations(x[j], origin[j], s.sums[j], begin, end);
-      size_t k = j;
-      for (; k + 2 <= nv; k += 2) {
-        AddBlockProducts<2>(x[j], origin[j], &x[k], &origin[k], &s.products[j][k], begin, end);
-      }
-      if (k < nv) {
-        AddBlockProducts<1>(x[j], origin[j], &x[k], &origin[k], &s.products[j][k], begin, end);
-      }
-    }
-  }
-  for (size_t j = 0; j < nv; ++j) {
-    for (size_t k = 0; k < j; ++k) s.products[j][k] = s.products[k][j];
-  }
-  return s;
-}
 
 CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
   const size_t nv = by_variable.size();
@@ -319,7 +260,9 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
   // in the wide significand, so equal scores sum to exactly 0 and the
   // corrected sums are not differences of large products. Every variable
   // holds the same cases.
-  const CrossProductSums sums = SumCrossProducts(by_variable);
+  std::vector<Wide> origins;
+  for (const std::vector<Single>& scores : by_variable) origins.push_back(ChooseOrigin(scores));
+  const CrossProductSums sums = SumCrossProducts(by_variable, cases, origins);
   const Wide n = static_cast<Wide>(cases);
   std::vector<std::vector<Wide>> corrected(nv, std::vector<Wide>(nv));
   std::vector<Wide> square_sums(nv);
@@ -333,7 +276,7 @@ CorrelationFigures ComputeCorrelations(const CaseScores& by_variable) {
           sums.products[j][k] - Divide(sums.sums[j] * sums.sums[k], n);
     }
     square_sums[j] = NotBelowZero(corrected[j][j]);
-    described[j] = DescribeSeries(n, {.origin = sums.origins[j],
+    described[j] = DescribeSeries(n, {.origin = origins[j],
                                       .total = sums.sums[j],
                                       .sum_squares = sums.products[j][j]});
   }

@@ -29,27 +29,6 @@ struct CorrelationFigures {
   Wide cases = 0;  ///< n
 };
 
-/// The sums a correlation starts from, carried wide about each variable's
-/// origin (ChooseOrigin: its first case): with d_j = x_j - origin_j,
-/// sums[j] is the sum of d_j and products[j][k] (= products[k][j]) the sum
-/// of d_j d_k, each added in case order, the first case first.
-struct CrossProductSums {
-  std::vector<Wide> origins;
-  std::vector<Wide> sums;
-  std::vector<std::vector<Wide>> products;
-};
-
-/// The cases SumCrossProducts takes at a time: the scores of every variable
-/// for this many cases stay in the processor's first cache while each pair
-/// is summed over them.
-inline constexpr size_t kCrossProductBlock = 512;
-
-/// The sums of the variables by_variable[j], every one holding the same
-/// cases (their common length is that of by_variable[0]). Each sum receives
-/// the very additions of a case-by-case pass, in the same order, so its bits
-/// do not depend on how the cases are taken.
-CrossProductSums SumCrossProducts(const CaseScores& by_variable);
-
 /// The figures of the variables by_variable[j], every one holding the same
 /// cases in the same order (their common length is n). Sums and cross
 /// products are carried wide about the first case of each variable, so the

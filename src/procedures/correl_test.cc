@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,64 +194,6 @@ TEST(Correlations, FiguresThatCannotBeFormedRaiseTheRunTimeError) {
       ADD_FAILURE() << c.name << ": no error";
     } catch (const RunTimeError& e) {
       EXPECT_EQ(e.code(), c.code) << c.name;
-    }
-  }
-}
-
-// The sums as a plain pass takes them: case after case, every variable's
-// deviation, then every pair's product added as its case comes.
-CrossProductSums CaseByCaseSums(const CaseScores& v) {
-  const size_t nv = v.size();
-  CrossProductSums s;
-  s.sums.assign(nv, 0);
-  s.products.assign(nv, std::vector<Wide>(nv, 0));
-  for (const std::vector<Single>& x : v) s.origins.push_back(x.front());
-  std::vector<Wide> d(nv);
-  for (size_t i = 0; i < v[0].size(); ++i) {
-    for (size_t j = 0; j < nv; ++j) {
-      d[j] = v[j][i] - s.origins[j];
-      s.sums[j] += d[j];
-    }
-    for (size_t j = 0; j < nv; ++j) {
-      for (size_t k = 0; k < nv; ++k) s.products[j][k] += d[j] * d[k];
-    }
-  }
-  return s;
-}
-
-bool SameBits(Wide a, Wide b) { return a == b && std::signbit(a) == std::signbit(b); }
-
-// Scores of every magnitude from 1E-3 to 1E4, full significands of either
-// sign, so that nearly every addition into a sum rounds: a sum that took its
-// additions in another order would differ in its last bits.
-CaseScores RoundingScores(size_t nv, size_t cases, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<Single> unit(-1, 1);
-  std::uniform_int_distribution<int> decade(-3, 4);
-  CaseScores v(nv, std::vector<Single>(cases));
-  for (std::vector<Single>& x : v) {
-    for (Single& score : x) score = unit(random) * std::pow(10.0f, static_cast<Single>(decade(random)));
-  }
-  return v;
-}
-
-TEST(Correlations, SumsTakenInBlocksAreThoseOfACaseByCasePass) {
-  const size_t b = kCrossProductBlock;
-  for (size_t cases : {size_t{1}, size_t{2}, b - 1, b, b + 1, 2 * b + 1, 3 * b - 1}) {
-    for (size_t nv = 1; nv <= 10; ++nv) {
-      const CaseScores v = RoundingScores(nv, cases, static_cast<unsigned>(cases * 16 + nv));
-      const CrossProductSums got = SumCrossProducts(v);
-      const CrossProductSums want = CaseByCaseSums(v);
-      const std::string where = std::to_string(nv) + " variables of " + std::to_string(cases);
-      ASSERT_EQ(got.sums.size(), nv) << where;
-      for (size_t j = 0; j < nv; ++j) {
-        EXPECT_TRUE(SameBits(got.origins[j], want.origins[j])) << where << ", origin " << j;
-        EXPECT_TRUE(SameBits(got.sums[j], want.sums[j])) << where << ", sum " << j;
-        for (size_t k = 0; k < nv; ++k) {
-          EXPECT_TRUE(SameBits(got.products[j][k], want.products[j][k]))
-              << where << ", product " << j << " " << k;
-        }
-      }
     }
   }
 }

@@ -24,7 +24,59 @@ GroupSummary SumAboutOrigin(Single cases, std::span<const Score> scores, Wide or
   return g;
 }
 
+// The products of variable j's deviations with those of the `Width`
+// variables from k on, over the cases [begin, end), each pair's sum kept in
+// a register for the whole block (x87 loads and stores of long doubles cost
+// more than the arithmetic). d_j is formed afresh for every pair: x - centre
+// gives the same bits each time. Two pairs share d_j; more would not leave
+// the eight x87 registers enough room.
+template <size_t Width>
+void AddBlockProducts(const Single* xj, Wide cj, const Single* const* xk, const Wide* ck,
+                      Wide* products, size_t begin, size_t end) {
+  Wide sum[Width];
+  for (size_t q = 0; q < Width; ++q) sum[q] = products[q];
+  for (size_t i = begin; i < end; ++i) {
+    const Wide dj = xj[i] - cj;
+    for (size_t q = 0; q < Width; ++q) sum[q] += (xk[q][i] - ck[q]) * dj;
+  }
+  for (size_t q = 0; q < Width; ++q) products[q] = sum[q];
+}
+
+Wide AddBlockDeviations(const Single* x, Wide centre, Wide sum, size_t begin, size_t end) {
+  for (size_t i = begin; i < end; ++i) sum += x[i] - centre;
+  return sum;
+}
+
 }  // namespace
+
+CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables, size_t cases,
+                                  std::span<const Wide> centres) {
+  const size_t nv = centres.size();
+  CrossProductSums s;
+  s.sums.assign(nv, 0);
+  s.products.assign(nv, std::vector<Wide>(nv, 0));
+  std::vector<const Single*> x(nv);
+  for (size_t j = 0; j < nv; ++j) x[j] = variables[j].data();
+  // The upper half, j <= k: d_j d_k is d_k d_j to the last bit, so the
+  // lower half is the upper one mirrored.
+  for (size_t begin = 0; begin < cases; begin += kCrossProductBlock) {
+    const size_t end = std::min(cases, begin + kCrossProductBlock);
+    for (size_t j = 0; j < nv; ++j) {
+      s.sums[j] = AddBlockDeviations(x[j], centres[j], s.sums[j], begin, end);
+      size_t k = j;
+      for (; k + 2 <= nv; k += 2) {
+        AddBlockProducts<2>(x[j], centres[j], &x[k], &centres[k], &s.products[j][k], begin, end);
+      }
+      if (k < nv) {
+        AddBlockProducts<1>(x[j], centres[j], &x[k], &centres[k], &s.products[j][k], begin, end);
+      }
+    }
+  }
+  for (size_t j = 0; j < nv; ++j) {
+    for (size_t k = 0; k < j; ++k) s.products[j][k] = s.products[k][j];
+  }
+  return s;
+}
 
 std::span<const Single> SampleScores(const SampleSet& set, size_t j) {
   return std::span(set.scores[j].data(),

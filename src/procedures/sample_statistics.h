@@ -121,6 +121,27 @@ struct SeriesSums {
   }
 };
 
+/// The sums of variables measured on the same cases, about a centre of
+/// each: with d_j = x_j - centre_j, sums[j] is the sum of d_j and
+/// products[j][k] (= products[k][j]) the sum of d_j d_k, each added in case
+/// order, the first case first.
+struct CrossProductSums {
+  std::vector<Wide> sums;
+  std::vector<std::vector<Wide>> products;
+};
+
+/// The cases SumCrossProducts takes at a time: the scores of every variable
+/// for this many cases stay in the processor's first cache while each pair
+/// is summed over them.
+inline constexpr size_t kCrossProductBlock = 512;
+
+/// The sums of the first centres.size() variables over their first `cases`
+/// scores (each must hold that many), variable j about centres[j]. Each sum
+/// receives the very additions of a case-by-case pass, in the same order,
+/// so its bits do not depend on how the cases are taken.
+CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables, size_t cases,
+                                  std::span<const Wide> centres);
+
 /// The figures of one series, wide: what every program prints of a series
 /// of scores is these, rounded with Keep.
 struct SeriesDescription {

@@ -106,16 +106,7 @@ std::optional<Wide> GreenhouseGeisserEpsilon(const CaseScores& scores, size_t tr
   }
   // The cross products about the treatment means; the divisor n - 1 of a
   // covariance cancels from the ratio.
-  std::vector<std::vector<Wide>> s(treatments, std::vector<Wide>(treatments));
-  for (size_t j = 0; j < treatments; ++j) {
-    for (size_t l = 0; l < treatments; ++l) {
-      WideSum products;
-      for (size_t i = 0; i < subjects; ++i) {
-        products.Add((scores[j][i] - means[j]) * (scores[l][i] - means[l]));
-      }
-      s[j][l] = products.value();
-    }
-  }
+  const std::vector<std::vector<Wide>> s = SumCrossProducts(scores, subjects, means).products;
   std::vector<Wide> row_means(treatments);
   Wide grand = 0;
   for (size_t j = 0; j < treatments; ++j) {
