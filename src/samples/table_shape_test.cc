@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "shell/format.h"
 #include "testing/scratch_folder.h"
 
 namespace korvale {
@@ -56,6 +60,59 @@ TEST(TableShape, ACellIsANumberOnlyAsASpreadsheetWritesIt) {
       EXPECT_EQ(judged.value, c.value) << c.cell;
     }
   }
+}
+
+// Every plain decimal a table may hold is judged to the very single that
+// the system's full reading of numbers gives it (ParseNumber, the reading
+// of typed answers): the short cut for short decimals must never round
+// otherwise. Mantissas about 10^7 and 2^24, powers of ten to past 10^10,
+// signs, leading zeros, either mark, and random digits of every length.
+TEST(TableShape, APlainDecimalIsTheSingleTheFullReadingGives) {
+  std::vector<uint64_t> mantissas = {0,        1,        5,        9,        10,       99,
+                                     100,      999999,   1000000,  9999999,  10000000, 10000001,
+                                     16777215, 16777216, 16777217, 16777218, 16777219, 33554431,
+                                     99999999, 100000000, 123456789, 4294967295, 4294967296};
+  std::mt19937_64 random(34);
+  for (int n = 0; n < 4000; ++n) {
+    const uint64_t digits = 1 + random() % 10;
+    uint64_t bound = 1;
+    for (uint64_t d = 0; d < digits; ++d) bound *= 10;
+    mantissas.push_back(random() % bound);
+  }
+  size_t judged = 0;
+  for (const uint64_t m : mantissas) {
+    const std::string digits = std::to_string(m);
+    for (size_t k = 0; k <= 13; ++k) {
+      // The digits with a mark k from their right, zeros before them where
+      // k passes them: "12.345", "0.00012", ".00012", "12345." for k = 0.
+      std::string fraction = digits.size() >= k ? digits.substr(digits.size() - k)
+                                                : std::string(k - digits.size(), '0') + digits;
+      std::string whole = digits.size() > k ? digits.substr(0, digits.size() - k) : "";
+      for (const char* lead : {"", "0", "000"}) {
+        for (const char* sign : {"", "+", "-"}) {
+          for (const char mark : {'.', ','}) {
+            std::vector<std::string> forms = {sign + (lead + whole) + mark + fraction};
+            if (k == 0) forms = {sign + (lead + whole), sign + (lead + whole) + mark};
+            for (const std::string& cell : forms) {
+              std::string typed = cell;
+              std::replace(typed.begin(), typed.end(), ',', '.');
+              const ParsedNumber full = ParseNumber(typed);
+              const CellValue fast = JudgeCell(cell, mark);
+              ++judged;
+              if (!full.found) {
+                EXPECT_NE(fast.kind, CellValue::kNumber) << cell;
+                continue;
+              }
+              ASSERT_EQ(fast.kind, CellValue::kNumber) << cell;
+              ASSERT_EQ(std::bit_cast<uint32_t>(fast.value), std::bit_cast<uint32_t>(full.value))
+                  << cell << ": " << fast.value << " where the full reading gives " << full.value;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(judged, 1000000u);
 }
 
 struct ShapeCase {
