@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -391,27 +392,112 @@ class CsvParser {
   csv_parser parser_{};
 };
 
+// Forwards libcsv's cells to a builder and notes each row libcsv ends: a
+// line whose line end ends no row lies within a quoted cell, which the
+// next line goes on with.
+template <typename Builder>
+struct RowEndWatch {
+  Builder& builder;
+  bool row_ended = false;
+  static void OnCell(void* text, size_t length, void* self) {
+    Builder::OnCell(text, length, &static_cast<RowEndWatch*>(self)->builder);
+  }
+  static void OnRowEnd(int c, void* self) {
+    auto& watch = *static_cast<RowEndWatch*>(self);
+    watch.row_ended = true;
+    Builder::OnRowEnd(c, &watch.builder);
+  }
+};
+
 // Feeds the table at `path` to a builder of its cells (TableBuilder and
 // the builders of a long table), until the file ends or the builder has
-// refused it. Each line goes to libcsv in the pieces the reader holds, its
-// line end as one LF (a CR LF or a CR alike): a quoted cell may run over
-// lines.
+// refused it. A row that holds a quote goes to libcsv, the reader of RFC
+// 4180, in the pieces the reader holds, its line end as one LF (a CR LF
+// or a CR alike): a quoted cell may hold separators and run over lines. A
+// line that holds no quote and begins a row, as nearly every line of a
+// table of numbers does, is cut at its separators here: libcsv takes
+// every byte through its state machine and its test for blanks, which
+// was most of the time a table took to read, where such a row needs only
+// a search for the next separator. Its cells reach the builder as libcsv
+// would give them (blanks around a cell trimmed, an empty cell as none, a
+// line of blanks a row without a cell, a cell past the longest stopping
+// the read), so that every builder sees the same cells either way.
+template <typename Builder>
+class TableStream {
+ public:
+  TableStream(const TableShape& shape, Builder& builder)
+      : parser_(static_cast<unsigned char>(shape.separator)),
+        separator_(shape.separator),
+        watch_{builder} {}
+
+  void Read(const std::string& path) {
+    LineReader file(path);
+    bool first_piece = true;
+    auto first_line = [&](std::string_view piece, bool last) {
+      if (first_piece && piece.starts_with(kByteOrderMark)) piece.remove_prefix(kByteOrderMark.size());
+      first_piece = false;
+      TakePiece(piece, last);
+    };
+    auto take_piece = [this](std::string_view piece, bool last) { TakePiece(piece, last); };
+    auto take_line = [this](std::string_view line) { TakeLine(line); };
+    bool more = file.ReadLinePieces(first_line).has_value();
+    while (more && !refused()) {
+      if (file.ReadBufferedLines(take_line) == 0) more = file.ReadLinePieces(take_piece).has_value();
+    }
+    if (!refused()) parser_.Finish(watch_);
+  }
+
+ private:
+  bool refused() const { return watch_.builder.refused(); }
+
+  void TakePiece(std::string_view piece, bool last) {
+    if (refused()) return;
+    watch_.row_ended = false;
+    if (!parser_.Parse(piece, watch_) || (last && !parser_.Parse("\n", watch_))) {
+      watch_.builder.RefuseCurrentCell();
+    }
+    if (last) between_rows_ = watch_.row_ended;
+  }
+
+  void TakeLine(std::string_view line) {
+    if (refused()) return;
+    if (between_rows_ && std::memchr(line.data(), '"', line.size()) == nullptr) return CutRow(line);
+    TakePiece(line, true);
+  }
+
+  void CutRow(std::string_view line) {
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    while (at < end && *at == ' ') ++at;
+    if (at < end) {
+      for (;;) {
+        const void* found = std::memchr(at, separator_, static_cast<size_t>(end - at));
+        const char* const cut = found != nullptr ? static_cast<const char*>(found) : end;
+        // libcsv holds a cell, from its first character to the separator
+        // (its blanks at the end included), in a buffer of the longest
+        // cell and one byte, and stops at the next byte after it is full.
+        if (static_cast<size_t>(cut - at) > kLongestCell) return watch_.builder.RefuseCurrentCell();
+        const char* last = cut;
+        while (last > at && last[-1] == ' ') --last;
+        Builder::OnCell(last == at ? nullptr : const_cast<char*>(at), static_cast<size_t>(last - at),
+                        &watch_.builder);
+        if (cut == end) break;
+        at = cut + 1;
+        while (at < end && *at == ' ') ++at;
+      }
+    }
+    Builder::OnRowEnd('\n', &watch_.builder);
+  }
+
+  CsvParser parser_;
+  const char separator_;
+  RowEndWatch<Builder> watch_;
+  bool between_rows_ = true;  // libcsv has ended every row it began
+};
+
 template <typename Builder>
 void StreamTable(const std::string& path, const TableShape& shape, Builder& builder) {
-  CsvParser parser(static_cast<unsigned char>(shape.separator));
-  LineReader file(path);
-  bool first_piece = true;
-  bool stopped = false;
-  auto feed = [&](std::string_view piece, bool last) {
-    if (first_piece && piece.starts_with(kByteOrderMark)) piece.remove_prefix(kByteOrderMark.size());
-    first_piece = false;
-    if (stopped || builder.refused()) return;
-    stopped = !parser.Parse(piece, builder) || (last && !parser.Parse("\n", builder));
-    if (stopped) builder.RefuseCurrentCell();
-  };
-  while (!builder.refused() && file.ReadLinePieces(feed)) {
-  }
-  if (!builder.refused()) parser.Finish(builder);
+  TableStream<Builder>(shape, builder).Read(path);
 }
 
 // The rows of a table as a long table's readers walk them: the sep= line

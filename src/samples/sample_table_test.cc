@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -52,8 +57,8 @@ struct ReadCase {
   bool same_cases = false;
 };
 
-TEST(SampleTable, ReadsTheTablesSpreadsheetsWrite) {
-  const std::vector<ReadCase> cases = {
+std::vector<ReadCase> SpreadsheetTables() {
+  return {
       {"numbers only", "T.CSV", "1,2\n3,4\n", {{1, 3}, {2, 4}}},
       {"a header row", "T.CSV", "GROUP A,GROUP B\r\n1.5,2\r\n3,4\r\n", {{1.5f, 3}, {2, 4}}, 0,
        {"GROUP A", "GROUP B"}},
@@ -101,9 +106,19 @@ TEST(SampleTable, ReadsTheTablesSpreadsheetsWrite) {
        0, {"X", "Y"}, true},
       {"the same cases: a column reached late leaves out the rows without it", "T.CSV",
        "1,2\n3,4\n5,6,7\n8,9,10\n", {{5, 8}, {6, 9}, {7, 10}}, 2, {}, true},
+      {"a quoted name over three lines, the middle one without a quote", "T.CSV",
+       "\"A\nMID\nB\",C\n1,2\n", {{1}, {2}}, 0, {"A\nMID\nB", "C"}},
+      {"blanks before a cell, however many, are not counted", "T.CSV",
+       "A,B\n" + std::string(5000, ' ') + "1," + std::string(5000, ' ') + "2\n3,4\n", {{1, 3}, {2, 4}},
+       0, {"A", "B"}},
+      {"a cell as long as a cell may be, its blanks counted", "T.CSV",
+       "A,B\n1" + std::string(4095, ' ') + ",2\n3,4\n", {{1, 3}, {2, 4}}, 0, {"A", "B"}},
   };
+}
+
+TEST(SampleTable, ReadsTheTablesSpreadsheetsWrite) {
   CurrentScratchFolder dir;
-  for (const ReadCase& c : cases) {
+  for (const ReadCase& c : SpreadsheetTables()) {
     WriteFile(c.name, c.text);
     Table read;
     try {
@@ -165,8 +180,8 @@ struct RefusalCase {
   bool same_cases = false;
 };
 
-TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
-  const std::vector<RefusalCase> cases = {
+std::vector<RefusalCase> UnusableTables() {
+  return {
       {"text below the header", "A,B\n1,2\n3,4\n5,6\n7,8\n9,10\n11,X\n",
        "READ AS COMMA-SEPARATED: ROW 7, COLUMN 2 IS NOT A NUMBER."},
       {"a number with junk", "1\n12ABC\n", "READ AS COMMA-SEPARATED: ROW 2, COLUMN 1 IS NOT A NUMBER."},
@@ -200,6 +215,12 @@ TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
        "FILE NOT USED: NO ROW HOLDS A VALUE IN EVERY COLUMN.", {}, true},
       {"a cell longer than any number", "1\n\"" + std::string(100000, '1') + "\"\n",
        "READ AS COMMA-SEPARATED: ROW 2, COLUMN 1 IS NOT A NUMBER."},
+      {"a number as long as a cell may be", "A,B\n" + std::string(4096, '1') + ",2\n",
+       "FILE NOT USED: ROW 2, COLUMN 1 HOLDS A NUMBER TOO LARGE TO KEEP."},
+      {"a cell a byte longer", "A,B\n" + std::string(4097, '1') + ",2\n",
+       "READ AS COMMA-SEPARATED: ROW 2, COLUMN 1 IS NOT A NUMBER."},
+      {"a cell a byte longer by its blanks", "A,B\n3,4\n1" + std::string(4096, ' ') + ",2\n",
+       "READ AS COMMA-SEPARATED: ROW 3, COLUMN 1 IS NOT A NUMBER."},
       {"more numbers than the set holds, each column within its rows",
        "1,2,3\n4,5,6\n7,8,9\n1,2,3\n5,5,5\n", " HOLDS MORE THAN 12 SCORES.",
        "12 IS THE MOST YOU CAN HAVE."},
@@ -207,8 +228,11 @@ TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
        "1,2,3\n4,5,6\n7,8,9\n1,2,3\n5,5,5\n", " HOLDS MORE THAN 12 SCORES.",
        "12 IS THE MOST YOU CAN HAVE.", true},
   };
+}
+
+TEST(SampleTable, RefusesWhatTheProgramCannotUse) {
   CurrentScratchFolder dir;
-  for (const RefusalCase& c : cases) {
+  for (const RefusalCase& c : UnusableTables()) {
     WriteFile("T.CSV", c.text);
     try {
       TableCapacity capacity = Capacity(3, 6, c.same_cases);
@@ -284,6 +308,304 @@ TEST(SampleTable, WritesAHeaderRowAndShortestNumbersThatReadBackUnderTheirName) 
         EXPECT_EQ(back[col][r], columns[col][r])
             << c.name << " " << col << "," << r << " " << ShortestNumber(columns[col][r]);
       }
+    }
+  }
+}
+
+// ------------------------------------------------ quoted and unquoted alike
+
+// The text with every cell of its rows quoted, blanks left outside the
+// quotes ("  1 ," becomes '  "1" ,'): read so, every row goes through the
+// full RFC 4180 reading, which a quoted cell needs. Kept as they are: a
+// line with no cell (empty or blanks alone), a line that holds quotes
+// already or lies within a quoted cell, Excel's sep= line, and all after
+// a Ctrl-Z.
+std::string EveryCellQuoted(std::string_view text, char separator) {
+  std::string out;
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    out = text.substr(0, 3);
+    text.remove_prefix(3);
+  }
+  bool in_quotes = false;
+  bool first_line = true;
+  while (!text.empty()) {
+    if (text.front() == '\x1A') break;
+    size_t end = std::min(text.find_first_of("\r\n\x1A"), text.size());
+    const std::string_view line = text.substr(0, end);
+    size_t after = end;
+    if (after < text.size() && text[after] != '\x1A') {
+      after += text[after] == '\r' && after + 1 < text.size() && text[after + 1] == '\n' ? 2 : 1;
+    }
+    const std::string_view line_end = text.substr(end, after - end);
+    const bool quotes = line.find('"') != std::string_view::npos;
+    const bool sep_line = first_line && line.size() == 5 && (line.starts_with("sep=") || line.starts_with("SEP="));
+    if (in_quotes || quotes || sep_line || line.find_first_not_of(' ') == std::string_view::npos) {
+      out += line;
+      in_quotes = in_quotes != (std::count(line.begin(), line.end(), '"') % 2 == 1);
+    } else {
+      size_t at = 0;
+      for (;;) {
+        const size_t cut = std::min(line.find(separator, at), line.size());
+        const std::string_view cell = line.substr(at, cut - at);
+        const size_t first = cell.find_first_not_of(' ');
+        const size_t last = cell.find_last_not_of(' ');
+        if (first == std::string_view::npos) {
+          out += std::string(cell) + "\"\"";
+        } else {
+          out += std::string(cell.substr(0, first)) + '"' +
+                 std::string(cell.substr(first, last + 1 - first)) + '"' +
+                 std::string(cell.substr(last + 1));
+        }
+        if (cut == line.size()) break;
+        out += separator;
+        at = cut + 1;
+      }
+    }
+    out += line_end;
+    text.remove_prefix(after);
+    first_line = false;
+  }
+  out += text;
+  return out;
+}
+
+std::string Dump(const Table& table) {
+  std::string out = "long " + std::to_string(table.long_form) + " left out " +
+                    std::to_string(table.left_out) + (table.rows_left_out ? " rows" : "") + "\n";
+  for (const std::string& name : table.names) out += "name [" + name + "]\n";
+  for (size_t size : table.long_sizes) out += "size " + std::to_string(size) + "\n";
+  for (size_t levels : table.levels) out += "levels " + std::to_string(levels) + "\n";
+  for (const std::vector<Single>& column : table.columns) {
+    out += "column of " + std::to_string(column.size()) + ":";
+    for (Single x : column) out += " " + std::to_string(std::bit_cast<uint32_t>(x));
+    out += "\n";
+  }
+  return out;
+}
+
+std::string Dump(const std::vector<SurveyedColumn>& columns) {
+  std::string out;
+  for (const SurveyedColumn& c : columns) {
+    out += std::to_string(c.position) + " [" + c.name + "] " + ColumnKind(c) + " " +
+           std::to_string(c.values) + " " + std::to_string(c.distinct) + "\n";
+  }
+  return out;
+}
+
+// What a reading gives: its dump, or its refusal.
+template <typename Read>
+std::string Outcome(Read&& read) {
+  try {
+    return Dump(read());
+  } catch (const UnusableTable& why) {
+    return "refused [" + why.what + "] [" + why.more + "] " + std::to_string(why.names_file) + "\n";
+  } catch (const RunTimeError& error) {
+    return "error " + std::to_string(error.code()) + "\n";
+  }
+}
+
+LongLayout Layout(size_t scores, size_t naming = 0, size_t second_naming = 0) {
+  LongLayout layout;
+  layout.scores = scores;
+  layout.naming = naming;
+  layout.second_naming = second_naming;
+  return layout;
+}
+
+// Every reading the programs make of the table at `path`, read as `shape`
+// says: separate samples, the same cases, a capacity it passes, columns
+// chosen, the survey, and long tables by its columns. The columns chosen
+// and the long layouts come from `columns`, the survey of the unquoted file.
+std::string EveryReading(const std::string& path, const TableShape& shape,
+                         const std::vector<SurveyedColumn>& columns) {
+  std::string out;
+  TableCapacity narrow = Capacity(3, 6);
+  narrow.max_scores = 12;
+  TableCapacity narrow_cases = narrow;
+  narrow_cases.same_cases = true;
+  for (const TableCapacity& capacity :
+       {Capacity(20, 1000000), Capacity(20, 1000000, true), narrow, narrow_cases}) {
+    out += "read\n" + Outcome([&] { return ReadTable(path, shape, capacity); });
+  }
+  out += "survey\n" + Outcome([&] { return SurveyTable(path, shape); });
+  out += "first rows\n" + Outcome([&] { return SurveyTable(path, shape, kJudgedRows); });
+  std::vector<size_t> scores;
+  for (const SurveyedColumn& column : columns) {
+    if (!column.text && column.values > 0) scores.insert(scores.begin(), column.position);
+  }
+  if (!scores.empty()) {
+    out += "chosen\n" + Outcome([&] { return ReadTable(path, shape, Capacity(20, 1000000, true), scores); });
+    out += "one column\n" + Outcome([&] {
+      return ReadLongTable(path, shape, Capacity(20, 1000000), Layout(scores.front()));
+    });
+  }
+  size_t layouts = 0;
+  for (const size_t score : scores) {
+    for (const SurveyedColumn& naming : columns) {
+      if (naming.position == score || ++layouts > 4) continue;
+      out += "long " + std::to_string(score) + " by " + std::to_string(naming.position) + "\n";
+      out += Outcome([&] {
+        return ReadLongTable(path, shape, Capacity(20, 1000000), Layout(score, naming.position));
+      });
+      for (const SurveyedColumn& second : columns) {
+        if (second.position == score || second.position == naming.position) continue;
+        out += "by " + std::to_string(second.position) + "\n";
+        out += Outcome([&] {
+          return ReadLongTable(path, shape, Capacity(20, 1000000),
+                               Layout(score, naming.position, second.position));
+        });
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// The first line where two dumps differ, with the line of each.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t line = 1, at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) line += a[at++] == '\n';
+  const size_t start = a.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t from = start == std::string::npos ? 0 : start + 1;
+  return "line " + std::to_string(line) + ":\n  unquoted: " + a.substr(from, a.find('\n', from) - from).substr(0, 200) +
+         "\n  quoted:   " + b.substr(from, b.find('\n', from) - from).substr(0, 200);
+}
+
+// A table drawn at random: cells of every kind a sheet writes, blanks,
+// line ends of one kind, and now and then a row too wide or too short.
+struct TableDraw {
+  size_t rows;
+  size_t columns;
+  char separator = ',';
+  std::string line_end = "\n";
+  bool header = true;
+  bool row_names = false;
+  bool text = false;  // text cells among the numbers
+  bool ragged = false;  // rows too wide or too short
+  std::string head = {};  // before the rows: a byte order mark, a sep= line
+  std::string foot = {};  // after them
+};
+
+std::string DrawnTable(const TableDraw& draw, std::mt19937& random) {
+  static const std::vector<std::string> numbers = {
+      "1",     "-2.5",       "+3.25", "0.1",    "12345678", "16777217", "1e3",  "-2.5E-1",
+      " 7 ",   "  8.125   ", "007",   ".5",     "5.",       "-0",       "99.999", "123456.789",
+      "0.0000001"};
+  static const std::vector<std::string> missing = {"", "  ", "NA", "NaN", "."};
+  static const std::vector<std::string> texts = {"ctrl", "trt 1", " B ", "x\ty", "1,5", "1.2.3"};
+  // A sheet that separates by semicolons writes decimal commas.
+  auto marked = [&](std::string number) {
+    if (draw.separator == ';') std::replace(number.begin(), number.end(), '.', ',');
+    return number;
+  };
+  std::string out = draw.head;
+  if (draw.header) {
+    if (draw.row_names) out += draw.separator;
+    for (size_t c = 0; c < draw.columns; ++c) {
+      if (c > 0) out += draw.separator;
+      out += (c % 3 == 2 ? " V" : "V") + std::to_string(c + 1);
+    }
+    out += draw.line_end;
+  }
+  for (size_t r = 0; r < draw.rows; ++r) {
+    size_t width = draw.columns;
+    if (draw.ragged && random() % 97 == 0) width = random() % (draw.columns + 3);
+    if (random() % 211 == 0) width = 0;  // an empty line
+    if (draw.row_names && width > 0) out += "R" + std::to_string(r) + draw.separator;
+    for (size_t c = 0; c < width; ++c) {
+      if (c > 0) out += draw.separator;
+      const unsigned pick = random() % 100;
+      if (draw.text && c == 0) {
+        out += texts[random() % 2];  // a naming column
+      } else if (pick < 8) {
+        out += missing[random() % missing.size()];
+      } else if (draw.text && pick < 9) {
+        out += texts[random() % texts.size()];
+      } else if (pick < 20) {
+        out += marked(numbers[random() % numbers.size()]);
+      } else {
+        char cell[32];
+        std::snprintf(cell, sizeof cell, "%.*f", static_cast<int>(random() % 4),
+                      (static_cast<double>(random() % 2000000) - 1000000) / 1000);
+        out += marked(cell);
+      }
+    }
+    out += draw.line_end;
+  }
+  return out + draw.foot;
+}
+
+// The reading of an unquoted row is the reading RFC 4180 gives it: a
+// table and the same table with every cell quoted give the same columns,
+// names, cells left out, surveys and refusals, however the programs read
+// it. The tables: the fixtures of these tests and of R, and tables drawn
+// at random, some past the reader's buffer in rows or in one row's length.
+TEST(SampleTable, AnUnquotedRowReadsAsItsQuotedCopy) {
+  struct Fixture {
+    std::string name;
+    std::string text;
+  };
+  std::vector<Fixture> fixtures;
+  // Near the longest cell the two differ by libcsv's own count: the
+  // closing quote of a quoted cell takes a byte of its buffer. Those
+  // tables are pinned by their readings above.
+  for (const ReadCase& c : SpreadsheetTables()) {
+    if (c.text.size() < 4000) fixtures.push_back({c.name, c.text});
+  }
+  for (const RefusalCase& c : UnusableTables()) {
+    if (c.text.size() < 4000) fixtures.push_back({"T.CSV", c.text});
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KORVALE_SOURCE_DIR) + "/testdata/r")) {
+    const std::string name = entry.path().filename().string();
+    fixtures.push_back({name.ends_with(".tsv") ? "T.TSV" : "T.CSV", ReadFile(entry.path().string())});
+  }
+  fixtures.push_back({"T.CSV", "\"A\nmiddle\nB\",C\n1,2\n\"3\n\",4\n5,6\n"});
+  fixtures.push_back({"T.CSV", "A,B\n1,\"2\n3,4\n5\",6\n7,8\n"});
+  fixtures.push_back({"T.CSV", "A,B\n" + std::string(5000, '1') + ",2\n"});
+  fixtures.push_back({"T.CSV", "A,B\n5" + std::string(5000, ' ') + ",2\n"});
+  fixtures.push_back({"T.CSV", "A,B\n1," + std::string(5000, ' ') + "\n3,4\n"});
+  fixtures.push_back({"T.CSV", "A,B\n1,2\n1E39,4\n"});
+  std::mt19937 random(34);
+  const std::vector<TableDraw> draws = {
+      {200, 3},
+      {200, 3, ',', "\r\n", true, true},
+      {200, 4, ';', "\r", true, false, false, true},
+      {200, 4, '\t', "\n", false, false, false, true},
+      {300, 3, ',', "\n", true, false, true},
+      {300, 2, ';', "\r\n", true, true, true, true},
+      {100, 3, ',', "\r\n", true, false, false, false, "\xEF\xBB\xBF"},
+      {100, 3, ';', "\r\n", true, false, false, false, "sep=;\r\n"},
+      {100, 3, ',', "\n", true, false, false, true, {}, "\x1A" "1,2,3,4,5,6\n\"\n"},
+      {40000, 3, ',', "\r\n"},
+      {30000, 5, ',', "\r", true, true, false, true},
+      {3, 30000, ',', "\r\n"},
+      {4, 40000, '\t', "\n", false},
+  };
+  for (const TableDraw& draw : draws) {
+    fixtures.push_back({draw.separator == '\t' ? "T.TSV" : "T.CSV", DrawnTable(draw, random)});
+  }
+  CurrentScratchFolder dir;
+  for (size_t f = 0; f < fixtures.size(); ++f) {
+    const Fixture& fixture = fixtures[f];
+    const std::string plain = "PLAIN" + fixture.name.substr(1);
+    const std::string quoted = "QUOTED" + fixture.name.substr(1);
+    WriteFile(plain, fixture.text);
+    TableShape shape = JudgeTableFile(plain, plain);
+    WriteFile(quoted, EveryCellQuoted(fixture.text, shape.separator));
+    std::vector<FirstRow> firsts = {shape.first_row};
+    if (shape.first_row == FirstRow::kInDoubt) firsts = {FirstRow::kData, FirstRow::kNames};
+    for (const FirstRow first : firsts) {
+      shape.first_row = first;
+      std::vector<SurveyedColumn> columns;
+      try {
+        columns = SurveyTable(plain, shape);
+      } catch (const UnusableTable&) {
+      }
+      const std::string unquoted_reading = EveryReading(plain, shape, columns);
+      const std::string quoted_reading = EveryReading(quoted, shape, columns);
+      EXPECT_TRUE(unquoted_reading == quoted_reading)
+          << "table " << f << " (" << fixture.text.substr(0, 60) << "...), "
+          << FirstDifference(unquoted_reading, quoted_reading);
     }
   }
 }
