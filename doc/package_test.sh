@@ -40,7 +40,9 @@ expected+="./usr/share/korvale/MANTXT.DOC ./usr/share/man/man1/korvale.1.gz "
 [ "$files" = "$expected" ] || fail "the package holds $files"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libc6 libncursesw6 libstdc++6; do
+# The C++ runtime is linked into the program (it starts sooner), so
+# libstdc++6 is no dependency.
+for library in libc6 libncursesw6; do
   grep -q "\\b$library\\b" <<<"$depends" || fail "no $library in Depends: $depends"
 done
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
@@ -48,6 +50,7 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 binary="$scratch/root/usr/bin/korvale"
 readelf -S "$binary" | grep -q '\.symtab' && fail "the binary is not stripped"
+readelf -d "$binary" | grep -q 'NEEDED.*libstdc++' && fail "the binary loads the shared libstdc++"
 [ "$("$binary" --version)" = "korvale $version" ] || fail "the binary is not version $version"
 gzip -dc "$scratch/root/usr/share/man/man1/korvale.1.gz" | head -n 1 | grep -qF "\"korvale $version\"" ||
   fail "the man page does not name version $version"
