@@ -107,6 +107,19 @@ void BlockTally::AddCounts(size_t lane_start,
   }
 }
 
+// A record's row is copied whole, its chunks' bytes past the kept
+// characters too: they may be read (kReadsPastKept), and their counts are
+// never read.
+void BlockTally::CopyRowsInPlace() {
+  for (size_t r = 0; r < records_; ++r) {
+    char* row = StorageRow(r);
+    if (rows_[r] != row) {
+      std::memcpy(row, rows_[r], width_);
+      rows_[r] = row;
+    }
+  }
+}
+
 void BlockTally::Flush() {
   if (records_ == 0) return;
 #if defined(__x86_64__)

@@ -71,6 +71,11 @@ class BlockTally {
     rows_[records_] = row;
     if (++records_ == kBlockRecords) Flush();
   }
+  /// Copies the records of the block that lie where they were added into
+  /// the block's own rows, so that what holds them (the reader's buffer)
+  /// may be refilled before the block is full: cheaper than counting a
+  /// part-filled block at every refill.
+  void CopyRowsInPlace();
   /// Counts the records of the block and empties it.
   void Flush();
   /// Adds every record counted to the tally, one row per position.

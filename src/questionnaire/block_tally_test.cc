@@ -10,7 +10,9 @@ namespace {
 
 // Every width of counting gives the counts of the records character by
 // character: records counted in place and copied, short and empty ones,
-// more of them than a block holds, for tabulations of several widths.
+// more of them than a block holds, for tabulations of several widths. Every
+// 100 records the rows counted in place are copied away and their slots
+// written over, as a refill of the reader's buffer writes over its lines.
 TEST(BlockTally, EveryWidthOfCountingGivesTheExactCounts) {
   std::vector<BlockTally::Lanes> widths = {BlockTally::Lanes::k1, BlockTally::Lanes::k16};
   if (BlockTally::BestLanes() == BlockTally::Lanes::k32) widths.push_back(BlockTally::Lanes::k32);
@@ -40,6 +42,10 @@ TEST(BlockTally, EveryWidthOfCountingGivesTheExactCounts) {
           block.AddInPlace(slots[i].data());
         } else {
           block.AddCopy(records[i]);
+        }
+        if (i % 100 == 99) {
+          block.CopyRowsInPlace();
+          for (size_t j = 0; j <= i; ++j) slots[j].assign(slots[j].size(), '3');
         }
       }
       std::vector<Counts> tally(positions, Counts{});

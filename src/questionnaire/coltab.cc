@@ -421,7 +421,7 @@ void ColtabRun::Tally() {
         });
         // Records counted in place lie in the reader's buffer, which the
         // next read replaces.
-        block.Flush();
+        block.CopyRowsInPlace();
         show_progress_when_due();
         if (data_->AtEnd()) break;
       }
