@@ -157,41 +157,57 @@ char32_t ShownCodePoint(const Cell& cell) {
   return IsC1Control(cp) ? PcGlyph(static_cast<unsigned char>(cp)) : cp;
 }
 
-std::string ShownRowText(const Screen& screen, int row) {
-  std::string text;
+namespace {
+
+// Appends the row as ShownRowText gives it. A batch run prints every page
+// through here: the row is built in place, with no string grown a
+// character at a time.
+void AppendShownRow(std::string& out, const Screen& screen, int row) {
+  char text[kScreenCols * 4];  // a cell shows as at most 4 bytes
+  size_t n = 0;
   for (int c = 1; c <= kScreenCols; ++c) {
     const Cell& cell = screen.At(row, c);
     const auto byte = static_cast<unsigned char>(cell.ch);
     if (byte >= 32 && byte < 127) {
-      text += cell.ch;
+      text[n++] = cell.ch;
     } else if (cell.more[0] != 0 && !IsC1Control(CodePointOf(cell))) {
-      text += cell.ch;
+      text[n++] = cell.ch;
       for (char b : cell.more) {
         if (b == 0) break;
-        text += b;
+        text[n++] = b;
       }
     } else {
-      AppendUtf8(text, ShownCodePoint(cell));
+      std::string glyph;
+      AppendUtf8(glyph, ShownCodePoint(cell));
+      for (char b : glyph) text[n++] = b;
     }
   }
   // A NUL cell shows as a blank, and trailing blanks are not written.
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (n > 0 && text[n - 1] == ' ') --n;
+  out.append(text, n);
+}
+
+}  // namespace
+
+std::string ShownRowText(const Screen& screen, int row) {
+  std::string text;
+  AppendShownRow(text, screen, row);
   return text;
 }
 
 std::string ScreenPage(const Screen& screen) {
-  std::string rows[kScreenRows];
-  int last = 0;
-  for (int r = 1; r <= kScreenRows; ++r) {
-    rows[r - 1] = ShownRowText(screen, r);
-    if (!rows[r - 1].empty()) last = r;
-  }
-  if (last == 0) return {};
   std::string page;
-  for (int r = 1; r <= last; ++r) {
-    page += rows[r - 1];
+  page.reserve(kScreenRows * (kScreenCols + 1) + 2);
+  size_t through_last = 0;  // the page's length up to its last row that is not empty
+  for (int r = 1; r <= kScreenRows; ++r) {
+    const size_t before = page.size();
+    AppendShownRow(page, screen, r);
+    const bool empty = page.size() == before;
     page += '\n';
+    if (!empty) through_last = page.size();
   }
+  if (through_last == 0) return {};
+  page.resize(through_last);
   page += "\f\n";
   return page;
 }
