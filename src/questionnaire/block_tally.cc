@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/processor.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,8 +16,7 @@ namespace korvale {
 
 BlockTally::Lanes BlockTally::BestLanes() {
 #if defined(__x86_64__)
-  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  if (avx2) return Lanes::k32;
+  if (HaveAvx2()) return Lanes::k32;
 #endif
 #if defined(__SSE2__)
   return Lanes::k16;

@@ -16,6 +16,7 @@
 
 #include "shell/file_errors.h"
 #include "shell/format.h"
+#include "shell/processor.h"
 
 namespace korvale {
 
@@ -109,9 +110,7 @@ Marks MarkBytes(const char* text) {
           Mask32(low, high, _mm256_set1_epi8(kCtrlZ))};
 }
 
-// Read while the program starts, perhaps before the runtime's own reading of
-// the processor: so it asks for that reading first.
-const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kHaveAvx2 = HaveAvx2();
 #endif
 
 // Keeps the line ends among the 64 bytes from `at` that lie before n, in

@@ -1,0 +1,26 @@
+#pragma once
+// What the processor can do, for the counting loops that have a wider form.
+
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define KORVALE_FEATURES_FROM_LIBC 1
+#endif
+
+namespace korvale {
+
+/// Whether the processor, and the system with it, runs AVX2 code. The C
+/// library read the processor's features when it loaded the program, and
+/// is asked; asking the processor itself (cpuid) costs microseconds a
+/// question under a hypervisor, and the compiler's own check asks it a
+/// dozen questions at every start.
+inline bool HaveAvx2() {
+#if defined(KORVALE_FEATURES_FROM_LIBC)
+  return CPU_FEATURE_ACTIVE(AVX2);
+#elif defined(__x86_64__)
+  return (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+  return false;
+#endif
+}
+
+}  // namespace korvale
