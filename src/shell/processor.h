@@ -2,7 +2,15 @@
 // What the processor can do, for the counting loops that have a wider form.
 
 #if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// The header's inline functions return C's _Bool, which g++ takes as bool
+// and clang++ (the fuzz build's compiler) does not know.
+#if defined(__clang__) && !defined(_Bool)
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #define KORVALE_FEATURES_FROM_LIBC 1
 #endif
 
