@@ -280,7 +280,9 @@ void RunAnovar(System& sys) {
   // for two, and two is what every mean, sum and degree of freedom uses.
   k = static_cast<Single>(HeldSamples(sys.samples));
   n = static_cast<Single>(HeldCases(sys.samples));
-  const CaseScores scores = ReadCaseScores(sys.samples, k, n);
+  CaseScores cut;
+  const CaseScores& scores = CaseScoresOf(sys.samples, HeldSamples(sys.samples),
+                                          HeldCases(sys.samples), cut);
   RepeatedMeasuresMeans means = SumRepeatedMeasures(scores, k, n);
   PrintSubjectMeans(sys, means);
   PrintTreatmentMeans(sys, means);

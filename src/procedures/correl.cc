@@ -164,19 +164,13 @@ bool AskRegressionWanted(System& sys) {
 
 // Variables 1 to nv and cases 1 to n, never more cases than every one of
 // those variables holds after the review (a case removed from them is not
-// read as a score of 0): the set's own scores when they are exactly those
-// (a table's million cases are not copied), else a copy of them in `cut`.
+// read as a score of 0).
 const CaseScores& CasesToAnalyse(const SampleSet& set, int nv, int n, CaseScores& cut) {
   size_t cases = static_cast<size_t>(n);
   for (int j = 0; j < nv && static_cast<size_t>(j) < set.scores.size(); ++j) {
     cases = std::min(cases, set.scores[j].size());
   }
-  const bool whole = set.scores.size() == static_cast<size_t>(nv) &&
-                     std::all_of(set.scores.begin(), set.scores.end(),
-                                 [&](const std::vector<Single>& v) { return v.size() == cases; });
-  if (whole) return set.scores;
-  cut = ReadCaseScores(set, static_cast<Single>(nv), static_cast<Single>(cases));
-  return cut;
+  return CaseScoresOf(set, static_cast<size_t>(nv), cases, cut);
 }
 
 void PrintMeansTable(System& sys, const CorrelationFigures& f) {

@@ -112,6 +112,16 @@ CaseScores ReadCaseScores(const SampleSet& set, Single count, Single size) {
   return by_sample;
 }
 
+const CaseScores& CaseScoresOf(const SampleSet& set, size_t count, size_t cases,
+                               CaseScores& cut) {
+  const bool whole = set.scores.size() == count &&
+                     std::all_of(set.scores.begin(), set.scores.end(),
+                                 [&](const std::vector<Single>& v) { return v.size() == cases; });
+  if (whole) return set.scores;
+  cut = ReadCaseScores(set, static_cast<Single>(count), static_cast<Single>(cases));
+  return cut;
+}
+
 size_t HeldSamples(const SampleSet& set) {
   return std::min({static_cast<size_t>(LoopCount(set.count)), set.sizes.size(),
                    set.scores.size()});

@@ -90,6 +90,14 @@ bool SamplesOfEqualSize(const SampleSet& set, Single min_size, Single max_size);
 /// what is held (HeldSamples, HeldCases), so that no score is invented.
 CaseScores ReadCaseScores(const SampleSet& set, Single count, Single size);
 
+/// The same scores as ReadCaseScores(set, count, cases), without a copy
+/// where the set holds exactly those (count samples of `cases` scores, as a
+/// table's columns are held): a table's millions of scores are then read in
+/// place. Otherwise they are copied into `cut`, which the caller keeps as
+/// long as it reads them.
+const CaseScores& CaseScoresOf(const SampleSet& set, size_t count, size_t cases,
+                               CaseScores& cut);
+
 /// How many samples the set holds of those it counts (a count of 2.5
 /// holds two).
 size_t HeldSamples(const SampleSet& set);

@@ -141,5 +141,32 @@ TEST(ObtainRepeatedScores, ATableIsJudgedByTheTablesShape) {
   EXPECT_EQ(CountOccurrences(file.transcript, std::string(kRefusal)), 1);
 }
 
+// The set's own scores where they are exactly the cases asked for (a
+// table's millions are not copied); a copy otherwise, as ReadCaseScores
+// reads it, with 0 where a sample does not hold the case.
+TEST(CaseScoresOf, ReadsTheSetInPlaceOnlyWhereItHoldsExactlyTheCases) {
+  struct Case {
+    const char* name;
+    CaseScores held;
+    size_t count, cases;
+    bool in_place;
+    CaseScores read;
+  } cases[] = {
+      {"exactly the cases", {{1, 2, 3}, {4, 5, 6}}, 2, 3, true, {{1, 2, 3}, {4, 5, 6}}},
+      {"fewer cases asked", {{1, 2, 3}, {4, 5, 6}}, 2, 2, false, {{1, 2}, {4, 5}}},
+      {"fewer samples asked", {{1, 2}, {4, 5}, {7, 8}}, 2, 2, false, {{1, 2}, {4, 5}}},
+      {"a sample short", {{1, 2, 3}, {4, 5}}, 2, 3, false, {{1, 2, 3}, {4, 5, 0}}},
+      {"a sample missing", {{1, 2}}, 2, 2, false, {{1, 2}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SampleSet set;
+    set.scores = c.held;
+    CaseScores cut;
+    const CaseScores& read = CaseScoresOf(set, c.count, c.cases, cut);
+    EXPECT_EQ(&read == &set.scores, c.in_place) << c.name;
+    EXPECT_EQ(read, c.read) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace korvale

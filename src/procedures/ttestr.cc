@@ -200,18 +200,16 @@ void RunTtestr(System& sys) {
   const RepeatedScores data = ObtainRepeatedScores(
       sys, PairShape(typed_n), [&sys, typed_n] { EnterPairs(sys, typed_n); });
   if (data.source == DataSource::kNeither) return;
+  // The pairs held as reviewed: a size of 2.5 asked for two pairs, and
+  // two is the n of every figure.
+  const size_t held = HeldCases(sys.samples);
+  CaseScores cut;
+  const CaseScores& pairs = CaseScoresOf(sys.samples, kTimes, held, cut);
   PairedTTest figures = OfferSaveOnError(sys, [&] {
-    // The pairs held as reviewed: a size of 2.5 asked for two pairs, and
-    // two is the n of every figure.
-    Single held = static_cast<Single>(HeldCases(sys.samples));
-    CaseScores pairs = ReadCaseScores(sys.samples, kTimes, held);
-    return ComputePairedTTest(pairs[0], pairs[1], held);
+    return ComputePairedTTest(pairs[0], pairs[1], static_cast<Single>(held));
   });
   PrintPairedTTestReport(sys, figures);
-  if (sys.settings.charts) {
-    Single held = static_cast<Single>(HeldCases(sys.samples));
-    ShowSampleIntervals(sys, ReadCaseScores(sys.samples, kTimes, held), "TIME");
-  }
+  if (sys.settings.charts) ShowSampleIntervals(sys, pairs, "TIME");
   OfferSave(sys);
 }
 
