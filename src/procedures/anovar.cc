@@ -142,6 +142,18 @@ Wide ChooseRepeatedOrigin(const CaseScores& scores, size_t treatments, size_t su
   return ChooseOrigin(std::span<const Single>(scores[0]).first(subjects));
 }
 
+// P_i: subject i's deviations from the origin over the treatments, in
+// treatment order.
+Wide SubjectTotal(const CaseScores& scores, size_t treatments, size_t i, Wide origin) {
+  WideSum total;
+  for (size_t j = 0; j < treatments; ++j) total.Add(scores[j][i] - origin);
+  return total.value();
+}
+
+Single KeepSubjectMean(const RepeatedMeasuresMeans& m, Wide subject_total) {
+  return Keep(m.origin + Divide(subject_total, m.k));
+}
+
 SourceRow KeepRow(Wide ss, Wide df, Wide ms, Wide f) {
   return {Keep(ss), Keep(df), Keep(ms), Keep(f)};
 }
@@ -155,20 +167,20 @@ RepeatedMeasuresMeans SumRepeatedMeasures(const CaseScores& scores, Single k,
   m.n = n;
   size_t treatments = static_cast<size_t>(LoopCount(k));
   size_t subjects = static_cast<size_t>(LoopCount(n));
+  m.treatments = treatments;
+  m.subjects = subjects;
   m.origin = ChooseRepeatedOrigin(scores, treatments, subjects);
   std::vector<WideSum> treatment_totals(treatments);
   WideSum grand_total, sum_squares, subject_term;
   for (size_t i = 0; i < subjects; ++i) {
-    WideSum subject_total;
     for (size_t j = 0; j < treatments; ++j) {
       Wide d = scores[j][i] - m.origin;  // exact in the wide significand
       treatment_totals[j].Add(d);
-      subject_total.Add(d);
       grand_total.Add(d);
       sum_squares.Add(d * d);
     }
-    Wide p = subject_total.value();
-    m.subject_means.push_back(Keep(m.origin + Divide(p, m.k)));
+    const Wide p = SubjectTotal(scores, treatments, i, m.origin);
+    KeepSubjectMean(m, p);  // out of range: raised here, before any page
     subject_term.Add(Divide(p * p, m.k));
   }
   WideSum treatment_term;
@@ -217,12 +229,16 @@ RepeatedMeasuresSummary SummarizeRepeatedMeasures(const RepeatedMeasuresMeans& m
   return s;
 }
 
-void PrintSubjectMeans(System& sys, const RepeatedMeasuresMeans& m) {
+Single SubjectMean(const CaseScores& scores, const RepeatedMeasuresMeans& m, size_t i) {
+  return KeepSubjectMean(m, SubjectTotal(scores, m.treatments, i, m.origin));
+}
+
+void PrintSubjectMeans(System& sys, const CaseScores& scores, const RepeatedMeasuresMeans& m) {
   Console& con = sys.con;
   con.ClearScreen();
-  for (size_t i = 0; i < m.subject_means.size(); ++i) {
+  for (size_t i = 0; i < m.subjects; ++i) {
     if (con.screen().row() > kLastSubjectRow) PrintPause(sys);
-    con.PrintTemplate(kSubjectRow, {static_cast<Single>(i + 1), m.subject_means[i]});
+    con.PrintTemplate(kSubjectRow, {static_cast<Single>(i + 1), SubjectMean(scores, m, i)});
     con.LineEnd();
   }
   PrintPause(sys);
@@ -284,7 +300,7 @@ void RunAnovar(System& sys) {
   const CaseScores& scores = CaseScoresOf(sys.samples, HeldSamples(sys.samples),
                                           HeldCases(sys.samples), cut);
   RepeatedMeasuresMeans means = SumRepeatedMeasures(scores, k, n);
-  PrintSubjectMeans(sys, means);
+  PrintSubjectMeans(sys, scores, means);
   PrintTreatmentMeans(sys, means);
   RepeatedMeasuresSummary summary = SummarizeRepeatedMeasures(means);
   PrintPause(sys);

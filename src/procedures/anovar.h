@@ -19,12 +19,13 @@ namespace korvale {
 /// and sums of deviations keep the digits of scores with many constant
 /// leading digits.
 struct RepeatedMeasuresMeans {
-  std::vector<Single> subject_means;    ///< subject i + 1: P_i / K
   std::vector<Single> treatment_means;  ///< treatment j + 1: T_j / N
   Single grand_mean = 0;                ///< G / KN
   Wide k = 0;                           ///< treatments K, as given (the program
                                         ///< gives the treatments it holds)
   Wide n = 0;                           ///< subjects N, as given (those held)
+  size_t treatments = 0;                ///< the treatments summed: the whole of k
+  size_t subjects = 0;                  ///< the subjects summed: the whole of n
   Wide origin = 0;                      ///< the origin of the sums
   Wide grand_total = 0;                 ///< G, of the deviations from origin
   Wide sum_squares = 0;                 ///< sum of the deviations squared
@@ -44,6 +45,13 @@ struct RepeatedMeasuresMeans {
 /// scores. Raises 11 when n or k is 0, 6 for a mean out of single range.
 RepeatedMeasuresMeans SumRepeatedMeasures(const CaseScores& scores, Single k,
                                           Single n);
+
+/// The mean of subject i + 1, P_i / K, of the scores that `m` summed, kept
+/// as printed. It is formed again where it is printed rather than kept with
+/// the sums: a table holds millions of subjects, and their means would
+/// cost a further four bytes each. SumRepeatedMeasures has formed every one,
+/// so that a mean out of single range raises 6 before any page.
+Single SubjectMean(const CaseScores& scores, const RepeatedMeasuresMeans& m, size_t i);
 
 /// One line of the summary table, kept as printed.
 struct SourceRow {
@@ -83,7 +91,7 @@ struct RepeatedMeasuresSummary {
 RepeatedMeasuresSummary SummarizeRepeatedMeasures(const RepeatedMeasuresMeans& m);
 
 /// The subject means paged at row 20, then the print pause.
-void PrintSubjectMeans(System& sys, const RepeatedMeasuresMeans& m);
+void PrintSubjectMeans(System& sys, const CaseScores& scores, const RepeatedMeasuresMeans& m);
 /// The treatment means and the grand mean, on the screen as it stands; the
 /// caller ends the screen with the print pause.
 void PrintTreatmentMeans(System& sys, const RepeatedMeasuresMeans& m);

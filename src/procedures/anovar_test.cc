@@ -102,13 +102,14 @@ TEST(RepeatedMeasures, MeansAndSummary) {
   for (const Case& c : cases) {
     Single k = static_cast<Single>(c.subjects[0].size());
     Single n = static_cast<Single>(c.subjects.size());
-    RepeatedMeasuresMeans m = SumRepeatedMeasures(ByTreatment(c.subjects), k, n);
+    const CaseScores scores = ByTreatment(c.subjects);
+    RepeatedMeasuresMeans m = SumRepeatedMeasures(scores, k, n);
     if (!c.subject_means.empty()) {
-      ASSERT_EQ(m.subject_means.size(), c.subject_means.size()) << c.name;
+      ASSERT_EQ(m.subjects, c.subject_means.size()) << c.name;
       ASSERT_EQ(m.treatment_means.size(), c.treatment_means.size()) << c.name;
     }
     for (size_t i = 0; i < c.subject_means.size(); ++i) {
-      EXPECT_FLOAT_EQ(m.subject_means[i], c.subject_means[i]) << c.name << " subject " << i;
+      EXPECT_FLOAT_EQ(SubjectMean(scores, m, i), c.subject_means[i]) << c.name << " subject " << i;
     }
     for (size_t j = 0; j < c.treatment_means.size(); ++j) {
       EXPECT_FLOAT_EQ(m.treatment_means[j], c.treatment_means[j]) << c.name;
