@@ -258,7 +258,7 @@ TEST(LongTable, DscrptTakesTheColumnOfScoresItIsGiven) {
        {"      THE MEAN =                3.4878", "      STANDARD DEVIATION =      1.1414"}},
       // write.csv(PlantGrowth); mean(PlantGrowth$weight) 5.073, sd 0.7011918
       {"R's PlantGrowth, its one column of numbers", "plantgrowth.csv", "",
-       {"? T.CSV", "COLUMN 3 (group) IS SKIPPED: IT HOLDS TEXT.", "T.CSV",
+       {"? T.CSV", "T.CSV", "COLUMN 3 (group) IS SKIPPED: IT HOLDS TEXT.",
         "INPUT COMPLETED              1  SAMPLES   TOTAL N =  30", "SAMPLE 1 = weight"},
        {"      THE MEAN =                5.0730", "      STANDARD DEVIATION =      0.7012"}},
   };

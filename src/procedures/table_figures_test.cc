@@ -239,7 +239,9 @@ TEST(TableFigures, OnlyAFileWhoseCountLineHoldsCellsIsReadAsATable) {
        {"? D.DAT", kOwnColumns, "D.DAT", "READ AS A TABLE, SEMICOLON-SEPARATED, DECIMAL COMMA",
         "INPUT COMPLETED              2  SAMPLES   TOTAL N =  4", "SAMPLE 1 = A",
         "SAMPLE 2 = B"}},
-      {"A\tB\r\n1\tX\r\n",
+      // (Its column B holds a number beside the word, so it is read and
+      // refused there, not passed by as a column of text.)
+      {"A\tB\r\n1\tX\r\n2\t3\r\n",
        {"? D.DAT", kOwnColumns, "READ AS TAB-SEPARATED: ROW 2, COLUMN 2 IS NOT A NUMBER.",
         "TYPE ANOTHER NAME, OR PRESS ENTER ALONE TO GO BACK."}},
   };

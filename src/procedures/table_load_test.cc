@@ -146,7 +146,8 @@ TEST(TableLoad, IntrvlAsksForItsColumnsInATableOfMore) {
     const char* what;
     std::string table;
     std::string answers;
-    std::vector<std::string> asked;  // between the name and the title
+    std::vector<std::string> asked;  // below the line `after`
+    std::string after = "? G.TSV";
   };
   const std::vector<Case> cases = {
       {"columns asked, refusals ring", "class\tweight\tfreq\tmid\r\na\t1\t2\t10\r\n"
@@ -157,7 +158,7 @@ TEST(TableLoad, IntrvlAsksForItsColumnsInATableOfMore) {
         "WHICH COLUMN HOLDS THE MIDPOINTS? 4", "WHICH COLUMN HOLDS THE FREQUENCIES? 4",
         "WHICH COLUMN HOLDS THE FREQUENCIES? 3"}},
       {"text skipped", "MIDPOINT\tclass\tFREQUENCY\r\n10\ta\t2\r\n30\tb\t5\r\n20\tc\t3\r\n", "",
-       {"COLUMN 2 (class) IS SKIPPED: IT HOLDS TEXT."}},
+       {"COLUMN 2 (class) IS SKIPPED: IT HOLDS TEXT."}, "? G.TSV\nG.TSV"},
   };
   for (const Case& c : cases) {
     CurrentScratchFolder dir;
@@ -168,7 +169,7 @@ TEST(TableLoad, IntrvlAsksForItsColumnsInATableOfMore) {
     ASSERT_TRUE(table.Run(RunIntrvl)) << c.what;
     ASSERT_TRUE(own.Run(RunIntrvl)) << c.what;
     EXPECT_EQ(table.Transcript(),
-              Inserted(Replaced(own.Transcript(), "? G.DAT\n", "? G.TSV\n"), "? G.TSV", c.asked))
+              Inserted(Replaced(own.Transcript(), "? G.DAT\n", "? G.TSV\n"), c.after, c.asked))
         << c.what;
   }
 }

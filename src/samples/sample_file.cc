@@ -305,27 +305,22 @@ std::optional<TableShape> JudgedTable(System& sys, const std::string& path,
 
 // The file named, opened and its title shown, then read by the caller's
 // reader: a table read whole within `capacity`, its shape settled, its
-// name standing for a title line. The title, or what the reader refused
-// it with.
+// name standing for a title line, and below it what the reading made of
+// it. The title, or what the reader refused it with.
 std::string OpenAndRead(System& sys, const std::string& name, const TableCapacity& capacity,
                         OtherNames others, const SampleBodyReader& read, std::string& title) {
   const std::string path = ResolveFileName(name);
   SampleFileBody body;
   if (std::optional<TableShape> shape = JudgedTable(sys, path, name, others)) {
-    std::optional<LongLayout> layout;
-    layout = AskTableLayout(sys, path, *shape, sys.samples.table_use, sys.samples.table_columns);
-    if (!layout) {
-      body.table = ReadTable(path, *shape, capacity);
-    } else if (!layout->chosen.empty()) {
-      body.table = ReadTable(path, *shape, capacity, layout->chosen);
-    } else {
-      body.table = ReadLongTable(path, *shape, capacity, *layout);
-    }
+    TableLayout layout =
+        AskTableLayout(sys, path, *shape, sys.samples.table_use, sys.samples.table_columns);
+    body.table = ReadLaidOutTable(path, *shape, capacity, layout);
     title = FirstCharacters(name, kMaxAnswerLength);
     sys.con.PrintLine(Printable(title));
     if (std::string line = ReadingLine(*shape, IsTableName(name)); !line.empty()) {
       sys.con.PrintLine(line);
     }
+    for (const std::string& line : SkippedLines(layout)) sys.con.PrintLine(line);
   } else {
     body.file = std::make_unique<LineReader>(path);
     title = ReadTitleLine(*body.file);

@@ -628,6 +628,7 @@ class ColumnSurveyor : public TableRows {
       column.name = NameOf(column.position);
       column.text = seen.text;
       column.values = seen.values;
+      column.numbers = seen.numbers;
       column.distinct = seen.text ? seen.distinct.texts.size() : seen.distinct.numbers.size();
       columns.push_back(std::move(column));
     }
@@ -642,6 +643,7 @@ class ColumnSurveyor : public TableRows {
   struct Column {
     bool text = false;
     uint64_t values = 0;
+    uint64_t numbers = 0;
     DistinctValues distinct;
   };
 
@@ -657,6 +659,7 @@ class ColumnSurveyor : public TableRows {
     if (value.kind == CellValue::kEmpty || value.kind == CellValue::kMissing) return;
     Column& column = columns_[c];
     ++column.values;
+    if (value.kind == CellValue::kNumber) ++column.numbers;
     column.text = column.text || value.kind != CellValue::kNumber;
     column.distinct.Add(Trimmed(cell()), value);
   }

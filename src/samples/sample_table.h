@@ -124,6 +124,7 @@ struct SurveyedColumn {
   std::string name;       ///< from a first row of names; empty without one
   bool text = false;      ///< a cell holds text: the column can name samples only
   uint64_t values = 0;    ///< cells with a value
+  uint64_t numbers = 0;   ///< of them, the cells holding a number
   /// Distinct values (by text in a column of text, by number otherwise),
   /// counted up to kMostNamedSamples + 1.
   size_t distinct = 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -60,7 +61,15 @@ void ListColumns(System& sys, const std::vector<SurveyedColumn>& columns, int qu
   }
 }
 
-bool HoldsScores(const SurveyedColumn& column) { return !column.text && column.values > 0; }
+// A column of text: every cell with a value holds text, as a column naming
+// groups does. One of numbers with a stray word among them is no such
+// column: it is read, and refused at its first word, so that the user
+// learns why rather than losing the column unseen.
+bool IsTextColumn(const SurveyedColumn& column) { return column.text && column.numbers == 0; }
+
+bool HoldsScores(const SurveyedColumn& column) {
+  return column.values > 0 && !IsTextColumn(column);
+}
 
 // A long layout that no answer can give is refused once its columns are
 // listed, rather than asked: no column would end the question.
@@ -73,33 +82,28 @@ void RefuseUnanswerableLayout(const std::vector<SurveyedColumn>& columns, TableU
   }
 }
 
-void SaySkipped(System& sys, const SurveyedColumn& column) {
-  std::string line = "COLUMN " + std::to_string(column.position);
-  if (!column.name.empty()) line += " (" + ShownName(column.name, 40) + ")";
-  sys.con.PrintLine(line + " IS SKIPPED: IT HOLDS TEXT.");
+// The columns of text among `columns`, which a layout without a choice
+// passes by.
+std::vector<SurveyedColumn> TextColumns(const std::vector<SurveyedColumn>& columns) {
+  std::vector<SurveyedColumn> text;
+  std::copy_if(columns.begin(), columns.end(), std::back_inserter(text), IsTextColumn);
+  return text;
 }
 
 // DSCRPT's one column of scores: asked for among several, taken alone
 // beside text, none for a table of one column.
-std::optional<LongLayout> AskScoresColumn(System& sys, const std::string& path,
-                                          const TableShape& shape) {
+TableLayout AskScoresColumn(System& sys, const std::string& path, const TableShape& shape) {
   const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
   const size_t scores = static_cast<size_t>(std::count_if(columns.begin(), columns.end(), HoldsScores));
-  if (columns.size() < 2 || scores == 0) return std::nullopt;
+  if (columns.size() < 2 || scores == 0) return {};
   LongLayout layout;
   if (scores == 1) {
-    for (const SurveyedColumn& column : columns) {
-      if (HoldsScores(column)) {
-        layout.scores = column.position;
-        continue;
-      }
-      SaySkipped(sys, column);
-    }
-    return layout;
+    layout.scores = std::find_if(columns.begin(), columns.end(), HoldsScores)->position;
+    return {layout, TextColumns(columns)};
   }
   ListColumns(sys, columns, 1);
   layout.scores = AskColumn(sys, "WHICH COLUMN HOLDS THE SCORES", columns, HoldsScores);
-  return layout;
+  return {layout, {}};
 }
 
 // The columns named in `answer` ("2 4 5", or with commas), or none where
@@ -142,32 +146,30 @@ std::vector<size_t> ScoresColumns(const std::vector<SurveyedColumn>& columns) {
 // Whether a table of these columns is read as it is: no text and no more
 // columns of numbers than the program takes.
 bool ReadAsItIs(const std::vector<SurveyedColumn>& columns, ColumnCount count) {
-  const bool text = std::any_of(columns.begin(), columns.end(),
-                                [](const SurveyedColumn& column) { return column.text; });
-  return !text && ScoresColumns(columns).size() <= count.most;
+  return TextColumns(columns).empty() && ScoresColumns(columns).size() <= count.most;
 }
 
 // The columns of the same cases a program takes: asked for where the
 // table holds more columns of scores than it takes, or text beside them
 // and a choice among them; where it leaves none, the text is skipped.
 // None where the table is read as it is.
-std::optional<LongLayout> AskChosenColumns(System& sys, const std::string& path,
-                                           const TableShape& shape, TableUse use,
-                                           ColumnCount count) {
+TableLayout AskChosenColumns(System& sys, const std::string& path, const TableShape& shape,
+                             TableUse use, ColumnCount count) {
   // A table whose first rows fit the program is read as always, in one
-  // pass: only one in doubt is read through to list its columns.
-  if (ReadAsItIs(SurveyTable(path, shape, kJudgedRows), count)) return std::nullopt;
+  // pass: only one in doubt is read through to list its columns. (A word
+  // among numbers is in doubt too, and refused when it is read.)
+  const std::vector<SurveyedColumn> first_rows = SurveyTable(path, shape, kJudgedRows);
+  const bool any_text = std::any_of(first_rows.begin(), first_rows.end(),
+                                    [](const SurveyedColumn& column) { return column.text; });
+  if (!any_text && ReadAsItIs(first_rows, count)) return {};
   const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
   const std::vector<size_t> scores = ScoresColumns(columns);
   // Without numbers the table is refused as such a table always is.
-  if (scores.empty() || ReadAsItIs(columns, count)) return std::nullopt;
+  if (scores.empty() || ReadAsItIs(columns, count)) return {};
   LongLayout layout;
   if (scores.size() <= count.fewest) {
-    for (const SurveyedColumn& column : columns) {
-      if (column.text) SaySkipped(sys, column);
-    }
     layout.chosen = scores;
-    return layout;
+    return {layout, TextColumns(columns)};
   }
   if (use == TableUse::kIntervals) {
     ListColumns(sys, columns, 2);
@@ -177,33 +179,47 @@ std::optional<LongLayout> AskChosenColumns(System& sys, const std::string& path,
                                            return HoldsScores(column) && column.position != midpoints;
                                          });
     layout.chosen = {midpoints, frequencies};
-    return layout;
+    return {layout, {}};
   }
   ListColumns(sys, columns, 1);
   for (;;) {
     layout.chosen = NamedColumns(sys.con.AskLine("WHICH COLUMNS"), scores, count);
-    if (!layout.chosen.empty()) return layout;
+    if (!layout.chosen.empty()) return {layout, {}};
     sys.con.Beep();
   }
 }
 
+// The columns of a table read whole but for its columns of text, when it
+// has such columns beside others: none otherwise. A table too wide for
+// every column to be listed is not judged, lest a column past the list be
+// passed by unseen.
+std::optional<TableLayout> WithoutTextColumns(const std::string& path, const TableShape& shape) {
+  const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
+  if (columns.size() >= kMostListedColumns) return std::nullopt;
+  TableLayout read{LongLayout{}, TextColumns(columns)};
+  for (const SurveyedColumn& column : columns) {
+    if (!IsTextColumn(column)) read.layout->chosen.push_back(column.position);
+  }
+  if (read.skipped.empty() || read.layout->chosen.empty()) return std::nullopt;
+  return read;
+}
+
 }  // namespace
 
-std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
-                                         const TableShape& shape, TableUse use,
-                                         ColumnCount count) {
-  if (use == TableUse::kEveryColumn) return std::nullopt;
+TableLayout AskTableLayout(System& sys, const std::string& path, const TableShape& shape,
+                           TableUse use, ColumnCount count) {
+  if (use == TableUse::kEveryColumn) return {};
   if (use == TableUse::kOneSample) return AskScoresColumn(sys, path, shape);
   if (use == TableUse::kChosenColumns || use == TableUse::kIntervals) {
     return AskChosenColumns(sys, path, shape, use, count);
   }
   // The first rows tell how many columns there are; only a long table is
   // read through whole to list what its columns hold.
-  if (SurveyTable(path, shape, kJudgedRows).size() < 2) return std::nullopt;
+  if (SurveyTable(path, shape, kJudgedRows).size() < 2) return {};
   for (;;) {
     const YesNo answer = CheckYesNo(
         sys, sys.con.AskText("ARE THE SCORES OF EACH SAMPLE IN A COLUMN OF THEIR OWN?  "));
-    if (answer == YesNo::kYes) return std::nullopt;
+    if (answer == YesNo::kYes) return {};
     if (answer == YesNo::kNo) break;
   }
   const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
@@ -221,13 +237,48 @@ std::optional<LongLayout> AskTableLayout(System& sys, const std::string& path,
                                        return column.position != layout.scores &&
                                               column.position != layout.naming;
                                      });
-    return layout;
+    return {layout, {}};
   }
   layout.naming = AskColumn(sys, "WHICH COLUMN NAMES THE SAMPLES", columns,
                             [&](const SurveyedColumn& column) {
                               return column.position != layout.scores;
                             });
-  return layout;
+  return {layout, {}};
+}
+
+Table ReadLaidOutTable(const std::string& path, const TableShape& shape,
+                       const TableCapacity& capacity, TableLayout& layout) {
+  if (layout.layout && !layout.layout->chosen.empty()) {
+    return ReadTable(path, shape, capacity, layout.layout->chosen);
+  }
+  if (layout.layout) return ReadLongTable(path, shape, capacity, *layout.layout);
+  try {
+    return ReadTable(path, shape, capacity);
+  } catch (const UnusableTable& refusal) {
+    // Read as it stands, the table is refused; only a column of text (the
+    // group names of a long table answered yes) is passed by for it, and
+    // a table that is refused for anything else keeps its refusal. Most
+    // tables name their groups in their first rows, so this second
+    // reading costs little.
+    std::optional<TableLayout> without;
+    try {
+      without = WithoutTextColumns(path, shape);
+    } catch (const UnusableTable&) {
+    }
+    if (!without) throw refusal;
+    layout = *std::move(without);
+    return ReadTable(path, shape, capacity, layout.layout->chosen);
+  }
+}
+
+std::vector<std::string> SkippedLines(const TableLayout& layout) {
+  std::vector<std::string> lines;
+  for (const SurveyedColumn& column : layout.skipped) {
+    std::string line = "COLUMN " + std::to_string(column.position);
+    if (!column.name.empty()) line += " (" + ShownName(column.name, 40) + ")";
+    lines.push_back(line + " IS SKIPPED: IT HOLDS TEXT.");
+  }
+  return lines;
 }
 
 TableShape ObtainTableShape(System& sys, const std::string& path, std::string_view typed) {
