@@ -290,6 +290,36 @@ TEST(TableLoad, TwentyNamesAndTheCountFitTheLoadScreen) {
   EXPECT_EQ((*load)[22], "SAMPLE 20 = COLUMN20");
 }
 
+// Twenty samples and all that is said of their table pass one screen: the
+// load screen waits before its first line, the file's name, would scroll
+// away, and shows the rest on the next screen, so that every line is seen.
+TEST(TableLoad, ALoadScreenLongerThanTheScreenIsPagedFromTheFilesName) {
+  CurrentScratchFolder dir;
+  std::string text;
+  for (int c = 1; c <= 20; ++c) text += "s" + std::to_string(c) + "\t";
+  text += "note\n";
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 1; c <= 20; ++c) text += (c == 5 && r == 1 ? "NA" : std::to_string(c + r)) + "\t";
+    text += "n" + std::to_string(r) + "\n";
+  }
+  WriteFile("W.TXT", text);
+  TestSystem t("\nY\nW.TXT\nY\n  N\n  N\n");
+  t.Run(RunMeansd);
+  Rows names;
+  for (int s = 1; s <= 20; ++s) names.push_back("SAMPLE " + std::to_string(s) + " = s" + std::to_string(s));
+  Rows first = {"W.TXT", "READ AS A TABLE, TAB-SEPARATED",
+                "COLUMN 21 (note) IS SKIPPED: IT HOLDS TEXT.", "1 MISSING VALUE LEFT OUT.",
+                "INPUT COMPLETED              20  SAMPLES  TOTAL N =  59"};
+  first.insert(first.end(), names.begin(), names.begin() + 18);
+  std::vector<Rows> waits;
+  for (const Rows& rows : t.keyboard.snapshots()) {
+    if (rows[23] == kSpaceBar) waits.push_back(Top(rows, 24));
+  }
+  ASSERT_EQ(waits.size(), 2u) << t.Transcript();
+  EXPECT_EQ(waits[0], AboveSpaceBar(first));
+  EXPECT_EQ(waits[1], AboveSpaceBar({names[18], names[19]}));
+}
+
 // A sheet may hold more than the columns read of it: a table's save asks
 // before it replaces one; no asks the name again. The system's own files
 // are replaced as they always were.

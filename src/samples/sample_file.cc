@@ -306,9 +306,11 @@ std::optional<TableShape> JudgedTable(System& sys, const std::string& path,
 // The file named, opened and its title shown, then read by the caller's
 // reader: a table read whole within `capacity`, its shape settled, its
 // name standing for a title line, and below it what the reading made of
-// it. The title, or what the reader refused it with.
+// it. The title, or what the reader refused it with; `shown`, the lines
+// from the title on, which the load screen keeps in sight.
 std::string OpenAndRead(System& sys, const std::string& name, const TableCapacity& capacity,
-                        OtherNames others, const SampleBodyReader& read, std::string& title) {
+                        OtherNames others, const SampleBodyReader& read, std::string& title,
+                        LinesInSight& shown) {
   const std::string path = ResolveFileName(name);
   SampleFileBody body;
   if (std::optional<TableShape> shape = JudgedTable(sys, path, name, others)) {
@@ -316,15 +318,17 @@ std::string OpenAndRead(System& sys, const std::string& name, const TableCapacit
         AskTableLayout(sys, path, *shape, sys.samples.table_use, sys.samples.table_columns);
     body.table = ReadLaidOutTable(path, *shape, capacity, layout);
     title = FirstCharacters(name, kMaxAnswerLength);
-    sys.con.PrintLine(Printable(title));
+    shown = LinesInSight(sys.con.screen());
+    shown.PrintLine(sys, Printable(title));
     if (std::string line = ReadingLine(*shape, IsTableName(name)); !line.empty()) {
-      sys.con.PrintLine(line);
+      shown.PrintLine(sys, line);
     }
-    for (const std::string& line : SkippedLines(layout)) sys.con.PrintLine(line);
+    for (const std::string& line : SkippedLines(layout)) shown.PrintLine(sys, line);
   } else {
     body.file = std::make_unique<LineReader>(path);
     title = ReadTitleLine(*body.file);
-    sys.con.PrintLine(Printable(title));
+    shown = LinesInSight(sys.con.screen());
+    shown.PrintLine(sys, Printable(title));
   }
   return read(body);
 }
@@ -387,13 +391,14 @@ std::optional<NamedFile> LoadDialogue(System& sys, const TableCapacity& capacity
     }
     try {
       std::string title;
-      const std::string refusal = OpenAndRead(sys, name, capacity, others, read, title);
+      LinesInSight shown;
+      const std::string refusal = OpenAndRead(sys, name, capacity, others, read, title, shown);
       if (!refusal.empty()) {
         con.PrintLine(refusal);
         con.PrintLine(kLoadWayOut);
         continue;
       }
-      return NamedFile{std::move(title), std::move(name)};
+      return NamedFile{std::move(title), std::move(name), shown};
     } catch (const RunTimeError& error) {
       PrintFileMessage(sys, name, Unreadable(error), kLoadWayOut);
     } catch (const UnusableFile& why) {
@@ -482,15 +487,16 @@ bool LoadSampleSet(System& sys, const SampleFileCheck& check, const LoadAdjustme
   if (!file) return false;
   sys.samples = std::move(loaded);
   sys.data_title = std::move(file->title);
+  // Twenty samples and what was made of their table may pass a screen:
+  // none of it scrolls away before it is seen.
+  LinesInSight& shown = file->shown;
   if (table) {
-    if (std::string line = LeftOutLine(*table); !line.empty()) sys.con.PrintLine(line);
-    PrintInputCompleted(sys);
-    for (const std::string& line : adjusted) sys.con.PrintLine(line);
-    PrintColumnNames(sys, *table, sys.samples.label);
-  } else {
-    PrintInputCompleted(sys);
-    for (const std::string& line : adjusted) sys.con.PrintLine(line);
+    if (std::string line = LeftOutLine(*table); !line.empty()) shown.PrintLine(sys, line);
   }
+  shown.MakeRoom(sys);
+  PrintInputCompleted(sys);
+  for (const std::string& line : adjusted) shown.PrintLine(sys, line);
+  if (table) PrintColumnNames(sys, shown, *table, sys.samples.label);
   sys.on_disk_flag = true;
   WaitSpaceBar(sys);
   return true;

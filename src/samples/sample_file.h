@@ -18,6 +18,7 @@
 #include "samples/sample_table.h"
 #include "shell/atomic_file_writer.h"
 #include "shell/line_reader.h"
+#include "shell/screen_procedures.h"
 #include "shell/system.h"
 
 namespace korvale {
@@ -111,6 +112,9 @@ using SampleBodyWriter = std::function<void(SampleFileSink& sink)>;
 struct NamedFile {
   std::string title;
   std::string typed_name;
+  /// The load screen from the title's line on, for the caller's lines
+  /// that join it (a save keeps nothing in sight).
+  LinesInSight shown = {};
 };
 
 /// The load dialogue for a program that reads a file of its own after the

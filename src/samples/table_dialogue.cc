@@ -314,7 +314,8 @@ std::string LeftOutLine(const Table& table) {
   return line;
 }
 
-void PrintColumnNames(System& sys, const Table& table, std::string_view label) {
+void PrintColumnNames(System& sys, LinesInSight& shown, const Table& table,
+                      std::string_view label) {
   for (size_t c = 0; c < table.names.size(); ++c) {
     std::string line(Trimmed(label));
     line += ' ';
@@ -326,7 +327,7 @@ void PrintColumnNames(System& sys, const Table& table, std::string_view label) {
     const std::string count =
         table.long_form ? " (" + std::to_string(table.long_sizes[c]) + ")" : "";
     line += ShownName(table.names[c], static_cast<size_t>(kScreenCols) - 1 - line.size() - count.size());
-    sys.con.PrintLine(line + count);
+    shown.PrintLine(sys, line + count);
   }
 }
 

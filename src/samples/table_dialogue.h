@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "samples/sample_table.h"
+#include "shell/screen_procedures.h"
 #include "shell/system.h"
 
 namespace korvale {
@@ -94,9 +95,11 @@ std::string ReadingLine(const TableShape& shape, bool table_named);
 std::string LeftOutLine(const Table& table);
 /// The load screen's lines of a table's column names, each against the
 /// sample it names in the set's words: "SAMPLE 1 = ctrl", and for a long
-/// table with its count of scores, "SAMPLE 1 = ctrl (10)". None for a
-/// table without names; a name is shown with its control bytes as blanks
-/// and cut to the screen's width.
-void PrintColumnNames(System& sys, const Table& table, std::string_view label);
+/// table with its count of scores, "SAMPLE 1 = ctrl (10)", in sight of
+/// the screen's first lines (`shown`). None for a table without names; a
+/// name is shown with its control bytes as blanks and cut to the screen's
+/// width.
+void PrintColumnNames(System& sys, LinesInSight& shown, const Table& table,
+                      std::string_view label);
 
 }  // namespace korvale

@@ -46,6 +46,25 @@ void WaitSpaceBar(System& sys) {
   con.ClearScreen();
 }
 
+LinesInSight::LinesInSight(const Screen& screen)
+    : first_row_(screen.row()), scrolls_(screen.scroll_count()) {}
+
+void LinesInSight::MakeRoom(System& sys, int rows) {
+  const Screen& screen = sys.con.screen();
+  // The first line has moved up a row with every scroll since it began.
+  const int64_t first_now =
+      first_row_ - static_cast<int64_t>(screen.scroll_count() - scrolls_);
+  const int scrolls = screen.row() + rows - kScrollRows;
+  if (first_now < 1 || scrolls < first_now) return;
+  WaitSpaceBar(sys);
+  *this = LinesInSight(screen);
+}
+
+void LinesInSight::PrintLine(System& sys, std::string_view line) {
+  MakeRoom(sys);
+  sys.con.PrintLine(line);
+}
+
 void PrintPause(System& sys) {
   Console& con = sys.con;
   con.Locate(24, 11);

@@ -3,6 +3,7 @@
 // banners, the key waits, the print pause and the yes/no judgement. Every
 // wait ends by clearing the screen.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -19,6 +20,29 @@ void WaitAnyKey(System& sys);
 void PrintCentered(System& sys, std::string_view text, Wide row);
 /// The space-bar prompt on row 24; a wrong key beeps and draws it again.
 void WaitSpaceBar(System& sys);
+/// Lines that are read together, such as a file's name and what its load
+/// made of it: printed one under another from the cursor (at column 1),
+/// and where a line would scroll the first of them off the top, the
+/// space-bar wait comes first and the lines go on at the top of the
+/// cleared screen. So every one of them is seen, however many there are,
+/// while the lines above the first scroll away as they always did.
+class LinesInSight {
+ public:
+  /// No lines yet: none is kept in sight.
+  LinesInSight() = default;
+  /// The lines start at the cursor's row.
+  explicit LinesInSight(const Screen& screen);
+  /// Room for `rows` more rows below the cursor: the space-bar wait first
+  /// where they would scroll the first line off.
+  void MakeRoom(System& sys, int rows = 1);
+  /// `line` and a line end, in sight.
+  void PrintLine(System& sys, std::string_view line);
+
+ private:
+  int first_row_ = 0;
+  uint64_t scrolls_ = 0;
+};
+
 /// The print-screen prompt on row 24 after a page of results; a wrong key
 /// beeps and leaves the screen as it is. Clears the screen.
 void PrintPause(System& sys);
