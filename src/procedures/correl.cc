@@ -126,15 +126,10 @@ CorrelationData DataUsed(const SampleSet& set, int nv, int n) {
 }
 
 // What the load screen says of the data used where they are not what the
-// file holds or the counts typed: a table's variables and cases, or of the
-// system's own file the first variables and cases, those typed.
+// system's own file holds: the first variables and cases, those typed. (A
+// table's own counts are said by ObtainRepeatedScores.)
 std::vector<std::string> SayDataUsed(const SampleSet& set, int nv, int n) {
-  CorrelationData used = DataUsed(set, nv, n);
-  if (set.from_table) {
-    if (used.variables == nv && used.cases == n) return {};
-    return {"THE TABLE'S " + std::to_string(used.variables) + " VARIABLES OF " +
-            std::to_string(used.cases) + " CASES ARE USED."};
-  }
+  if (set.from_table) return {};
   std::vector<std::string> lines;
   const size_t variables = std::min(set.scores.size(), static_cast<size_t>(LoopCount(set.count)));
   if (variables > static_cast<size_t>(nv)) {

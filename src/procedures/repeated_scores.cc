@@ -58,6 +58,25 @@ const FileShape& ShapeOfFile(const SampleSet& set, const RepeatedShape& shape) {
   return set.from_table && shape.table ? *shape.table : shape.file;
 }
 
+// The counts were asked before the disk question; a table's own are the
+// data whatever was typed, and where they differ the load screen says so.
+// Of a program that takes one count of measurements (two times, two
+// variables) only the cases can differ.
+std::vector<std::string> SayTableCountsUsed(const SampleSet& set, const RepeatedShape& shape) {
+  if (!set.from_table) return {};
+  const size_t measures = HeldSamples(set);
+  const size_t cases = HeldCases(set);
+  if (measures == static_cast<size_t>(LoopCount(shape.measures)) &&
+      cases == static_cast<size_t>(LoopCount(shape.cases))) {
+    return {};
+  }
+  std::string line = "THE TABLE'S ";
+  if (shape.table_columns > 2) {
+    line += std::to_string(measures) + " " + std::string(shape.label) + "S OF ";
+  }
+  return {line + std::to_string(cases) + " CASES ARE USED."};
+}
+
 }  // namespace
 
 RepeatedScores ObtainRepeatedScores(System& sys, const RepeatedShape& shape,
@@ -81,7 +100,12 @@ RepeatedScores ObtainRepeatedScores(System& sys, const RepeatedShape& shape,
         const FileShape& file = ShapeOfFile(set, shape);
         return Fits(set, file) ? "" : file.refusal;
       },
-      .adjust_loaded = std::move(adjust_loaded),
+      .adjust_loaded =
+          [&shape, adjust = std::move(adjust_loaded)](SampleSet& set) {
+            std::vector<std::string> lines = adjust ? adjust(set) : std::vector<std::string>();
+            for (std::string& line : SayTableCountsUsed(set, shape)) lines.push_back(std::move(line));
+            return lines;
+          },
   };
   const DataSource source = ObtainSampleData(sys, dialogue);
   return {source, SampleSetRelease(sys)};

@@ -74,8 +74,12 @@ struct [[nodiscard]] RepeatedScores {
 /// read within), then the data dialogue. Typed: the set is shaped afresh,
 /// `enter` takes every score into it, and the review follows. Loaded: a
 /// file that does not fit the shape gets its refusal and the name is asked
-/// again; the set read goes through `adjust_loaded` once it fits. The only
-/// way to shape a repeated set, so that none is left unpaired.
+/// again; the set read goes through `adjust_loaded` once it fits, and the
+/// load screen says below its lines where a table's own counts are used in
+/// place of those typed ("THE TABLE'S 150 CASES ARE USED.", or of a program
+/// that takes several counts of measurements, "THE TABLE'S 2 VARIABLES OF
+/// 150 CASES ARE USED."). The only way to shape a repeated set, so that
+/// none is left unpaired.
 RepeatedScores ObtainRepeatedScores(System& sys, const RepeatedShape& shape,
                                     std::function<void()> enter,
                                     LoadAdjustment adjust_loaded = {});

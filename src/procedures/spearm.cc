@@ -65,17 +65,10 @@ void EnterRanks(System& sys, Single n) {
 
 // A table's columns are scores as they were measured, not the ranks a user
 // types: each is ranked before it is kept.
-std::vector<std::string> RankTableColumns(SampleSet& set, Single cases) {
+std::vector<std::string> RankTableColumns(SampleSet& set) {
   if (!set.from_table) return {};
   for (std::vector<Single>& column : set.scores) column = MeanRanks(column);
-  std::vector<std::string> lines = {
-      "THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK."};
-  // The table's cases are the data, whatever count was typed.
-  const size_t held = set.scores.empty() ? 0 : set.scores[0].size();
-  if (held != static_cast<size_t>(cases)) {
-    lines.push_back("THE TABLE'S " + std::to_string(held) + " CASES ARE USED.");
-  }
-  return lines;
+  return {"THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK."};
 }
 
 // Two variables of the n cases asked for; a file of two variables of
@@ -244,10 +237,8 @@ void RunSpearm(System& sys) {
   Single n = AskCount(sys.con, kRankCount);
   // The disk question until the ranks are in memory and reviewed: typed,
   // or loaded (a table's scores ranked).
-  const Single asked = static_cast<Single>(LoopCount(n));
-  const RepeatedScores data =
-      ObtainRepeatedScores(sys, RankShape(n), [&sys, n] { EnterRanks(sys, n); },
-                           [asked](SampleSet& set) { return RankTableColumns(set, asked); });
+  const RepeatedScores data = ObtainRepeatedScores(
+      sys, RankShape(n), [&sys, n] { EnterRanks(sys, n); }, RankTableColumns);
   if (data.source == DataSource::kNeither) return;
   // The cases are those the variables hold after the review (a count of
   // 4.5 holds four), never the count as typed.

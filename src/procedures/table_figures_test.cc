@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "procedures/anova1.h"
+#include "procedures/anovar.h"
 #include "procedures/correl.h"
 #include "procedures/meansd.h"
 #include "procedures/spearm.h"
@@ -79,8 +80,8 @@ TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
       {"R's write.csv with NA: incomplete pairs left out whole", RunTtestr, " 5\nY\n", "AIR.CSV",
        "airquality_ozone_solar.csv", true, "",
        {"? AIR.CSV", "AIR.CSV", "42 ROWS LEFT OUT: A VALUE IS MISSING.",
-        "INPUT COMPLETED              2  SAMPLES   TOTAL N =  222", "TIME 1 = Ozone",
-        "TIME 2 = Solar.R"},
+        "INPUT COMPLETED              2  SAMPLES   TOTAL N =  222",
+        "THE TABLE'S 111 CASES ARE USED.", "TIME 1 = Ozone", "TIME 2 = Solar.R"},
        {"          T VALUE                                   17.59329"}},
       // write.csv(yr, row.names = FALSE), the columns named 2019, 2020, 2021
       // colMeans(yr): 12.0 12.0 12.2; apply(yr, 2, sd): 0.7071 0.7071 0.8367
@@ -164,10 +165,10 @@ TEST(TableFigures, ExportsOfRAndSpreadsheetsGiveRsFigures) {
   }
 }
 
-// CORREL and SPEARM say what they use where it is not what the file holds
-// or what was typed: a table's cases are the data; of the system's own
-// file the counts typed are.
-TEST(TableFigures, CorrelAndSpearmSayWhichCasesTheyUse) {
+// The programs of the same cases say what they use where it is not what
+// the file holds or what was typed: a table's counts are the data; of the
+// system's own file (CORREL) the counts typed are.
+TEST(TableFigures, ProgramsOfTheSameCasesSayWhichCasesTheyUse) {
   struct Case {
     const char* what;
     std::function<void(System&)> run;
@@ -193,6 +194,13 @@ TEST(TableFigures, CorrelAndSpearmSayWhichCasesTheyUse) {
         "THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK.",
         "THE TABLE'S 32 CASES ARE USED.", "VARIABLE 1 = mpg", "VARIABLE 2 = hp"},
        ""},
+      // Three treatments of five subjects typed, a table of two of four:
+      // y <- c(1, 2, 3, 4, 2, 4, 6, 9); summary(aov(y ~ t + s)), F 10.37143
+      {"ANOVAR, a table's treatments and cases used whatever was typed", RunAnovar, " 3\n5\nY\n",
+       "T.CSV", "x,y\n1,2\n2,4\n3,6\n4,9\n", false,
+       {"? T.CSV", "T.CSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  8",
+        "THE TABLE'S 2 TREATMENTS OF 4 CASES ARE USED.", "TREATMENT 1 = x", "TREATMENT 2 = y"},
+       "          TREATMENTS        15.13    1     15.125   10.3714"},
   };
   for (const Case& c : cases) {
     CurrentScratchFolder dir;

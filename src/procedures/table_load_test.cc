@@ -91,10 +91,11 @@ TEST(TableLoad, EveryKindOfProgramRunsOnATableAsOnItsOwnFile) {
       {"MEANSD, numbers only: the first row asked about", RunMeansd, "\nY\n", " N\n  N\n",
        "1,4\r\n2,5\r\n3,6\r\n", SystemFile("DATA.CSV", {{1, 2, 3}, {4, 5, 6}})},
   };
-  // What a table adds to the load screen: the names of its columns, and
-  // the first row's question where it is in doubt.
+  // What a table adds to the load screen: the names of its columns, that
+  // its own count of cases is used where another was typed, and the first
+  // row's question where it is in doubt.
   cases[0].names = {"SAMPLE 1 = GROUP A", "SAMPLE 2 = GROUP B", "SAMPLE 3 = GROUP C"};
-  cases[1].names = {"TIME 1 = VOR", "TIME 2 = NACH"};
+  cases[1].names = {"THE TABLE'S 3 CASES ARE USED.", "TIME 1 = VOR", "TIME 2 = NACH"};
   cases[2].names = {"VARIABLE 1 = HEIGHT", "VARIABLE 2 = WEIGHT"};
   cases[3].names = {"SAMPLE 1 = A1B1", "SAMPLE 2 = A1B2", "SAMPLE 3 = A2B1", "SAMPLE 4 = A2B2"};
   cases[4].asks = true;
@@ -208,10 +209,11 @@ TEST(TableLoad, ProgramsOfTheSameCasesLeaveOutARowMissingAValue) {
   WriteFile("P.CSV", "BEFORE,AFTER\n1,2\n3,4\n5,\nNA,8\n6,9\n");
   TestSystem t(" 5\nY\nP.CSV\n N\n ");
   t.Run(RunTtestr);
-  EXPECT_EQ(RowsFrom(t.Transcript(), "? P.CSV", 6),
+  EXPECT_EQ(RowsFrom(t.Transcript(), "? P.CSV", 7),
             (std::vector<std::string>{"? P.CSV", "P.CSV", "2 ROWS LEFT OUT: A VALUE IS MISSING.",
                                       "INPUT COMPLETED              2  SAMPLES   TOTAL N =  6",
-                                      "TIME 1 = BEFORE", "TIME 2 = AFTER"}))
+                                      "THE TABLE'S 3 CASES ARE USED.", "TIME 1 = BEFORE",
+                                      "TIME 2 = AFTER"}))
       << t.Transcript();
 }
 
