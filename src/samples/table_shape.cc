@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -247,60 +246,7 @@ FirstRow JudgeFirstRow(const RowFacts& row, char decimal_mark) {
 
 }  // namespace
 
-namespace {
-
-// Ten to the powers a single holds exactly: 5^10 < 2^24, 5^11 is not.
-constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-constexpr int kMostExactPower = 10;
-// The largest mantissa every integer up to which a single holds exactly.
-constexpr uint32_t kMostExactMantissa = uint32_t{1} << 24;
-
-// The value of a plain decimal (a sign, digits, at most one `mark`, no
-// exponent) whose digits make a whole number m <= 2^24 and whose fraction
-// has k <= 10 digits: m and 10^k are then both exact in single, so the one
-// correctly rounded division m / 10^k is the single nearest the decimal,
-// the value the full reading gives (Clinger's fast path). None for every
-// other text, which the full reading judges: a table of a million rows
-// spends most of its judging here, on cells like 51.3 or -0.125.
-std::optional<Single> PlainDecimal(std::string_view text, char mark) {
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  const bool negative = at < end && *at == '-';
-  if (at < end && (*at == '-' || *at == '+')) ++at;
-  uint32_t mantissa = 0;
-  int digits = 0;      // digits after the leading zeros
-  int fraction = -1;   // digits after the mark; -1 before it
-  bool any_digit = false;
-  for (; at < end; ++at) {
-    const char c = *at;
-    if (c == mark && fraction < 0) {
-      fraction = 0;
-      continue;
-    }
-    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-    if (digit > 9) return std::nullopt;
-    any_digit = true;
-    if (fraction >= 0 && ++fraction > kMostExactPower) return std::nullopt;
-    if (mantissa == 0 && digit == 0) continue;
-    // 2^24 has eight digits: a ninth is past it, and eight fit 32 bits.
-    if (++digits > 8) return std::nullopt;
-    mantissa = mantissa * 10 + digit;
-  }
-  if (!any_digit || mantissa > kMostExactMantissa) return std::nullopt;
-  const Single size = static_cast<Single>(mantissa) / kExactPowersOfTen[std::max(fraction, 0)];
-  // -0 reads as 0, as the full reading gives it.
-  return negative && size != 0 ? -size : size;
-}
-
-}  // namespace
-
-CellValue JudgeCell(std::string_view cell, char decimal_mark) {
-  std::string_view text = TrimmedBlanks(cell);
-  if (text.empty()) return {};
-  if (const std::optional<Single> plain = PlainDecimal(text, decimal_mark)) {
-    return {CellValue::kNumber, *plain};
-  }
+CellValue JudgeTrimmedCell(std::string_view text, char decimal_mark) {
   if (text == "." || SameInAnyCase(text, "NA") || SameInAnyCase(text, "NAN")) {
     return {CellValue::kMissing};
   }

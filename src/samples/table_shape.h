@@ -15,6 +15,8 @@
 // and Stata write them.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -113,11 +115,69 @@ struct CellValue {
   Single value = 0;
 };
 
+/// The value of a plain decimal (a sign, digits, at most one `mark`, no
+/// exponent) whose digits make a whole number m <= 2^24 and whose fraction
+/// has k <= 10 digits: m and 10^k are then both exact in single, so the one
+/// correctly rounded division m / 10^k is the single nearest the decimal,
+/// the value the full reading gives (Clinger's fast path). None for every
+/// other text, which JudgeTrimmedCell judges.
+inline std::optional<Single> PlainDecimal(std::string_view text, char mark) {
+  // Ten to the powers a single holds exactly: 5^10 < 2^24, 5^11 is not.
+  static constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  constexpr size_t kMostExactPower = 10;
+  // Every whole number up to 2^24 is exact in single.
+  constexpr uint64_t kMostExactMantissa = uint64_t{1} << 24;
+  // Nineteen digits, leading zeros and all, fit 64 bits.
+  constexpr size_t kMostDigits = 19;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at < end && *at == '-';
+  if (at < end && (*at == '-' || *at == '+')) ++at;
+  uint64_t mantissa = 0;
+  const char* const whole = at;
+  for (; at < end && static_cast<unsigned char>(*at - '0') <= 9; ++at) mantissa = mantissa * 10 + (*at - '0');
+  size_t digits = static_cast<size_t>(at - whole);
+  size_t fraction = 0;
+  if (at < end && *at == mark) {
+    const char* const after_mark = ++at;
+    for (; at < end && static_cast<unsigned char>(*at - '0') <= 9; ++at) {
+      mantissa = mantissa * 10 + (*at - '0');
+    }
+    fraction = static_cast<size_t>(at - after_mark);
+    digits += fraction;
+  }
+  if (at != end || digits == 0 || digits > kMostDigits || fraction > kMostExactPower ||
+      mantissa > kMostExactMantissa) {
+    return std::nullopt;
+  }
+  // The sign goes on before the division, which rounds either sign alike;
+  // -0 reads as 0, as the full reading gives it.
+  const Single whole_number = static_cast<Single>(mantissa);
+  return (negative && mantissa != 0 ? -whole_number : whole_number) / kExactPowersOfTen[fraction];
+}
+
+/// JudgeCell of a cell whose blanks around it are gone, by the full
+/// reading.
+CellValue JudgeTrimmedCell(std::string_view text, char decimal_mark);
+
 /// Judges a cell (its quotes already removed) as a spreadsheet writes
 /// numbers: blanks around it, an optional sign, digits with at most one
 /// `decimal_mark`, an optional exponent E or e with an optional sign and
 /// digits. The value is what the system's own number reading gives the same
-/// digits, rounded to single.
-CellValue JudgeCell(std::string_view cell, char decimal_mark);
+/// digits, rounded to single. Inline, a short plain decimal by PlainDecimal:
+/// a table of a million rows spends most of its judging on cells like 51.3.
+inline CellValue JudgeCell(std::string_view cell, char decimal_mark) {
+  const char* from = cell.data();
+  const char* to = from + cell.size();
+  while (from < to && *from == ' ') ++from;
+  while (to > from && to[-1] == ' ') --to;
+  if (from == to) return {};
+  const std::string_view text(from, static_cast<size_t>(to - from));
+  if (const std::optional<Single> plain = PlainDecimal(text, decimal_mark)) {
+    return {CellValue::kNumber, *plain};
+  }
+  return JudgeTrimmedCell(text, decimal_mark);
+}
 
 }  // namespace korvale

@@ -66,7 +66,8 @@ TEST(TableShape, ACellIsANumberOnlyAsASpreadsheetWritesIt) {
 // the system's full reading of numbers gives it (ParseNumber, the reading
 // of typed answers): the short cut for short decimals must never round
 // otherwise. Mantissas about 10^7 and 2^24, powers of ten to past 10^10,
-// signs, leading zeros, either mark, and random digits of every length.
+// signs, leading zeros, either mark, random digits of every length, and
+// digits past what 64 bits hold.
 TEST(TableShape, APlainDecimalIsTheSingleTheFullReadingGives) {
   std::vector<uint64_t> mantissas = {0,        1,        5,        9,        10,       99,
                                      100,      999999,   1000000,  9999999,  10000000, 10000001,
@@ -79,9 +80,11 @@ TEST(TableShape, APlainDecimalIsTheSingleTheFullReadingGives) {
     for (uint64_t d = 0; d < digits; ++d) bound *= 10;
     mantissas.push_back(random() % bound);
   }
+  std::vector<std::string> all_digits = {"18446744073709551617", "18446744073709551616000",
+                                         "36893488147419103233"};  // 2^64 + 1, 2^65 + 1
+  for (const uint64_t m : mantissas) all_digits.push_back(std::to_string(m));
   size_t judged = 0;
-  for (const uint64_t m : mantissas) {
-    const std::string digits = std::to_string(m);
+  for (const std::string& digits : all_digits) {
     for (size_t k = 0; k <= 13; ++k) {
       // The digits with a mark k from their right, zeros before them where
       // k passes them: "12.345", "0.00012", ".00012", "12345." for k = 0.
