@@ -130,6 +130,7 @@ class TableBuilder {
   static void OnRowEnd(int, void* self) { static_cast<TableBuilder*>(self)->EndRow(); }
 
   bool refused() const { return refusal_.has_value(); }
+  bool done() const { return refused(); }
   const UnusableTable& refusal() const { return *refusal_; }
   void Refuse(UnusableTable why) {
     if (!refusal_) refusal_ = std::move(why);
@@ -441,17 +442,19 @@ class TableStream {
     auto take_piece = [this](std::string_view piece, bool last) { TakePiece(piece, last); };
     auto take_line = [this](std::string_view line) { TakeLine(line); };
     bool more = file.ReadLinePieces(first_line).has_value();
-    while (more && !refused()) {
+    while (more && !done()) {
       if (file.ReadBufferedLines(take_line) == 0) more = file.ReadLinePieces(take_piece).has_value();
     }
-    if (!refused()) parser_.Finish(watch_);
+    if (!done()) parser_.Finish(watch_);
   }
 
  private:
-  bool refused() const { return watch_.builder.refused(); }
+  // The builder wants no more of the file: it has refused it, or holds
+  // all it reads of it.
+  bool done() const { return watch_.builder.done(); }
 
   void TakePiece(std::string_view piece, bool last) {
-    if (refused()) return;
+    if (done()) return;
     watch_.row_ended = false;
     if (!parser_.Parse(piece, watch_) || (last && !parser_.Parse("\n", watch_))) {
       watch_.builder.RefuseCurrentCell();
@@ -460,7 +463,7 @@ class TableStream {
   }
 
   void TakeLine(std::string_view line) {
-    if (refused()) return;
+    if (done()) return;
     if (between_rows_ && std::memchr(line.data(), '"', line.size()) == nullptr) return CutRow(line);
     TakePiece(line, true);
   }
@@ -514,6 +517,9 @@ class TableRows {
         row_(shape.separator_line ? 0 : 1) {}
 
   bool refused() const { return refusal_.has_value(); }
+  /// Whether the reader wants no more of the file (a reader of its first
+  /// rows alone says so once it has them).
+  bool done() const { return refused(); }
   const UnusableTable& refusal() const { return *refusal_; }
   void Refuse(UnusableTable why) {
     if (!refusal_) refusal_ = std::move(why);
@@ -618,6 +624,10 @@ class ColumnSurveyor : public TableRows {
     static_cast<ColumnSurveyor*>(self)->TakeCell(static_cast<const char*>(text), length);
   }
   static void OnRowEnd(int, void* self) { static_cast<ColumnSurveyor*>(self)->EndRow(); }
+
+  // A survey of the first rows reads no further than them: the load of a
+  // table that fits its program would otherwise read the file twice.
+  bool done() const { return refused() || rows_ >= most_rows_; }
 
   std::vector<SurveyedColumn> Finish() {
     std::vector<SurveyedColumn> columns;
