@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "shell/format.h"
 
@@ -75,13 +76,22 @@ UnusableTable RowPastTheNames(const std::string& reading, uint64_t row, size_t c
 // stand whole side by side (untouched reserved pages take no memory).
 class ScoreColumn {
  public:
+  ScoreColumn() = default;
+  // A column moved from holds nothing, and no place in a block it gave up.
+  ScoreColumn(ScoreColumn&& other) noexcept { *this = std::move(other); }
+  ScoreColumn& operator=(ScoreColumn&& other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    size_ = std::exchange(other.size_, 0);
+    next_ = std::exchange(other.next_, nullptr);
+    block_end_ = std::exchange(other.block_end_, nullptr);
+    return *this;
+  }
+
   size_t size() const { return size_; }
 
   void push_back(Single x) {
-    if (size_ % kBlockScores == 0) {
-      blocks_.push_back(std::make_unique_for_overwrite<Single[]>(kBlockScores));
-    }
-    blocks_.back()[size_ % kBlockScores] = x;
+    if (next_ == block_end_) NewBlock();
+    *next_++ = x;
     ++size_;
   }
 
@@ -95,15 +105,24 @@ class ScoreColumn {
     }
     blocks_.clear();
     size_ = 0;
+    next_ = block_end_ = nullptr;
     return scores;
   }
 
  private:
+  void NewBlock() {
+    blocks_.push_back(std::make_unique_for_overwrite<Single[]>(kBlockScores));
+    next_ = blocks_.back().get();
+    block_end_ = next_ + kBlockScores;
+  }
+
   // A quarter of a mebibyte: big enough that a block is its own mapping,
   // given back to the system when it is freed.
   static constexpr size_t kBlockScores = size_t{1} << 16;
   std::vector<std::unique_ptr<Single[]>> blocks_;
   size_t size_ = 0;
+  Single* next_ = nullptr;  // where the next score goes in the last block
+  Single* block_end_ = nullptr;
 };
 
 // Builds the columns from libcsv's cells as they stream by. libcsv calls
@@ -117,6 +136,7 @@ class TableBuilder {
       : shape_(shape),
         capacity_(capacity),
         chosen_(chosen),
+        places_(PlacesOf(chosen)),
         reading_(DescribeReading(shape)),
         names_row_(shape.first_row == FirstRow::kNames),
         label_columns_(names_row_ && shape.row_names ? 1 : 0),
@@ -177,41 +197,59 @@ class TableBuilder {
       last_filled_ = column;
       return;
     }
-    const std::optional<size_t> sample = SampleAt(column, label_columns_);
-    if (!sample) return;
+    const size_t sample = SampleAt(column, label_columns_);
+    if (sample == kNotRead) return;
     if (value.kind == CellValue::kText) return Refuse(NotANumber(row_, column));
     if (value.kind == CellValue::kTooLarge) {
       return Refuse({"FILE NOT USED: " + At(row_, column) + " HOLDS A NUMBER TOO LARGE TO KEEP.",
                      {}});
     }
-    if (*sample >= static_cast<size_t>(capacity_.max_columns)) {
+    if (sample >= static_cast<size_t>(capacity_.max_columns)) {
       if (value.kind == CellValue::kNumber) Refuse(TooMany(capacity_.max_columns, capacity_.columns_word));
       return;
     }
-    if (capacity_.same_cases) return TakeRowValue(*sample, value);
-    TakeSampleValue(*sample, value);
+    if (capacity_.same_cases) return TakeRowValue(sample, value);
+    TakeSampleValue(sample, value);
+  }
+
+  static constexpr size_t kNotRead = SIZE_MAX;
+  // The most file positions the places of the columns chosen are kept
+  // for; a column chosen past them (none a survey lists) is searched for.
+  static constexpr size_t kMostPlaced = kMostListedColumns + 2;
+
+  // Where each chosen column goes among the columns read, by its file
+  // position: worked out once, not searched for at every cell.
+  static std::vector<size_t> PlacesOf(std::span<const size_t> chosen) {
+    std::vector<size_t> places;
+    for (size_t at = chosen.size(); at-- > 0;) {  // a column chosen twice goes first where first named
+      if (chosen[at] >= kMostPlaced) continue;
+      if (places.size() <= chosen[at]) places.resize(chosen[at] + 1, kNotRead);
+      places[chosen[at]] = at;
+    }
+    return places;
   }
 
   // The column of the table that the cell at `column` (from 0, in a row
   // whose first `over` cells are no data) goes to: its place among the
-  // data, or among the columns chosen; none for a column not chosen.
-  std::optional<size_t> SampleAt(size_t column, size_t over) const {
+  // data, or among the columns chosen; kNotRead for a column not chosen.
+  size_t SampleAt(size_t column, size_t over) const {
     if (chosen_.empty()) return column - over;
     // A position counts the row names' column even where the row of names
     // leaves it unnamed.
     const size_t position = column - over + label_columns_ + 1;
+    if (position < places_.size()) return places_[position];
+    if (position < kMostPlaced) return kNotRead;
     const auto found = std::find(chosen_.begin(), chosen_.end(), position);
-    if (found == chosen_.end()) return std::nullopt;
-    return static_cast<size_t>(found - chosen_.begin());
+    return found == chosen_.end() ? kNotRead : static_cast<size_t>(found - chosen_.begin());
   }
 
   void TakeName(size_t column, std::string_view cell) {
     const size_t over_row_names = shape_.row_names_unnamed ? 0 : label_columns_;
     if (column < over_row_names) return;
-    const std::optional<size_t> sample = SampleAt(column, over_row_names);
-    if (!sample || *sample >= static_cast<size_t>(capacity_.max_columns)) return;
-    if (names_.size() <= *sample) names_.resize(*sample + 1);
-    names_[*sample] = std::string(Trimmed(cell));
+    const size_t sample = SampleAt(column, over_row_names);
+    if (sample == kNotRead || sample >= static_cast<size_t>(capacity_.max_columns)) return;
+    if (names_.size() <= sample) names_.resize(sample + 1);
+    names_[sample] = std::string(Trimmed(cell));
   }
 
   void TakeSampleValue(size_t sample, const CellValue& value) {
@@ -336,6 +374,7 @@ class TableBuilder {
   const TableShape& shape_;
   const TableCapacity& capacity_;
   const std::span<const size_t> chosen_;  // the columns read; empty: every one
+  const std::vector<size_t> places_;      // of the columns chosen, by file position
   const std::string reading_;  // how the shape reads, for the refusals
   const bool names_row_;       // the first row names the columns
   const size_t label_columns_;  // 1 when the first column names the rows
