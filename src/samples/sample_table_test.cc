@@ -172,6 +172,34 @@ TEST(SampleTable, AFirstRowInDoubtIsNamesOrDataAsTheUserSays) {
   EXPECT_TRUE(data.names.empty());
 }
 
+// Chosen columns come in the order named, counted as the file holds
+// them (the row names' column too), however far along the row they lie.
+TEST(SampleTable, ChosenColumnsComeInTheOrderNamed) {
+  std::string wide;
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 1; c <= 1010; ++c) wide += std::to_string(c * 10 + r) + (c < 1010 ? "," : "\n");
+  }
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<size_t> chosen;
+    TableColumns columns;
+    std::vector<std::string> names = {};
+  };
+  const std::vector<Case> cases = {
+      {"the last before the first", "1,2,3\n4,5,6\n", {3, 1}, {{3, 6}, {1, 4}}},
+      {"beside row names", ",A,B\nX,1,2\nY,3,4\n", {3}, {{2, 4}}, {"B"}},
+      {"past the columns any survey lists", wide, {1006, 2}, {{10060, 10061}, {20, 21}}},
+  };
+  CurrentScratchFolder dir;
+  for (const Case& c : cases) {
+    WriteFile("C.CSV", c.text);
+    const Table read = ReadTable("C.CSV", JudgeTableFile("C.CSV", "C.CSV"), Capacity(5, 10), c.chosen);
+    EXPECT_EQ(read.columns, c.columns) << c.what;
+    EXPECT_EQ(read.names, c.names) << c.what;
+  }
+}
+
 struct RefusalCase {
   const char* what;
   std::string text;
