@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/line_reader.h"
 #include "testing/mixed_records.h"
 #include "testing/scratch_folder.h"
 #include "testing/test_system.h"
@@ -598,7 +599,11 @@ TEST(Coltab, CountsOfManyMixedRecordsAreExact) {
     CurrentScratchFolder dir;
     // Enough records to run across the reader's buffer more than once, with
     // every kind of line end, a CR LF sometimes split by the buffer's end.
-    MixedRecords mixed = MakeMixedRecords(12345, 4000, 130, alphabet);
+    // (Records of 0 to 130 characters, 67 bytes each on the average; fewer
+    // than 10,000 of them, whose counts have the report's columns of four
+    // digits that ReportCounts reads.)
+    MixedRecords mixed = MakeMixedRecords(12345, 9000, 130, alphabet);
+    ASSERT_GT(mixed.bytes.size(), 2 * LineReader::kBufferSize);
     const std::string last = std::string("1\0" "2", 3).append(130, '7');
     mixed.records.push_back(last);
     mixed.bytes.append(last).append("\x1a").append(130, '9').append("\r\n");

@@ -734,7 +734,9 @@ TEST(Crstab, NoCaseIncludedStopsInTheFirstRow) {
 // counting the records character by character.
 TEST(Crstab, CountsOfManyMixedRecordsAreExact) {
   CurrentScratchFolder dir;
-  const MixedRecords mixed = MakeMixedRecords(2027, 6000, 49, "0123456789 A\xff");
+  // Records of 0 to 49 characters: 26 bytes each, on the average.
+  const MixedRecords mixed =
+      MakeMixedRecords(2027, 2 * LineReader::kBufferSize / 26, 49, "0123456789 A\xff");
   const std::vector<std::string>& records = mixed.records;
   WriteFile("SURVEY.DAT", mixed.bytes);
   ASSERT_GT(mixed.bytes.size(), LineReader::kBufferSize);

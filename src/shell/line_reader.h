@@ -86,8 +86,11 @@ class LineReader {
   ///    or 32 bytes from any place in a line.
   ///  - The buffer is aligned to 64 bytes; a line within it is not.
   static constexpr size_t kReadSlack = 64;
-  /// How much of the file one read brings into the buffer.
-  static constexpr size_t kBufferSize = 128 * 1024;
+  /// How much of the file one read brings into the buffer: few enough
+  /// reads that their cost per call is small beside the copying, and a
+  /// buffer that stays in a processor's second-level cache (1 MiB and more
+  /// does not) while its lines are marked and then counted.
+  static constexpr size_t kBufferSize = 256 * 1024;
 
  private:
   /// The read buffer is aligned for the kernel's copy into it.
