@@ -137,6 +137,61 @@ TEST(Spearm, ATablesScoresAreRankedAndAFilesRanksAreNot) {
   }
 }
 
+// Two columns chosen of R's write.csv(mtcars), to every printed digit of
+// R: the case list holds rank(mtcars$x) and rank(mtcars$y) (ties share
+// their mean rank), rho is 1 - 6 * sum(d^2) / (n^3 - n) on them, t is rho *
+// sqrt((n - 2) / (1 - rho^2)), and --p-values adds R's cor(x, y, method =
+// "spearman"), the correlation of the ranks. Three columns ring.
+TEST(Spearm, ColumnsChosenOfATableGiveRsFigures) {
+  struct Case {
+    std::string columns;  // the answers to WHICH COLUMNS?
+    Rows names;
+    Rows cases;  // cases 1 to 3, and 32
+    std::string result, added;
+  };
+  const std::vector<Case> cases = {
+      // mpg and hp: sum(d^2) = 10315.5, rho -0.8906708, t -10.73005;
+      // cor(mtcars$mpg, mtcars$hp, method = "spearman") = -0.8946646
+      {"2 4 5\n2 5\n",
+       {"VARIABLE 1 = mpg", "VARIABLE 2 = hp"},
+       {"         1       19.5         13.0           6.5         42.25",
+        "         2       19.5         13.0           6.5         42.25",
+        "         3       24.5          7.0          17.5        306.25",
+        "        32       21.5         11.0          10.5        110.25"},
+       "     SPEARMAN RHO =   -0.8907        T VALUE =  -10.7301",
+       "     D.F. = 30   T APPROXIMATION   P < 0.0001   RHO FOR TIES = -0.8947"},
+      // disp and hp: sum(d^2) = 811, rho 0.8513563, t 8.889017;
+      // cor(mtcars$disp, mtcars$hp, method = "spearman") = 0.8510426
+      {"4 5\n",
+       {"VARIABLE 1 = disp", "VARIABLE 2 = hp"},
+       {"         1       13.5         13.0           0.5          0.25",
+        "         2       13.5         13.0           0.5          0.25",
+        "         3        6.0          7.0          -1.0          1.00",
+        "        32        9.0         11.0          -2.0          4.00"},
+       "     SPEARMAN RHO =    0.8514        T VALUE =    8.8890",
+       "     D.F. = 30   T APPROXIMATION   P < 0.0001   RHO FOR TIES = 0.8510"},
+  };
+  for (const Case& c : cases) {
+    CurrentScratchFolder dir;
+    WriteFile("MTCARS.CSV", ReadFile(std::string(KORVALE_SOURCE_DIR) + "/testdata/r/mtcars.csv"));
+    TestSystem t(" 3\nY\nMTCARS.CSV\n" + c.columns + " N\n" + std::string(4, ' '));
+    t.sys.settings.p_values = true;
+    t.Run(RunSpearm);
+    const std::string transcript = t.Transcript();
+    const bool rang = c.columns.starts_with("2 4 5");
+    EXPECT_EQ(CountLines(transcript, "WHICH COLUMNS? 2 4 5"), rang ? 1 : 0) << c.columns;
+    Rows load = {"MTCARS.CSV", "INPUT COMPLETED              2  SAMPLES   TOTAL N =  64",
+                 "THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK.",
+                 "THE TABLE'S 32 CASES ARE USED."};
+    load.insert(load.end(), c.names.begin(), c.names.end());
+    EXPECT_EQ(RowsFrom(transcript, "MTCARS.CSV", load.size()), load) << transcript;
+    EXPECT_EQ(RowsFrom(transcript, kHeading[1], 4),
+              (Rows{kHeading[1], c.cases[0], c.cases[1], c.cases[2]}));
+    EXPECT_EQ(RowsFrom(transcript, c.cases[3], 4), (Rows{c.cases[3], "", c.result, c.added}))
+        << transcript;
+  }
+}
+
 TEST(Spearm, TypedRanksGiveTheWorkedReport) {
   // A count that is not whole asks for its whole part and computes with
   // the cases held.
