@@ -103,7 +103,9 @@ RepeatedScores ObtainRepeatedScores(System& sys, const RepeatedShape& shape,
       .adjust_loaded =
           [&shape, adjust = std::move(adjust_loaded)](SampleSet& set) {
             std::vector<std::string> lines = adjust ? adjust(set) : std::vector<std::string>();
-            for (std::string& line : SayTableCountsUsed(set, shape)) lines.push_back(std::move(line));
+            for (std::string& line : SayTableCountsUsed(set, shape)) {
+              lines.push_back(std::move(line));
+            }
             return lines;
           },
   };

@@ -308,7 +308,9 @@ TEST(TableLoad, ALoadScreenLongerThanTheScreenIsPagedFromTheFilesName) {
   TestSystem t("\nY\nW.TXT\nY\n  N\n  N\n");
   t.Run(RunMeansd);
   Rows names;
-  for (int s = 1; s <= 20; ++s) names.push_back("SAMPLE " + std::to_string(s) + " = s" + std::to_string(s));
+  for (int s = 1; s <= 20; ++s) {
+    names.push_back("SAMPLE " + std::to_string(s) + " = s" + std::to_string(s));
+  }
   Rows first = {"W.TXT", "READ AS A TABLE, TAB-SEPARATED",
                 "COLUMN 21 (note) IS SKIPPED: IT HOLDS TEXT.", "1 MISSING VALUE LEFT OUT.",
                 "INPUT COMPLETED              20  SAMPLES  TOTAL N =  59"};
