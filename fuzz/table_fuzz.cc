@@ -1,7 +1,8 @@
 // A table from a spreadsheet (CSV or TSV), as every sample program and
 // INTRVL load one: the bytes become the file under both names, read into
 // the columns of sets of different capacities, written and read again, and
-// read as a long table in every layout its columns allow; the
+// read as a long table in every layout its columns allow, and one column
+// a sample without its columns of text; the
 // set the load dialogue makes of it saved in each of the three forms and
 // loaded again; and then loaded by the dialogues of a group program, a
 // paired one and INTRVL, whose analyses run on whatever the load accepted.
@@ -19,6 +20,7 @@
 #include "samples/sample_entry.h"
 #include "samples/sample_file.h"
 #include "samples/sample_table.h"
+#include "samples/table_dialogue.h"
 #include "shell/main_menu.h"
 
 namespace {
@@ -165,6 +167,24 @@ void CheckLongLayouts(const std::string& path, const TableShape& shape) {
   }
 }
 
+// Each column a sample, as the layout question answered yes reads it: the
+// table whole, or where that refuses it, without its columns of text.
+// Only columns of text are passed by, and what is read keeps a read's
+// promises.
+void CheckWithoutTextColumns(const std::string& path, const TableShape& shape) {
+  korvale::TableLayout layout;
+  try {
+    const Table table = korvale::ReadLaidOutTable(path, shape, kCapacities[0], layout);
+    CheckColumns(table, kCapacities[0]);
+  } catch (const korvale::UnusableTable&) {
+  } catch (const korvale::RunTimeError&) {
+  }
+  for (const korvale::SurveyedColumn& column : layout.skipped) {
+    Require(column.text && column.numbers == 0 && column.values > 0,
+            "a column passed by that is not one of text");
+  }
+}
+
 // The set a program loaded, saved by the save dialogue in each of the
 // three forms and loaded again by the load dialogue: the same numbers.
 void CheckSavedSet(const korvale::SampleSet& loaded) {
@@ -227,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           }
         }
         CheckLongLayouts(path, settled);
+        CheckWithoutTextColumns(path, settled);
       }
     }
   }

@@ -184,6 +184,13 @@ TEST(TextColumns, AColumnOfTextIsSkippedWhereTheLayoutLeavesNoChoice) {
         "INPUT COMPLETED              2  SAMPLES   TOTAL N =  8", "TREATMENT 1 = x",
         "TREATMENT 2 = y"},
        "          TREATMENTS         6.13    1      6.125    4.2000"},
+      // An empty column after the last of numbers is no sample, as in a
+      // table without text.
+      {"MEANSD, an empty column past the text", RunMeansd, "\nY\n", "a,g,c\n1,x,\n2,y,\n3,x,\n",
+       false, "Y\n",
+       {"? T.CSV", kEachInItsColumn, "T.CSV", "COLUMN 2 (g) IS SKIPPED: IT HOLDS TEXT.",
+        "INPUT COMPLETED              1  SAMPLES   TOTAL N =  3", "SAMPLE 1 = a"},
+       ""},
       // A column whose words begin only past the rows the shape is judged
       // by is as much a column of text.
       {"MEANSD, text first met in row 62", RunMeansd, "\nY\n",

@@ -190,16 +190,16 @@ TableLayout AskChosenColumns(System& sys, const std::string& path, const TableSh
 }
 
 // The columns of a table read whole but for its columns of text, when it
-// has such columns beside others: none otherwise. A table too wide for
-// every column to be listed is not judged, lest a column past the list be
-// passed by unseen.
+// has such columns beside others: none otherwise. (Empty columns are
+// chosen too, and the reader counts them as in a table read whole.) A
+// table too wide for every column to be listed is not judged, lest a
+// column past the list be passed by unseen.
 std::optional<TableLayout> WithoutTextColumns(const std::string& path, const TableShape& shape) {
-  const std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
+  std::vector<SurveyedColumn> columns = SurveyTable(path, shape);
   if (columns.size() >= kMostListedColumns) return std::nullopt;
   TableLayout read{LongLayout{}, TextColumns(columns)};
-  for (const SurveyedColumn& column : columns) {
-    if (!IsTextColumn(column)) read.layout->chosen.push_back(column.position);
-  }
+  std::erase_if(columns, IsTextColumn);
+  for (const SurveyedColumn& column : columns) read.layout->chosen.push_back(column.position);
   if (read.skipped.empty() || read.layout->chosen.empty()) return std::nullopt;
   return read;
 }
