@@ -26,5 +26,9 @@ find_library(CSV_LIBRARY csv REQUIRED)
 # probabilities of the --p-values option.
 find_package(Boost 1.74 REQUIRED)
 
+# The C library's threads, for the sums of a large table's many pairs.
+find_package(Threads REQUIRED)
+
 set(KORVALE_DEPENDENCY_INCLUDES ${CURSES_INCLUDE_DIRS} ${CSV_INCLUDE_DIR})
-set(KORVALE_DEPENDENCY_LIBRARIES ${CURSES_LIBRARIES} Eigen3::Eigen Boost::headers ${CSV_LIBRARY})
+set(KORVALE_DEPENDENCY_LIBRARIES ${CURSES_LIBRARIES} Eigen3::Eigen Boost::headers ${CSV_LIBRARY}
+    Threads::Threads)

@@ -1,6 +1,8 @@
 #include "procedures/sample_statistics.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace korvale {
 namespace {
@@ -47,31 +49,108 @@ Wide AddBlockDeviations(const Single* x, Wide centre, Wide sum, size_t begin, si
   return sum;
 }
 
+/// One run of the cross-product sums over every block: variable j's
+/// deviations (width 0), or its products with `width` variables from k on.
+/// Each sum belongs to one run, so runs on different threads never touch
+/// the same sum.
+struct SumRun {
+  size_t j = 0, k = 0, width = 0;
+};
+
+/// The runs of the upper half, j <= k, two pairs to a run where two remain.
+std::vector<SumRun> UpperHalfRuns(size_t nv) {
+  std::vector<SumRun> runs;
+  for (size_t j = 0; j < nv; ++j) {
+    runs.push_back({j, j, 0});
+    for (size_t k = j; k < nv; k += 2) runs.push_back({j, k, std::min<size_t>(2, nv - k)});
+  }
+  return runs;
+}
+
+/// The runs of one thread, block after block, so that the scores a block
+/// of its runs reads stay in that thread's cache.
+void SumRuns(std::span<const SumRun> runs, std::span<const Single* const> x,
+             std::span<const Wide> centres, size_t cases, CrossProductSums& s) {
+  for (size_t begin = 0; begin < cases; begin += kCrossProductBlock) {
+    const size_t end = std::min(cases, begin + kCrossProductBlock);
+    for (const SumRun& r : runs) {
+      const Single* xj = x[r.j];
+      const Wide cj = centres[r.j];
+      if (r.width == 0) {
+        s.sums[r.j] = AddBlockDeviations(xj, cj, s.sums[r.j], begin, end);
+      } else if (r.width == 2) {
+        AddBlockProducts<2>(xj, cj, &x[r.k], &centres[r.k], &s.products[r.j][r.k], begin, end);
+      } else {
+        AddBlockProducts<1>(xj, cj, &x[r.k], &centres[r.k], &s.products[r.j][r.k], begin, end);
+      }
+    }
+  }
+}
+
+/// The runs dealt to `threads` shares of like work, the longest first to the
+/// share with the least (a run of deviations is about half a pair's work).
+std::vector<std::vector<SumRun>> ShareRuns(std::vector<SumRun> runs, size_t threads) {
+  auto work = [](const SumRun& r) { return r.width == 0 ? size_t{1} : 2 * r.width; };
+  std::stable_sort(runs.begin(), runs.end(),
+                   [&](const SumRun& a, const SumRun& b) { return work(a) > work(b); });
+  std::vector<std::vector<SumRun>> shares(threads);
+  std::vector<size_t> load(threads, 0);
+  for (const SumRun& r : runs) {
+    const size_t least = static_cast<size_t>(
+        std::min_element(load.begin(), load.end()) - load.begin());
+    shares[least].push_back(r);
+    load[least] += work(r);
+  }
+  return shares;
+}
+
+/// Below this many products a thread costs more to start than it saves
+/// (about a millisecond of sums).
+constexpr size_t kProductsPerThread = 1'000'000;
+/// The most threads the sums take: the table's reading has ended, but the
+/// machine may be shared.
+constexpr size_t kMostSumThreads = 4;
+
+size_t ThreadsForSums(size_t cases, size_t nv) {
+  const size_t products = cases * (nv * (nv + 1) / 2);
+  const size_t hardware = std::max<size_t>(1, std::thread::hardware_concurrency());
+  return std::clamp<size_t>(products / kProductsPerThread, 1,
+                            std::min(kMostSumThreads, hardware));
+}
+
 }  // namespace
 
 CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables, size_t cases,
                                   std::span<const Wide> centres) {
+  return SumCrossProducts(variables, cases, centres, ThreadsForSums(cases, centres.size()));
+}
+
+CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables, size_t cases,
+                                  std::span<const Wide> centres, size_t threads) {
   const size_t nv = centres.size();
   CrossProductSums s;
   s.sums.assign(nv, 0);
   s.products.assign(nv, std::vector<Wide>(nv, 0));
   std::vector<const Single*> x(nv);
   for (size_t j = 0; j < nv; ++j) x[j] = variables[j].data();
-  // The upper half, j <= k: d_j d_k is d_k d_j to the last bit, so the
-  // lower half is the upper one mirrored.
-  for (size_t begin = 0; begin < cases; begin += kCrossProductBlock) {
-    const size_t end = std::min(cases, begin + kCrossProductBlock);
-    for (size_t j = 0; j < nv; ++j) {
-      s.sums[j] = AddBlockDeviations(x[j], centres[j], s.sums[j], begin, end);
-      size_t k = j;
-      for (; k + 2 <= nv; k += 2) {
-        AddBlockProducts<2>(x[j], centres[j], &x[k], &centres[k], &s.products[j][k], begin, end);
-      }
-      if (k < nv) {
-        AddBlockProducts<1>(x[j], centres[j], &x[k], &centres[k], &s.products[j][k], begin, end);
-      }
+  const std::vector<std::vector<SumRun>> shares =
+      ShareRuns(UpperHalfRuns(nv), std::max<size_t>(threads, 1));
+  // The first share on this thread; a share whose thread cannot be had is
+  // summed here too, after it.
+  std::vector<std::thread> helpers;
+  std::vector<size_t> left;
+  for (size_t t = 1; t < shares.size(); ++t) {
+    try {
+      helpers.emplace_back([&, t] { SumRuns(shares[t], x, centres, cases, s); });
+    } catch (const std::system_error&) {
+      left.push_back(t);
     }
   }
+  SumRuns(shares[0], x, centres, cases, s);
+  for (size_t t : left) SumRuns(shares[t], x, centres, cases, s);
+  for (std::thread& helper : helpers) helper.join();
+  // d_j d_k is d_k d_j to the last bit, so the lower half is the upper one
+  // mirrored.
   for (size_t j = 0; j < nv; ++j) {
     for (size_t k = 0; k < j; ++k) s.products[j][k] = s.products[k][j];
   }

@@ -141,6 +141,12 @@ inline constexpr size_t kCrossProductBlock = 512;
 /// so its bits do not depend on how the cases are taken.
 CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables, size_t cases,
                                   std::span<const Wide> centres);
+/// The same sums with the pairs shared among `threads` threads (one where
+/// 0; the three-argument form takes up to four for a table's millions of
+/// products, one for a few thousand). Each sum is summed whole on one of
+/// them, so the bits do not depend on how many there are.
+CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables, size_t cases,
+                                  std::span<const Wide> centres, size_t threads);
 
 /// The figures of one series, wide: what every program prints of a series
 /// of scores is these, rounded with Keep.

@@ -115,8 +115,9 @@ std::vector<std::vector<Single>> RoundingScores(size_t nv, size_t cases, unsigne
 
 // About each variable's first score (the correlations' origin) and about
 // a wide mean that no Single holds (the sphericity's centres), over sizes
-// on either side of the block edges and one variable to ten; a kernel that
-// summed a block apart, or a pair out of order, fails here.
+// on either side of the block edges, one variable to ten, on one thread and
+// on three (more threads than some sets have runs); a kernel that summed a
+// block apart, or a pair out of order, fails here.
 TEST(SumCrossProducts, SumsTakenInBlocksAreThoseOfACaseByCasePass) {
   const size_t b = kCrossProductBlock;
   for (bool about_mean : {false, true}) {
@@ -129,16 +130,20 @@ TEST(SumCrossProducts, SumsTakenInBlocksAreThoseOfACaseByCasePass) {
           for (Single score : x) total += score;
           centres.push_back(about_mean ? total / static_cast<Wide>(cases) : x.front());
         }
-        const CrossProductSums got = SumCrossProducts(v, cases, centres);
         const CrossProductSums want = CaseByCaseSums(v, centres);
-        const std::string where = std::to_string(nv) + " variables of " + std::to_string(cases) +
-                                  (about_mean ? " about their means" : " about their first");
-        ASSERT_EQ(got.sums.size(), nv) << where;
-        for (size_t j = 0; j < nv; ++j) {
-          EXPECT_TRUE(SameBits(got.sums[j], want.sums[j])) << where << ", sum " << j;
-          for (size_t k = 0; k < nv; ++k) {
-            EXPECT_TRUE(SameBits(got.products[j][k], want.products[j][k]))
-                << where << ", product " << j << " " << k;
+        for (size_t threads : {1, 3}) {
+          const CrossProductSums got = SumCrossProducts(v, cases, centres, threads);
+          const std::string where = std::to_string(nv) + " variables of " +
+                                    std::to_string(cases) +
+                                    (about_mean ? " about their means" : " about their first") +
+                                    " on " + std::to_string(threads) + " threads";
+          ASSERT_EQ(got.sums.size(), nv) << where;
+          for (size_t j = 0; j < nv; ++j) {
+            EXPECT_TRUE(SameBits(got.sums[j], want.sums[j])) << where << ", sum " << j;
+            for (size_t k = 0; k < nv; ++k) {
+              EXPECT_TRUE(SameBits(got.products[j][k], want.products[j][k]))
+                  << where << ", product " << j << " " << k;
+            }
           }
         }
       }
