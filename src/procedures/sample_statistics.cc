@@ -1,6 +1,7 @@
 #include "procedures/sample_statistics.h"
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -87,42 +88,64 @@ void SumRuns(std::span<const SumRun> runs, std::span<const Single* const> x,
   }
 }
 
-/// The runs dealt to `threads` shares of like work, the longest first to the
-/// share with the least (a run of deviations is about half a pair's work).
-std::vector<std::vector<SumRun>> ShareRuns(std::vector<SumRun> runs, size_t threads) {
-  auto work = [](const SumRun& r) { return r.width == 0 ? size_t{1} : 2 * r.width; };
-  std::stable_sort(runs.begin(), runs.end(),
-                   [&](const SumRun& a, const SumRun& b) { return work(a) > work(b); });
-  std::vector<std::vector<SumRun>> shares(threads);
-  std::vector<size_t> load(threads, 0);
-  for (const SumRun& r : runs) {
-    const size_t least = static_cast<size_t>(
-        std::min_element(load.begin(), load.end()) - load.begin());
-    shares[least].push_back(r);
-    load[least] += work(r);
+/// The items of the given work dealt to `shares` shares of like work, the
+/// largest first to the share with the least; the indices of each share.
+std::vector<std::vector<size_t>> DealByWork(std::span<const size_t> work, size_t shares) {
+  std::vector<size_t> order(work.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return work[a] > work[b]; });
+  std::vector<std::vector<size_t>> dealt(std::max<size_t>(shares, 1));
+  std::vector<size_t> load(dealt.size(), 0);
+  for (size_t i : order) {
+    const size_t least =
+        static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+    dealt[least].push_back(i);
+    load[least] += work[i];
   }
-  return shares;
+  return dealt;
 }
 
-/// Below this many products a thread costs more to start than it saves
+/// Runs share(0) to share(count - 1), each whole on one thread: the first
+/// on this one, the others on threads of their own, or here after the first
+/// where a thread cannot be had. No two shares may touch the same sum.
+void RunShares(size_t count, const std::function<void(size_t)>& share) {
+  std::vector<std::thread> helpers;
+  std::vector<size_t> left;
+  for (size_t t = 1; t < count; ++t) {
+    try {
+      helpers.emplace_back(share, t);
+    } catch (const std::system_error&) {
+      left.push_back(t);
+    }
+  }
+  if (count > 0) share(0);
+  for (size_t t : left) share(t);
+  for (std::thread& helper : helpers) helper.join();
+}
+
+/// Below this many additions a thread costs more to start than it saves
 /// (about a millisecond of sums).
-constexpr size_t kProductsPerThread = 1'000'000;
-/// The most threads the sums take: the table's reading has ended, but the
+constexpr size_t kAdditionsPerThread = 1'000'000;
+/// The most threads a pass takes: the table's reading has ended, but the
 /// machine may be shared.
 constexpr size_t kMostSumThreads = 4;
 
-size_t ThreadsForSums(size_t cases, size_t nv) {
-  const size_t products = cases * (nv * (nv + 1) / 2);
+/// The threads of a pass of `additions` sums in `items` parts of which each
+/// is summed whole on one thread.
+size_t ThreadsForSums(size_t additions, size_t items) {
   const size_t hardware = std::max<size_t>(1, std::thread::hardware_concurrency());
-  return std::clamp<size_t>(products / kProductsPerThread, 1,
-                            std::min(kMostSumThreads, hardware));
+  return std::clamp<size_t>(additions / kAdditionsPerThread, 1,
+                            std::max<size_t>(1, std::min({kMostSumThreads, hardware, items})));
 }
 
 }  // namespace
 
 CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables, size_t cases,
                                   std::span<const Wide> centres) {
-  return SumCrossProducts(variables, cases, centres, ThreadsForSums(cases, centres.size()));
+  const size_t nv = centres.size();
+  const size_t pairs = nv * (nv + 1) / 2;
+  return SumCrossProducts(variables, cases, centres, ThreadsForSums(cases * pairs, pairs));
 }
 
 CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables, size_t cases,
@@ -133,22 +156,16 @@ CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables
   s.products.assign(nv, std::vector<Wide>(nv, 0));
   std::vector<const Single*> x(nv);
   for (size_t j = 0; j < nv; ++j) x[j] = variables[j].data();
-  const std::vector<std::vector<SumRun>> shares =
-      ShareRuns(UpperHalfRuns(nv), std::max<size_t>(threads, 1));
-  // The first share on this thread; a share whose thread cannot be had is
-  // summed here too, after it.
-  std::vector<std::thread> helpers;
-  std::vector<size_t> left;
-  for (size_t t = 1; t < shares.size(); ++t) {
-    try {
-      helpers.emplace_back([&, t] { SumRuns(shares[t], x, centres, cases, s); });
-    } catch (const std::system_error&) {
-      left.push_back(t);
-    }
-  }
-  SumRuns(shares[0], x, centres, cases, s);
-  for (size_t t : left) SumRuns(shares[t], x, centres, cases, s);
-  for (std::thread& helper : helpers) helper.join();
+  // A run of deviations is about half a pair's work.
+  const std::vector<SumRun> runs = UpperHalfRuns(nv);
+  std::vector<size_t> work;
+  for (const SumRun& r : runs) work.push_back(r.width == 0 ? 1 : 2 * r.width);
+  const std::vector<std::vector<size_t>> dealt = DealByWork(work, threads);
+  RunShares(dealt.size(), [&](size_t t) {
+    std::vector<SumRun> share;
+    for (size_t i : dealt[t]) share.push_back(runs[i]);
+    SumRuns(share, x, centres, cases, s);
+  });
   // d_j d_k is d_k d_j to the last bit, so the lower half is the upper one
   // mirrored.
   for (size_t j = 0; j < nv; ++j) {
@@ -169,14 +186,21 @@ Wide ChooseOrigin(std::span<const Single> scores) {
 Wide ChooseOrigin(const SampleSet& set, size_t j) { return ChooseOrigin(SampleScores(set, j)); }
 
 std::vector<GroupSummary> SumSamples(const SampleSet& set) {
-  size_t k = SamplesOf(set);
-  std::vector<GroupSummary> groups;
-  groups.reserve(k);
-  for (size_t j = 0; j < k; ++j) {
-    std::span<const Single> scores = SampleScores(set, j);
-    groups.push_back(SumScores(static_cast<Single>(scores.size()), scores,
-                               ChooseOrigin(scores)));
-  }
+  const size_t k = SamplesOf(set);
+  std::vector<size_t> sizes(k);
+  for (size_t j = 0; j < k; ++j) sizes[j] = SampleScores(set, j).size();
+  // Each sample whole on one thread: the samples of a table, a million
+  // scores each, are summed at once, each sum in case order as ever.
+  size_t scores = 0;
+  for (size_t size : sizes) scores += size;
+  const std::vector<std::vector<size_t>> dealt = DealByWork(sizes, ThreadsForSums(scores, k));
+  std::vector<GroupSummary> groups(k);
+  RunShares(dealt.size(), [&](size_t t) {
+    for (size_t j : dealt[t]) {
+      std::span<const Single> held = SampleScores(set, j);
+      groups[j] = SumScores(static_cast<Single>(held.size()), held, ChooseOrigin(held));
+    }
+  });
   return groups;
 }
 

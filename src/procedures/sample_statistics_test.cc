@@ -151,5 +151,32 @@ TEST(SumCrossProducts, SumsTakenInBlocksAreThoseOfACaseByCasePass) {
   }
 }
 
+// A table's samples are summed at once on threads of their own; each
+// sample's sums must still be those of one pass in case order.
+TEST(SumSamples, ATablesSamplesSummedAtOnceKeepTheSumsOfOnePass) {
+  const std::vector<size_t> sizes = {1'000'000, 1'500'001, 700'000};
+  SampleSet set;
+  set.count = static_cast<Single>(sizes.size());
+  for (size_t j = 0; j < sizes.size(); ++j) {
+    set.sizes.push_back(static_cast<Single>(sizes[j]));
+    set.scores.push_back(RoundingScores(1, sizes[j], static_cast<unsigned>(j))[0]);
+  }
+  const std::vector<GroupSummary> groups = SumSamples(set);
+  ASSERT_EQ(groups.size(), sizes.size());
+  for (size_t j = 0; j < sizes.size(); ++j) {
+    const std::vector<Single>& x = set.scores[j];
+    Wide total = 0, squares = 0;
+    for (Single score : x) {
+      const Wide d = score - static_cast<Wide>(x.front());
+      squares += d * d;
+      total += d;
+    }
+    EXPECT_EQ(groups[j].cases, static_cast<Single>(sizes[j])) << j;
+    EXPECT_TRUE(SameBits(groups[j].origin, x.front())) << j;
+    EXPECT_TRUE(SameBits(groups[j].total, total)) << j;
+    EXPECT_TRUE(SameBits(groups[j].sum_squares, squares)) << j;
+  }
+}
+
 }  // namespace
 }  // namespace korvale
