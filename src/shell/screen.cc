@@ -165,8 +165,14 @@ namespace {
 void AppendShownRow(std::string& out, const Screen& screen, int row) {
   char text[kScreenCols * 4];  // a cell shows as at most 4 bytes
   size_t n = 0;
-  for (int c = 1; c <= kScreenCols; ++c) {
-    const Cell& cell = screen.At(row, c);
+  // The row's cells are found once: the text's bytes could be any of the
+  // screen's, so the compiler would look the row up again for each cell.
+  // Trailing blank cells are left out before they are looked at.
+  const Cell* const cells = &screen.At(row, 1);
+  int end = kScreenCols;
+  while (end > 0 && cells[end - 1].ch == ' ') --end;
+  for (int c = 0; c < end; ++c) {
+    const Cell& cell = cells[c];
     const auto byte = static_cast<unsigned char>(cell.ch);
     if (byte >= 32 && byte < 127) {
       text[n++] = cell.ch;
