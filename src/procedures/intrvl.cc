@@ -142,8 +142,10 @@ std::optional<std::vector<IntervalLine>> LoadIntervals(System& sys) {
   // A file of the system is in order already; a hand-made one is put in
   // order like typed lines.
   SortIntervals(lines);
-  con.PrintLine(PrintableTitle(sys.data_title));
-  if (!left_out.empty()) con.PrintLine(left_out);
+  // In sight of the load's first lines, however many columns it skipped.
+  file->shown.PrintLine(sys, PrintableTitle(sys.data_title));
+  if (!left_out.empty()) file->shown.PrintLine(sys, left_out);
+  file->shown.MakeRoom(sys);
   PrintIntervalCount(con, IntervalLineCount(lines) - 1, " INTERVALS  ");
   // The review question clears the screen: the title and the count stay
   // until the user has seen them, as the other load messages do.

@@ -324,6 +324,33 @@ TEST(TableLoad, ALoadScreenLongerThanTheScreenIsPagedFromTheFilesName) {
   EXPECT_EQ(waits[1], AboveSpaceBar({names[18], names[19]}));
 }
 
+// INTRVL's load screen too: a survey's sheet of many columns of text beside
+// the two of numbers names every one it skips, and its count of intervals
+// comes on the next screen rather than push the file's name away.
+TEST(TableLoad, IntrvlKeepsItsLoadScreenInSightOfTheFilesName) {
+  CurrentScratchFolder dir;
+  std::string header = "MIDPOINT\tFREQUENCY", row;
+  Rows skipped;
+  for (int c = 3; c <= 24; ++c) {
+    header += "\tq" + std::to_string(c);
+    row += "\tx";
+    skipped.push_back("COLUMN " + std::to_string(c) + " (q" + std::to_string(c) +
+                      ") IS SKIPPED: IT HOLDS TEXT.");
+  }
+  WriteFile("G.TSV", header + "\n10\t2" + row + "\n30\t5" + row + "\n20\t3" + row + "\n");
+  TestSystem t(" Y\nG.TSV\n  N\n ");
+  t.Run(RunIntrvl);
+  std::vector<Rows> waits;
+  for (const Rows& rows : t.keyboard.snapshots()) {
+    if (rows[23] == kSpaceBar) waits.push_back(Top(rows, 24));
+  }
+  Rows first = {"G.TSV"};
+  first.insert(first.end(), skipped.begin(), skipped.end());
+  ASSERT_EQ(waits.size(), 2u) << t.Transcript();
+  EXPECT_EQ(waits[0], AboveSpaceBar(first));
+  EXPECT_EQ(waits[1], AboveSpaceBar({"G.TSV", "               3  INTERVALS"}));
+}
+
 // A sheet may hold more than the columns read of it: a table's save asks
 // before it replaces one; no asks the name again. The system's own files
 // are replaced as they always were.
