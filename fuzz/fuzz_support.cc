@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 
+#include "shell/line_reader.h"
 #include "shell/page_writer.h"
 #include "shell/screen.h"
 #include "testing/scratch_folder.h"
@@ -21,10 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // The largest block of memory a run may take at once. A reader keeps a
-// buffer of the file and short pieces of its lines; a line held whole
-// would take a block as long as the line, which an input of up to a
-// megabyte makes larger than this.
-constexpr size_t kLargestBlock = 256 * 1024;
+// buffer of the file (LineReader's, with the slack its lines may be read
+// past) and short pieces of its lines; a line held whole would take a
+// block as long as the line, which an input of up to a megabyte makes
+// larger than this.
+constexpr size_t kLargestBlock = LineReader::kBufferSize + LineReader::kReadSlack;
 
 // The largest block taken since the watch began (while watching).
 bool watching = false;
