@@ -90,7 +90,7 @@ class ScoreColumn {
   size_t size() const { return size_; }
 
   void push_back(Single x) {
-    if (next_ == block_end_) NewBlock();
+    if (next_ == block_end_) [[unlikely]] NewBlock();
     *next_++ = x;
     ++size_;
   }
@@ -110,7 +110,7 @@ class ScoreColumn {
   }
 
  private:
-  void NewBlock() {
+  [[gnu::noinline]] void NewBlock() {
     blocks_.push_back(std::make_unique_for_overwrite<Single[]>(kBlockScores));
     next_ = blocks_.back().get();
     block_end_ = next_ + kBlockScores;
@@ -192,12 +192,24 @@ class TableBuilder {
     if (column < label_columns_) return;
     const CellValue value = JudgeCell(cell, shape_.decimal_mark);
     if (value.kind == CellValue::kEmpty) return;
+    // The cell of nearly every table: a number kept in a column read.
+    const size_t sample = SampleAt(column, label_columns_);
+    if (value.kind == CellValue::kNumber && sample < static_cast<size_t>(capacity_.max_columns) &&
+        !(names_row_ && column >= shape_.named_cells)) [[likely]] {
+      if (capacity_.same_cases) return TakeRowValue(sample, value);
+      return TakeSampleValue(sample, value);
+    }
+    TakeOtherCell(column, sample, value);
+  }
+
+  // A cell with a value that is not a number kept: past the names, in a
+  // column not read, not a number, or past the columns held.
+  [[gnu::noinline]] void TakeOtherCell(size_t column, size_t sample, const CellValue& value) {
     if (names_row_ && column >= shape_.named_cells) {
       row_too_wide_ = true;
       last_filled_ = column;
       return;
     }
-    const size_t sample = SampleAt(column, label_columns_);
     if (sample == kNotRead) return;
     if (value.kind == CellValue::kText) return Refuse(NotANumber(row_, column));
     if (value.kind == CellValue::kTooLarge) {
@@ -232,7 +244,7 @@ class TableBuilder {
   // The column of the table that the cell at `column` (from 0, in a row
   // whose first `over` cells are no data) goes to: its place among the
   // data, or among the columns chosen; kNotRead for a column not chosen.
-  size_t SampleAt(size_t column, size_t over) const {
+  [[gnu::always_inline]] size_t SampleAt(size_t column, size_t over) const {
     if (chosen_.empty()) return column - over;
     // A position counts the row names' column even where the row of names
     // leaves it unnamed.

@@ -121,7 +121,7 @@ struct CellValue {
 /// correctly rounded division m / 10^k is the single nearest the decimal,
 /// the value the full reading gives (Clinger's fast path). None for every
 /// other text, which JudgeTrimmedCell judges.
-inline std::optional<Single> PlainDecimal(std::string_view text, char mark) {
+[[gnu::always_inline]] inline std::optional<Single> PlainDecimal(std::string_view text, char mark) {
   // Ten to the powers a single holds exactly: 5^10 < 2^24, 5^11 is not.
   static constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                                 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -153,7 +153,9 @@ inline std::optional<Single> PlainDecimal(std::string_view text, char mark) {
   }
   // The sign goes on before the division, which rounds either sign alike;
   // -0 reads as 0, as the full reading gives it.
-  const Single whole_number = static_cast<Single>(mantissa);
+  // (The mantissa is within 2^24 here: converted as a 32-bit number, which
+  // takes one instruction where 64 unsigned bits take a branch.)
+  const Single whole_number = static_cast<Single>(static_cast<int32_t>(mantissa));
   return (negative && mantissa != 0 ? -whole_number : whole_number) / kExactPowersOfTen[fraction];
 }
 
@@ -167,7 +169,7 @@ CellValue JudgeTrimmedCell(std::string_view text, char decimal_mark);
 /// digits. The value is what the system's own number reading gives the same
 /// digits, rounded to single. Inline, a short plain decimal by PlainDecimal:
 /// a table of a million rows spends most of its judging on cells like 51.3.
-inline CellValue JudgeCell(std::string_view cell, char decimal_mark) {
+[[gnu::always_inline]] inline CellValue JudgeCell(std::string_view cell, char decimal_mark) {
   const char* from = cell.data();
   const char* to = from + cell.size();
   while (from < to && *from == ' ') ++from;
