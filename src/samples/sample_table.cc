@@ -125,22 +125,142 @@ class ScoreColumn {
   Single* block_end_ = nullptr;
 };
 
-// Builds the columns from libcsv's cells as they stream by. libcsv calls
-// back from C, which no exception may cross: the first refusal is kept,
-// everything after it ignored, and the reader throws it once the parse
-// call has returned.
-class TableBuilder {
+// The rows of a table as its readers walk them: the sep= line
+// and the row of names passed by, the names kept, the column of row names
+// no column of data. Cells of data rows go to the reader as file positions
+// from 1, with their judgement.
+class TableRows {
  public:
-  TableBuilder(const TableShape& shape, const TableCapacity& capacity,
-               std::span<const size_t> chosen = {})
+  /// The names of the first `most_named` columns of data are kept (the
+  /// columns a survey lists, or more that a reader holds), and those of
+  /// the file positions `named_too` (columns chosen) wherever they lie.
+  explicit TableRows(const TableShape& shape, size_t most_named = kMostListedColumns,
+                     std::span<const size_t> named_too = {})
       : shape_(shape),
-        capacity_(capacity),
-        chosen_(chosen),
-        places_(PlacesOf(chosen)),
         reading_(DescribeReading(shape)),
         names_row_(shape.first_row == FirstRow::kNames),
         label_columns_(names_row_ && shape.row_names ? 1 : 0),
-        row_(shape.separator_line ? 0 : 1) {
+        most_named_(most_named),
+        named_too_(named_too),
+        row_(shape.separator_line ? 0 : 1) {}
+
+  bool refused() const { return refusal_.has_value(); }
+  /// Whether the reader wants no more of the file (a reader of its first
+  /// rows alone says so once it has them).
+  bool done() const { return refused(); }
+  const UnusableTable& refusal() const { return *refusal_; }
+  void Refuse(UnusableTable why) {
+    if (!refusal_) refusal_ = std::move(why);
+  }
+  void RefuseCurrentCell() { Refuse(NotANumber(row_, column_)); }
+
+ protected:
+  // The data cell at `position` (from 1, the row names' column excepted),
+  // or none: a cell of the sep= line, of the row of names or of row names.
+  // (Inline, as every cell of a table comes this way: the names and the
+  // cells past them, once a table, out of line.)
+  [[gnu::always_inline]] std::optional<size_t> DataPosition(const char* text, size_t length) {
+    const size_t column = column_++;
+    const std::string_view cell = text == nullptr ? std::string_view() : std::string_view(text, length);
+    if (row_ == 0) return std::nullopt;
+    if (names_row_ && !names_done_) [[unlikely]] {
+      TakeNameCell(column, cell);
+      return std::nullopt;
+    }
+    if (column < label_columns_) return std::nullopt;
+    if (names_row_ && column >= shape_.named_cells && PastTheNames(column, cell)) return std::nullopt;
+    cell_ = cell;
+    return column + 1;
+  }
+  std::string_view cell() const { return cell_; }
+  [[gnu::always_inline]] CellValue Judged() const { return JudgeCell(cell_, shape_.decimal_mark); }
+
+  // Whether the row just ended was a row of data (not the sep= line or the
+  // names); the next row begins.
+  bool EndOfDataRow() {
+    if (row_cells_past_names_ > 0) {
+      Refuse(RowPastTheNames(reading_, row_, row_cells_past_names_, shape_.named_cells));
+      row_cells_past_names_ = 0;
+    }
+    const bool data = row_ > 0 && !(names_row_ && !names_done_);
+    if (row_ > 0 && names_row_ && !names_done_) names_done_ = true;
+    ++row_;
+    column_ = 0;
+    return data;
+  }
+  uint64_t row() const { return row_; }
+  // The name of the column at `position` from the row of names, if any.
+  std::string NameOf(size_t position) const {
+    const size_t sample = position - 1 - label_columns_;
+    if (sample < names_.size()) return names_[sample];
+    for (const auto& [at, name] : names_past_) {
+      if (at == sample) return name;
+    }
+    return {};
+  }
+  size_t label_columns() const { return label_columns_; }
+  bool names_row() const { return names_row_; }
+
+  UnusableTable NotANumber(uint64_t row, size_t column) const {
+    return NotANumberAsRead(reading_, row, column);
+  }
+
+ private:
+  [[gnu::noinline]] void TakeNameCell(size_t column, std::string_view cell) {
+    const size_t over_row_names = shape_.row_names_unnamed ? 0 : label_columns_;
+    if (column >= over_row_names) KeepName(column - over_row_names, cell);
+  }
+
+  // Whether a cell past the names holds anything: the row is then refused
+  // at its end, where the count of its cells is known.
+  [[gnu::noinline]] bool PastTheNames(size_t column, std::string_view cell) {
+    if (JudgeCell(cell, shape_.decimal_mark).kind == CellValue::kEmpty) return false;
+    row_cells_past_names_ = column + 1;
+    return true;
+  }
+
+  // Names past the columns kept are not kept, however long the row, but
+  // for those of columns named too.
+  void KeepName(size_t sample, std::string_view cell) {
+    if (sample < most_named_) {
+      if (names_.size() <= sample) names_.resize(sample + 1);
+      names_[sample] = std::string(Trimmed(cell));
+    } else if (std::find(named_too_.begin(), named_too_.end(), sample + 1 + label_columns_) !=
+               named_too_.end()) {
+      names_past_.emplace_back(sample, std::string(Trimmed(cell)));
+    }
+  }
+
+  const TableShape& shape_;
+  const std::string reading_;
+  const bool names_row_;
+  const size_t label_columns_;
+  const size_t most_named_;
+  const std::span<const size_t> named_too_;
+  bool names_done_ = false;
+  std::vector<std::string> names_;
+  std::vector<std::pair<size_t, std::string>> names_past_;  // of columns named too
+  uint64_t row_;
+  size_t column_ = 0;
+  size_t row_cells_past_names_ = 0;  // a row longer than the names: its cells to its last value
+  std::string_view cell_;
+  std::optional<UnusableTable> refusal_;
+};
+
+// Builds the columns from libcsv's cells as they stream by; the rows, the
+// names and the refusal are kept as every reader of a table keeps them
+// (TableRows). libcsv calls back from C, which no exception may cross: the
+// first refusal is kept, everything after it ignored, and the reader
+// throws it once the parse call has returned.
+class TableBuilder : public TableRows {
+ public:
+  TableBuilder(const TableShape& shape, const TableCapacity& capacity,
+               std::span<const size_t> chosen = {})
+      : TableRows(shape, std::max(kMostListedColumns, static_cast<size_t>(std::max(capacity.max_columns, 0))),
+                  chosen),
+        capacity_(capacity),
+        chosen_(chosen),
+        places_(PlacesOf(chosen)) {
     row_values_.resize(static_cast<size_t>(std::max(capacity.max_columns, 0)));
   }
 
@@ -149,23 +269,15 @@ class TableBuilder {
   }
   static void OnRowEnd(int, void* self) { static_cast<TableBuilder*>(self)->EndRow(); }
 
-  bool refused() const { return refusal_.has_value(); }
-  bool done() const { return refused(); }
-  const UnusableTable& refusal() const { return *refusal_; }
-  void Refuse(UnusableTable why) {
-    if (!refusal_) refusal_ = std::move(why);
-  }
-  /// The cell at which the parse stopped (a cell too long for any number).
-  void RefuseCurrentCell() { Refuse(NotANumber(row_, column_)); }
-
   /// The table, once the whole file has been given.
   Table Finish() {
-    if (refusal_) return {};
+    if (refused()) return {};
     Table table = capacity_.same_cases ? CompleteCases() : SeparateSamples();
-    if (refusal_) return {};
-    if (names_row_) {
-      table.names = std::move(names_);
-      table.names.resize(table.columns.size());
+    if (refused()) return {};
+    if (names_row()) {
+      for (size_t c = 0; c < table.columns.size(); ++c) {
+        table.names.push_back(NameOf(chosen_.empty() ? c + 1 + label_columns() : chosen_[c]));
+      }
     }
     return table;
   }
@@ -179,41 +291,29 @@ class TableBuilder {
     uint64_t marked_since = 0;
   };
 
-  UnusableTable NotANumber(uint64_t row, size_t column) const {
-    return NotANumberAsRead(reading_, row, column);
-  }
-
   void TakeCell(const char* text, size_t length) {
-    if (refusal_) return;
-    const size_t column = column_++;
-    const std::string_view cell = text == nullptr ? std::string_view() : std::string_view(text, length);
-    if (row_ == 0) return;  // Excel's sep= line
-    if (names_row_ && !names_done_) return TakeName(column, cell);
-    if (column < label_columns_) return;
-    const CellValue value = JudgeCell(cell, shape_.decimal_mark);
+    if (refused()) return;
+    const std::optional<size_t> position = DataPosition(text, length);
+    if (!position) return;
+    const CellValue value = Judged();
     if (value.kind == CellValue::kEmpty) return;
     // The cell of nearly every table: a number kept in a column read.
-    const size_t sample = SampleAt(column, label_columns_);
-    if (value.kind == CellValue::kNumber && sample < static_cast<size_t>(capacity_.max_columns) &&
-        !(names_row_ && column >= shape_.named_cells)) [[likely]] {
+    const size_t sample = SampleOf(*position);
+    if (value.kind == CellValue::kNumber && sample < static_cast<size_t>(capacity_.max_columns))
+        [[likely]] {
       if (capacity_.same_cases) return TakeRowValue(sample, value);
       return TakeSampleValue(sample, value);
     }
-    TakeOtherCell(column, sample, value);
+    TakeOtherCell(*position - 1, sample, value);
   }
 
-  // A cell with a value that is not a number kept: past the names, in a
-  // column not read, not a number, or past the columns held.
+  // A cell with a value that is not a number kept: in a column not read,
+  // not a number, or past the columns held.
   [[gnu::noinline]] void TakeOtherCell(size_t column, size_t sample, const CellValue& value) {
-    if (names_row_ && column >= shape_.named_cells) {
-      row_too_wide_ = true;
-      last_filled_ = column;
-      return;
-    }
     if (sample == kNotRead) return;
-    if (value.kind == CellValue::kText) return Refuse(NotANumber(row_, column));
+    if (value.kind == CellValue::kText) return Refuse(NotANumber(row(), column));
     if (value.kind == CellValue::kTooLarge) {
-      return Refuse({"FILE NOT USED: " + At(row_, column) + " HOLDS A NUMBER TOO LARGE TO KEEP.",
+      return Refuse({"FILE NOT USED: " + At(row(), column) + " HOLDS A NUMBER TOO LARGE TO KEEP.",
                      {}});
     }
     if (sample >= static_cast<size_t>(capacity_.max_columns)) {
@@ -241,27 +341,15 @@ class TableBuilder {
     return places;
   }
 
-  // The column of the table that the cell at `column` (from 0, in a row
-  // whose first `over` cells are no data) goes to: its place among the
-  // data, or among the columns chosen; kNotRead for a column not chosen.
-  [[gnu::always_inline]] size_t SampleAt(size_t column, size_t over) const {
-    if (chosen_.empty()) return column - over;
-    // A position counts the row names' column even where the row of names
-    // leaves it unnamed.
-    const size_t position = column - over + label_columns_ + 1;
+  // The column of the table that the cell at file `position` (from 1, the
+  // row names' column counted) goes to: its place among the data, or among
+  // the columns chosen; kNotRead for a column not chosen.
+  [[gnu::always_inline]] size_t SampleOf(size_t position) const {
+    if (chosen_.empty()) return position - 1 - label_columns();
     if (position < places_.size()) return places_[position];
     if (position < kMostPlaced) return kNotRead;
     const auto found = std::find(chosen_.begin(), chosen_.end(), position);
     return found == chosen_.end() ? kNotRead : static_cast<size_t>(found - chosen_.begin());
-  }
-
-  void TakeName(size_t column, std::string_view cell) {
-    const size_t over_row_names = shape_.row_names_unnamed ? 0 : label_columns_;
-    if (column < over_row_names) return;
-    const size_t sample = SampleAt(column, over_row_names);
-    if (sample == kNotRead || sample >= static_cast<size_t>(capacity_.max_columns)) return;
-    if (names_.size() <= sample) names_.resize(sample + 1);
-    names_[sample] = std::string(Trimmed(cell));
   }
 
   void TakeSampleValue(size_t sample, const CellValue& value) {
@@ -301,19 +389,10 @@ class TableBuilder {
   }
 
   void EndRow() {
-    if (refusal_) return;
-    if (row_too_wide_) {
-      Refuse(RowPastTheNames(reading_, row_, last_filled_ + 1, shape_.named_cells));
-      return;
-    }
-    if (row_ > 0 && names_row_ && !names_done_) {
-      names_done_ = true;
-    } else if (row_ > 0) {
-      if (capacity_.same_cases) EndCase();
-      ++data_row_;
-    }
-    ++row_;
-    column_ = 0;
+    if (refused()) return;
+    if (!EndOfDataRow() || refused()) return;
+    if (capacity_.same_cases) EndCase();
+    ++data_row_;
   }
 
   // A row of the same cases: kept when it holds a value in every column
@@ -383,20 +462,10 @@ class TableBuilder {
             std::to_string(most) + " IS THE MOST YOU CAN HAVE.", true};
   }
 
-  const TableShape& shape_;
   const TableCapacity& capacity_;
   const std::span<const size_t> chosen_;  // the columns read; empty: every one
   const std::vector<size_t> places_;      // of the columns chosen, by file position
-  const std::string reading_;  // how the shape reads, for the refusals
-  const bool names_row_;       // the first row names the columns
-  const size_t label_columns_;  // 1 when the first column names the rows
-  bool names_done_ = false;
-  std::vector<std::string> names_;
-  uint64_t row_;             // the row being read as the sheet counts it; 0 the sep= line
   uint64_t data_row_ = 0;    // the data row being read, from 0
-  size_t column_ = 0;        // the cell being read in its row, from 0
-  bool row_too_wide_ = false;
-  size_t last_filled_ = 0;   // the last cell with a value past the names
   uint64_t left_out_ = 0;
   size_t held_ = 0;          // numbers kept in all columns
   // Separate samples.
@@ -407,7 +476,6 @@ class TableBuilder {
   bool row_holds_cell_ = false;
   std::vector<ScoreColumn> cases_;  // a column each of the columns used so far
   uint64_t kept_cases_ = 0;
-  std::optional<UnusableTable> refusal_;
 };
 
 // A libcsv parser, freed on every way out.
@@ -553,98 +621,6 @@ template <typename Builder>
 void StreamTable(const std::string& path, const TableShape& shape, Builder& builder) {
   TableStream<Builder>(shape, builder).Read(path);
 }
-
-// The rows of a table as a long table's readers walk them: the sep= line
-// and the row of names passed by, the names kept, the column of row names
-// no column of data. Cells of data rows go to the reader as file positions
-// from 1, with their judgement.
-class TableRows {
- public:
-  explicit TableRows(const TableShape& shape)
-      : shape_(shape),
-        reading_(DescribeReading(shape)),
-        names_row_(shape.first_row == FirstRow::kNames),
-        label_columns_(names_row_ && shape.row_names ? 1 : 0),
-        row_(shape.separator_line ? 0 : 1) {}
-
-  bool refused() const { return refusal_.has_value(); }
-  /// Whether the reader wants no more of the file (a reader of its first
-  /// rows alone says so once it has them).
-  bool done() const { return refused(); }
-  const UnusableTable& refusal() const { return *refusal_; }
-  void Refuse(UnusableTable why) {
-    if (!refusal_) refusal_ = std::move(why);
-  }
-  void RefuseCurrentCell() { Refuse(NotANumber(row_, column_)); }
-
- protected:
-  // The data cell at `position` (from 1, the row names' column excepted),
-  // or none: a cell of the sep= line, of the row of names or of row names.
-  std::optional<size_t> DataPosition(const char* text, size_t length) {
-    const size_t column = column_++;
-    const std::string_view cell = text == nullptr ? std::string_view() : std::string_view(text, length);
-    if (row_ == 0) return std::nullopt;
-    if (names_row_ && !names_done_) {
-      const size_t over_row_names = shape_.row_names_unnamed ? 0 : label_columns_;
-      // Names past the columns listed are not kept, however long the row.
-      if (column >= over_row_names && column - over_row_names < kMostListedColumns) {
-        const size_t sample = column - over_row_names;
-        if (names_.size() <= sample) names_.resize(sample + 1);
-        names_[sample] = std::string(Trimmed(cell));
-      }
-      return std::nullopt;
-    }
-    if (column < label_columns_) return std::nullopt;
-    if (names_row_ && column >= shape_.named_cells && JudgeCell(cell, shape_.decimal_mark).kind !=
-                                                          CellValue::kEmpty) {
-      // Refused at the row's end, where the count of its cells is known.
-      row_cells_past_names_ = column + 1;
-      return std::nullopt;
-    }
-    cell_ = cell;
-    return column + 1;
-  }
-  std::string_view cell() const { return cell_; }
-  CellValue Judged() const { return JudgeCell(cell_, shape_.decimal_mark); }
-
-  // Whether the row just ended was a row of data (not the sep= line or the
-  // names); the next row begins.
-  bool EndOfDataRow() {
-    if (row_cells_past_names_ > 0) {
-      Refuse(RowPastTheNames(reading_, row_, row_cells_past_names_, shape_.named_cells));
-      row_cells_past_names_ = 0;
-    }
-    const bool data = row_ > 0 && !(names_row_ && !names_done_);
-    if (row_ > 0 && names_row_ && !names_done_) names_done_ = true;
-    ++row_;
-    column_ = 0;
-    return data;
-  }
-  uint64_t row() const { return row_; }
-  // The name of the column at `position` from the row of names, if any.
-  std::string NameOf(size_t position) const {
-    const size_t sample = position - 1 - label_columns_;
-    return sample < names_.size() ? names_[sample] : std::string();
-  }
-  size_t label_columns() const { return label_columns_; }
-
-  UnusableTable NotANumber(uint64_t row, size_t column) const {
-    return NotANumberAsRead(reading_, row, column);
-  }
-
- private:
-  const TableShape& shape_;
-  const std::string reading_;
-  const bool names_row_;
-  const size_t label_columns_;
-  bool names_done_ = false;
-  std::vector<std::string> names_;
-  uint64_t row_;
-  size_t column_ = 0;
-  size_t row_cells_past_names_ = 0;  // a row longer than the names: its cells to its last value
-  std::string_view cell_;
-  std::optional<UnusableTable> refusal_;
-};
 
 // The distinct values of a column, by text where it holds text and by
 // number otherwise, kept only up to one more than any naming column may
