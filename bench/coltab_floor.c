@@ -64,6 +64,8 @@ __attribute__((target("avx2"))) static void count_block_avx2(struct Floor* f) {
       const __m256i c3 = _mm256_set1_epi8((char)('3' + first));
       const __m256i c4 = _mm256_set1_epi8((char)('4' + first));
       __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0, a4 = a0;
+      /* Two records a turn, as korvale's tally counts them. */
+#pragma GCC unroll 2
       for (size_t r = 0; r < f->held; ++r) {
         const __m256i v = _mm256_loadu_si256((const __m256i*)(f->rows[r] + lane));
         a0 = _mm256_sub_epi8(a0, _mm256_cmpeq_epi8(v, c0));

@@ -77,6 +77,11 @@ void BlockTally::CountLanes32(size_t lane_start, LaneCounts32& counts) {
     const __m256i c3 = _mm256_set1_epi8(static_cast<char>('3' + first));
     const __m256i c4 = _mm256_set1_epi8(static_cast<char>('4' + first));
     __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0, a4 = a0;
+    // Two records a turn: a loop of one record's 14 instructions ran up to
+    // a fifth slower where the program's layout put it across the
+    // processor's fetch boundaries; two records a turn run as fast
+    // wherever the loop lies.
+#pragma GCC unroll 2
     for (size_t r = 0; r < records_; ++r) {
       const __m256i v =
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows_[r] + lane_start));
