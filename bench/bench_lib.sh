@@ -26,18 +26,37 @@ make_long_lines() {
   rm -f "$dir/line"
 }
 
+# Runs the command a timed function stands for (a program and its
+# arguments) under run_timed, which takes its wall and processor times
+# around that process alone, to the microsecond; a shell function (the
+# in-process driver's) is run as it is, and timed by time_once itself.
+timed() {
+  if [[ -x "$build/run_timed" && "$(type -t "$1")" == file ]]; then
+    "$build/run_timed" "$dir/timed.once" "$@"
+  else
+    "$@"
+  fi
+}
+
 # The wall time of one run of a command in microseconds, then its
-# processor time (user and system) in milliseconds, its output discarded.
-# The wall clock is the shell's own, so that no process started around the
+# processor time (user and system) in microseconds, its output discarded:
+# run_timed's, when the command ran its program through `timed`. Else the
+# wall clock is the shell's own, so that no process started around the
 # command (such as date) adds its time to every figure and draws every ratio
-# towards 1. Processor time leaves out the waits of a machine with more work
-# than processors.
+# towards 1, and the processor time the shell's, in whole milliseconds.
+# Processor time leaves out the waits of a machine with more work than
+# processors.
 time_once() {
   local t0 t1 TIMEFORMAT='%3U %3S'
+  rm -f "$dir/timed.once"
   t0=${EPOCHREALTIME//[!0-9]/}
   { time "$@" >/dev/null 2>&1; } 2>"$dir/processor.once"
   t1=${EPOCHREALTIME//[!0-9]/}
-  echo "$((t1 - t0)) $(awk '{ printf "%d", ($1 + $2) * 1000 }' "$dir/processor.once")"
+  if [[ -s "$dir/timed.once" ]]; then
+    cat "$dir/timed.once"
+  else
+    echo "$((t1 - t0)) $(awk '{ printf "%d", ($1 + $2) * 1000000 }' "$dir/processor.once")"
+  fi
 }
 
 # Best wall time of $runs runs of a command (seconds), its output discarded.

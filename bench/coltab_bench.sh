@@ -55,7 +55,7 @@ else
   echo "coltab_bench: neither $korvale in batch mode nor $driver" >&2
   exit 0
 fi
-run_file() { "$program" <"$1.keys"; }
+run_file() { timed "$program" <"$1.keys"; }
 
 # The korvale of the baseline build, when one is given and answers in batch
 # mode; it runs on the same keys.
@@ -83,11 +83,11 @@ terminal_time() {
 }
 
 # The commands timed in each round, on the file DATA.
-wc_lines() { wc -l DATA; }
-cat_file() { cat DATA; }
-floor_count() { "$floor" DATA 1 120; }
+wc_lines() { timed wc -l DATA; }
+cat_file() { timed cat DATA; }
+floor_count() { timed "$floor" DATA 1 120; }
 coltab_batch() { run_file DATA; }
-baseline_batch() { "$baseline" <DATA.keys; }
+baseline_batch() { timed "$baseline" <DATA.keys; }
 
 # The tabulation must have counted every record.
 check_pages() {

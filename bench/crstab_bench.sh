@@ -76,12 +76,12 @@ check_coltab() {
 }
 
 # The commands timed in each round.
-crstab_run() { "$crstab" <DATA.crstab; }
-coltab11_run() { "$coltab" <DATA.coltab11; }
-coltab120_run() { "$coltab" <DATA.coltab120; }
-floor_run() { "$floor" DATA 1 120; }
-baseline_crstab() { "$baseline" <DATA.crstab; }
-baseline_coltab120() { "$baseline" <DATA.coltab120; }
+crstab_run() { timed "$crstab" <DATA.crstab; }
+coltab11_run() { timed "$coltab" <DATA.coltab11; }
+coltab120_run() { timed "$coltab" <DATA.coltab120; }
+floor_run() { timed "$floor" DATA 1 120; }
+baseline_crstab() { timed "$baseline" <DATA.crstab; }
+baseline_coltab120() { timed "$baseline" <DATA.coltab120; }
 
 cd "$dir"
 echo "crstab: records of 120 positions, 10 items, 9 groups, 9 rows, $how"
