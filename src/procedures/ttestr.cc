@@ -123,6 +123,14 @@ RepeatedShape PairShape(Single typed_n) {
           .table_columns = kTimes};
 }
 
+// The sums of score(0) to score(n - 1) about `origin`, in that order.
+template <typename ScoreOf>
+SeriesSums SumSeries(size_t n, Wide origin, ScoreOf score) {
+  SeriesSums sums{.origin = origin};
+  for (size_t i = 0; i < n; ++i) sums.Add(score(i));
+  return sums;
+}
+
 }  // namespace
 
 PairedTTest ComputePairedTTest(std::span<const Single> first,
@@ -137,13 +145,15 @@ PairedTTest ComputePairedTTest(std::span<const Single> first,
     sums[1].origin = ChooseOrigin(second);
     sums[2].origin = sums[1].origin - sums[0].origin;  // the first pair's difference
   }
-  for (size_t i = 0; i < first.size(); ++i) {
-    Wide x1 = first[i];
-    Wide x2 = second[i];
-    sums[0].Add(x1);
-    sums[1].Add(x2);
-    sums[2].Add(x2 - x1);
-  }
+  // Each series in a pass of its own, its two sums in x87 registers: the
+  // six sums and three origins of one pass do not fit the eight, and every
+  // addition then went through memory. Each sum takes the same additions in
+  // case order.
+  sums[0] = SumSeries(first.size(), sums[0].origin, [&](size_t i) { return first[i]; });
+  sums[1] = SumSeries(first.size(), sums[1].origin, [&](size_t i) { return second[i]; });
+  sums[2] = SumSeries(first.size(), sums[2].origin, [&](size_t i) {
+    return static_cast<Wide>(second[i]) - static_cast<Wide>(first[i]);
+  });
   Wide wide_n = n;
   SeriesDescription difference = DescribeSeries(wide_n, sums[2]);
   PairedTTest result;

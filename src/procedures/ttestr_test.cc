@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "procedures/sample_statistics.h"
 #include "registry.h"
 #include "shell/main_menu.h"
 #include "testing/procedure_testing.h"
@@ -100,6 +102,43 @@ TEST(PairedTTest, FewerThanTwoPairsCannotBeAnalysed) {
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.code(), kDivisionByZero);
   }
+}
+
+// Scores of many magnitudes and full significands, so that the sums round
+// at nearly every addition: the figures hold them to their additions and
+// to their order, case after case, as one pass over the pairs takes them.
+TEST(PairedTTest, FiguresAreThoseOfOnePassOverThePairs) {
+  std::mt19937 random(34);
+  std::uniform_real_distribution<Single> unit(-1, 1);
+  std::uniform_int_distribution<int> decade(-2, 5);
+  std::vector<Single> first(20'001), second(first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    first[i] = unit(random) * std::pow(10.0f, static_cast<Single>(decade(random)));
+    second[i] = first[i] + unit(random) * std::pow(10.0f, static_cast<Single>(decade(random)));
+  }
+  SeriesSums sums[3];
+  sums[0].origin = first[0];
+  sums[1].origin = second[0];
+  sums[2].origin = sums[1].origin - sums[0].origin;
+  for (size_t i = 0; i < first.size(); ++i) {
+    const Wide x1 = first[i], x2 = second[i];
+    sums[0].Add(x1);
+    sums[1].Add(x2);
+    sums[2].Add(x2 - x1);
+  }
+  const Wide n = static_cast<Wide>(first.size());
+  const PairedTTest r = ComputePairedTTest(first, second, static_cast<Single>(first.size()));
+  const SeriesDescription want[] = {DescribeSeries(n, sums[0]), DescribeSeries(n, sums[1]),
+                                    DescribeSeries(n, sums[2])};
+  const SeriesFigures* got[] = {&r.first, &r.second, &r.difference};
+  for (int s = 0; s < 3; ++s) {
+    EXPECT_EQ(got[s]->mean, Keep(want[s].mean)) << s;
+    EXPECT_EQ(got[s]->std_dev, Keep(want[s].std_dev)) << s;
+    EXPECT_EQ(got[s]->std_error, Keep(want[s].std_error)) << s;
+  }
+  EXPECT_EQ(r.difference_mean, want[2].mean);
+  EXPECT_EQ(r.difference_std_dev, want[2].std_dev);
+  EXPECT_EQ(r.difference_std_error, want[2].std_error);
 }
 
 TEST(Ttestr, TypedPairsGiveTheReportAndOneSaveOffer) {
