@@ -24,21 +24,11 @@ std::string ErrorReason(int code) {
   }
 }
 
-Wide Divide(Wide a, Wide b) {
-  if (b == 0) throw RunTimeError(kDivisionByZero);
-  return a / b;
-}
+void RaiseRunTimeError(int code) { throw RunTimeError(code); }
 
 Wide SquareRoot(Wide x) {
   if (x < 0 || std::isnan(x)) throw RunTimeError(kInvalidArgument);
   return std::sqrt(x);
-}
-
-Single Keep(Wide x) {
-  if (std::isnan(x) || std::fabs(x) > static_cast<Wide>(FLT_MAX)) {
-    throw RunTimeError(kOverflow);
-  }
-  return static_cast<Single>(x);
 }
 
 int32_t WholeNumber(Wide x) {

@@ -2,6 +2,7 @@
 // Numbers of the system: every kept value is single precision, every
 // calculation step is carried wide and rounded only where it is kept.
 
+#include <cfloat>
 #include <cstdint>
 #include <string>
 
@@ -49,13 +50,27 @@ class RunTimeError {
 /// every text on the screen.
 std::string ErrorReason(int code);
 
+/// Raises the run-time error `code`. Out of line, so that the checked
+/// steps below stay small enough to inline into a pass over the data,
+/// whose sums then stay in registers (a call empties the x87 stack).
+[[noreturn]] void RaiseRunTimeError(int code);
+
 /// a / b; raises 11 when b is 0.
-Wide Divide(Wide a, Wide b);
+inline Wide Divide(Wide a, Wide b) {
+  if (b == 0) RaiseRunTimeError(kDivisionByZero);
+  return a / b;
+}
 /// Square root; raises 5 for a negative argument.
 Wide SquareRoot(Wide x);
 /// Rounds a wide result to the kept precision; raises 6 when it is out of
 /// single range (or not a number).
-Single Keep(Wide x);
+inline Single Keep(Wide x) {
+  // Not a number fails both comparisons, so it is refused as well.
+  if (!(x >= -static_cast<Wide>(FLT_MAX) && x <= static_cast<Wide>(FLT_MAX))) {
+    RaiseRunTimeError(kOverflow);
+  }
+  return static_cast<Single>(x);
+}
 /// The whole number of a value used as an index, row, column, entry or code:
 /// nearest, halves to the even neighbour. Raises 6 beyond +-2147483647.
 int32_t WholeNumber(Wide x);
