@@ -97,13 +97,13 @@ CrossProductSums CaseByCaseSums(const std::vector<std::vector<Single>>& v,
 
 bool SameBits(Wide a, Wide b) { return a == b && std::signbit(a) == std::signbit(b); }
 
-// Scores of every magnitude from 1E-3 to 1E4, full significands of either
+// Scores of every magnitude from 1E-8 to 1E6, full significands of either
 // sign, so that nearly every addition into a sum rounds: a sum that took its
 // additions in another order would differ in its last bits.
 std::vector<std::vector<Single>> RoundingScores(size_t nv, size_t cases, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<Single> unit(-1, 1);
-  std::uniform_int_distribution<int> decade(-3, 4);
+  std::uniform_int_distribution<int> decade(-8, 6);
   std::vector<std::vector<Single>> v(nv, std::vector<Single>(cases));
   for (std::vector<Single>& x : v) {
     for (Single& score : x) {

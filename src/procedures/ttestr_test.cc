@@ -110,7 +110,7 @@ TEST(PairedTTest, FewerThanTwoPairsCannotBeAnalysed) {
 TEST(PairedTTest, FiguresAreThoseOfOnePassOverThePairs) {
   std::mt19937 random(34);
   std::uniform_real_distribution<Single> unit(-1, 1);
-  std::uniform_int_distribution<int> decade(-2, 5);
+  std::uniform_int_distribution<int> decade(-8, 6);
   std::vector<Single> first(20'001), second(first.size());
   for (size_t i = 0; i < first.size(); ++i) {
     first[i] = unit(random) * std::pow(10.0f, static_cast<Single>(decade(random)));
