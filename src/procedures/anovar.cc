@@ -1,6 +1,8 @@
 #include "procedures/anovar.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -150,6 +152,23 @@ Wide SubjectTotal(const CaseScores& scores, size_t treatments, size_t i, Wide or
   return total.value();
 }
 
+// The scores of subjects [begin, end), subject after subject, added to
+// the grand total of their deviations and to the sum of their squares;
+// both stay in registers, which no call may empty.
+[[gnu::noinline]] void AddSubjectsScores(const CaseScores& scores, size_t treatments, Wide origin, size_t begin,
+                       size_t end, Wide& grand_total, Wide& sum_squares) {
+  Wide total = grand_total, squares = sum_squares;
+  for (size_t i = begin; i < end; ++i) {
+    for (size_t j = 0; j < treatments; ++j) {
+      const Wide d = scores[j][i] - origin;  // exact in the wide significand
+      total += d;
+      squares += d * d;
+    }
+  }
+  grand_total = total;
+  sum_squares = squares;
+}
+
 Single KeepSubjectMean(const RepeatedMeasuresMeans& m, Wide subject_total) {
   return Keep(m.origin + Divide(subject_total, m.k));
 }
@@ -170,26 +189,35 @@ RepeatedMeasuresMeans SumRepeatedMeasures(const CaseScores& scores, Single k,
   m.treatments = treatments;
   m.subjects = subjects;
   m.origin = ChooseRepeatedOrigin(scores, treatments, subjects);
-  std::vector<WideSum> treatment_totals(treatments);
-  WideSum grand_total, sum_squares, subject_term;
-  for (size_t i = 0; i < subjects; ++i) {
+  std::vector<Wide> treatment_totals(treatments, 0);
+  Wide grand_total = 0, sum_squares = 0;
+  WideSum subject_term;
+  // A block of subjects at a time, in three passes whose sums stay in x87
+  // registers (a call, to Divide or Keep, empties them): each treatment's
+  // total over the block; the grand total and the squares, subject after
+  // subject as they take the scores; then each subject's mean and term.
+  // Every sum takes the additions of one pass subject by subject, in the
+  // same order.
+  for (size_t begin = 0; begin < subjects; begin += kCrossProductBlock) {
+    const size_t end = std::min(subjects, begin + kCrossProductBlock);
     for (size_t j = 0; j < treatments; ++j) {
-      Wide d = scores[j][i] - m.origin;  // exact in the wide significand
-      treatment_totals[j].Add(d);
-      grand_total.Add(d);
-      sum_squares.Add(d * d);
+      const std::span<const Single> block(scores[j].data() + begin, end - begin);
+      treatment_totals[j] = AddDeviations(block, m.origin, treatment_totals[j]);
     }
-    const Wide p = SubjectTotal(scores, treatments, i, m.origin);
-    KeepSubjectMean(m, p);  // out of range: raised here, before any page
-    subject_term.Add(Divide(p * p, m.k));
+    AddSubjectsScores(scores, treatments, m.origin, begin, end, grand_total, sum_squares);
+    for (size_t i = begin; i < end; ++i) {
+      const Wide p = SubjectTotal(scores, treatments, i, m.origin);
+      KeepSubjectMean(m, p);  // out of range: raised here, before any page
+      subject_term.Add(Divide(p * p, m.k));
+    }
   }
   WideSum treatment_term;
-  for (const WideSum& t : treatment_totals) {
-    m.treatment_means.push_back(Keep(m.origin + Divide(t.value(), m.n)));
-    treatment_term.Add(Divide(t.value() * t.value(), m.n));
+  for (Wide t : treatment_totals) {
+    m.treatment_means.push_back(Keep(m.origin + Divide(t, m.n)));
+    treatment_term.Add(Divide(t * t, m.n));
   }
-  m.grand_total = grand_total.value();
-  m.sum_squares = sum_squares.value();
+  m.grand_total = grand_total;
+  m.sum_squares = sum_squares;
   m.subject_term = subject_term.value();
   m.treatment_term = treatment_term.value();
   m.grand_mean = Keep(m.origin + Divide(m.grand_total, m.k * m.n));

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "procedures/sample_statistics.h"
 #include "registry.h"
 #include "shell/main_menu.h"
 #include "testing/procedure_testing.h"
@@ -123,6 +126,74 @@ TEST(RepeatedMeasures, MeansAndSummary) {
       EXPECT_FLOAT_EQ(got[r]->df, want[r]->df) << c.name << " row " << r;
       EXPECT_FLOAT_EQ(got[r]->ms, want[r]->ms) << c.name << " row " << r;
       EXPECT_FLOAT_EQ(got[r]->f, want[r]->f) << c.name << " row " << r;
+    }
+  }
+}
+
+// The sums as one pass takes them, subject after subject and within each
+// subject treatment after treatment, every sum in memory as it comes.
+struct PlainSums {
+  std::vector<Wide> treatment_totals, subject_totals;
+  Wide grand_total = 0, sum_squares = 0, subject_term = 0;
+};
+
+PlainSums OnePass(const CaseScores& scores, Wide origin) {
+  PlainSums s;
+  const size_t k = scores.size(), n = scores[0].size();
+  s.treatment_totals.assign(k, 0);
+  for (size_t i = 0; i < n; ++i) {
+    Wide p = 0;
+    for (size_t j = 0; j < k; ++j) {
+      const Wide d = scores[j][i] - origin;
+      s.treatment_totals[j] += d;
+      p += d;
+      s.grand_total += d;
+      s.sum_squares += d * d;
+    }
+    s.subject_totals.push_back(p);
+    s.subject_term += p * p / static_cast<Wide>(k);
+  }
+  return s;
+}
+
+bool SameBits(Wide a, Wide b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+// Scores of many magnitudes and full significands, so that the sums round
+// at nearly every addition, over subjects on either side of the block edges
+// of the passes: every sum and mean must be that of the one pass.
+TEST(RepeatedMeasures, SumsTakenInBlocksAreThoseOfOnePass) {
+  std::mt19937 random(12);
+  std::uniform_real_distribution<Single> unit(-1, 1);
+  std::uniform_int_distribution<int> decade(-8, 6);
+  const size_t b = kCrossProductBlock;
+  for (size_t k : {size_t{2}, size_t{5}}) {
+    for (size_t n : {size_t{2}, b - 1, b, b + 1, 2 * b + 1}) {
+      CaseScores scores(k, std::vector<Single>(n));
+      for (std::vector<Single>& treatment : scores) {
+        for (Single& x : treatment) {
+          x = unit(random) * std::pow(10.0f, static_cast<Single>(decade(random)));
+        }
+      }
+      const RepeatedMeasuresMeans m =
+          SumRepeatedMeasures(scores, static_cast<Single>(k), static_cast<Single>(n));
+      const PlainSums want = OnePass(scores, scores[0][0]);
+      const std::string where = std::to_string(k) + " treatments of " + std::to_string(n);
+      EXPECT_TRUE(SameBits(m.origin, scores[0][0])) << where;
+      EXPECT_TRUE(SameBits(m.grand_total, want.grand_total)) << where;
+      EXPECT_TRUE(SameBits(m.sum_squares, want.sum_squares)) << where;
+      EXPECT_TRUE(SameBits(m.subject_term, want.subject_term)) << where;
+      Wide treatment_term = 0;
+      for (size_t j = 0; j < k; ++j) {
+        const Wide t = want.treatment_totals[j];
+        EXPECT_EQ(m.treatment_means[j], Keep(m.origin + t / static_cast<Wide>(n))) << where;
+        treatment_term += t * t / static_cast<Wide>(n);
+      }
+      EXPECT_TRUE(SameBits(m.treatment_term, treatment_term)) << where;
+      for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(SubjectMean(scores, m, i),
+                  Keep(m.origin + want.subject_totals[i] / static_cast<Wide>(k)))
+            << where << ", subject " << i;
+      }
     }
   }
 }

@@ -45,11 +45,6 @@ void AddBlockProducts(const Single* xj, Wide cj, const Single* const* xk, const 
   for (size_t q = 0; q < Width; ++q) products[q] = sum[q];
 }
 
-Wide AddBlockDeviations(const Single* x, Wide centre, Wide sum, size_t begin, size_t end) {
-  for (size_t i = begin; i < end; ++i) sum += x[i] - centre;
-  return sum;
-}
-
 /// One run of the cross-product sums over every block: variable j's
 /// deviations (width 0), or its products with `width` variables from k on.
 /// Each sum belongs to one run, so runs on different threads never touch
@@ -78,7 +73,7 @@ void SumRuns(std::span<const SumRun> runs, std::span<const Single* const> x,
       const Single* xj = x[r.j];
       const Wide cj = centres[r.j];
       if (r.width == 0) {
-        s.sums[r.j] = AddBlockDeviations(xj, cj, s.sums[r.j], begin, end);
+        s.sums[r.j] = AddDeviations(std::span(xj + begin, xj + end), cj, s.sums[r.j]);
       } else if (r.width == 2) {
         AddBlockProducts<2>(xj, cj, &x[r.k], &centres[r.k], &s.products[r.j][r.k], begin, end);
       } else {
@@ -140,6 +135,11 @@ size_t ThreadsForSums(size_t additions, size_t items) {
 }
 
 }  // namespace
+
+Wide AddDeviations(std::span<const Single> scores, Wide centre, Wide sum) {
+  for (Single x : scores) sum += x - centre;
+  return sum;
+}
 
 CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables, size_t cases,
                                   std::span<const Wide> centres) {

@@ -130,6 +130,9 @@ struct CrossProductSums {
   std::vector<std::vector<Wide>> products;
 };
 
+/// sum plus the deviations x - centre of the scores, added in their order.
+Wide AddDeviations(std::span<const Single> scores, Wide centre, Wide sum);
+
 /// The cases SumCrossProducts takes at a time: the scores of every variable
 /// for this many cases stay in the processor's first cache while each pair
 /// is summed over them.
