@@ -1,6 +1,7 @@
 #include "samples/sample_table.h"
 
 #include <csv.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -68,6 +70,26 @@ UnusableTable RowPastTheNames(const std::string& reading, uint64_t row, size_t c
           {}};
 }
 
+// A quarter of a mebibyte of scores, a mapping of its own, given back to
+// the system the moment it is freed. The C library's allocator would take
+// blocks of this size from its heap once it has freed a larger mapping
+// (the line reader's buffer of a table read before), and a heap keeps what
+// is freed: a column's blocks would then stand whole beside the vector
+// they are copied into, twice the memory of its scores.
+constexpr size_t kBlockScores = size_t{1} << 16;
+constexpr size_t kBlockBytes = kBlockScores * sizeof(Single);
+
+struct UnmapBlock {
+  void operator()(Single* block) const { munmap(block, kBlockBytes); }
+};
+using ScoreBlock = std::unique_ptr<Single[], UnmapBlock>;
+
+ScoreBlock MapBlock() {
+  void* block = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return ScoreBlock(static_cast<Single*>(block));
+}
+
 // A column's numbers as they stream in, kept in blocks of a fixed size, so
 // that growing never copies what is held: a vector that doubles holds its
 // old and its new storage at once, three times the numbers at the worst
@@ -98,7 +120,7 @@ class ScoreColumn {
   std::vector<Single> Take() {
     std::vector<Single> scores;
     scores.reserve(size_);
-    for (std::unique_ptr<Single[]>& block : blocks_) {
+    for (ScoreBlock& block : blocks_) {
       const size_t n = std::min(kBlockScores, size_ - scores.size());
       scores.insert(scores.end(), block.get(), block.get() + n);
       block.reset();
@@ -111,15 +133,12 @@ class ScoreColumn {
 
  private:
   [[gnu::noinline]] void NewBlock() {
-    blocks_.push_back(std::make_unique_for_overwrite<Single[]>(kBlockScores));
+    blocks_.push_back(MapBlock());
     next_ = blocks_.back().get();
     block_end_ = next_ + kBlockScores;
   }
 
-  // A quarter of a mebibyte: big enough that a block is its own mapping,
-  // given back to the system when it is freed.
-  static constexpr size_t kBlockScores = size_t{1} << 16;
-  std::vector<std::unique_ptr<Single[]>> blocks_;
+  std::vector<ScoreBlock> blocks_;
   size_t size_ = 0;
   Single* next_ = nullptr;  // where the next score goes in the last block
   Single* block_end_ = nullptr;
