@@ -15,7 +15,10 @@
 # with python3-pandas and python3-scipy: a python3 first on PATH may lack
 # them); R is Rscript of r-base-core. A missing one is left out with a line.
 # Environment:
-#   BENCH_ROUNDS  the rounds (7)
+#   BENCH_ROUNDS    the rounds (7)
+#   BENCH_BASELINE  another build folder (of other code: main's, say) whose
+#                   korvale runs the same keys in the same rounds, so that
+#                   before and after are measured at one time
 set -euo pipefail
 build="$(realpath "${1:-build}")"
 rounds="${BENCH_ROUNDS:-7}"
@@ -29,6 +32,9 @@ if ! [[ -x "$korvale" ]] || ! printf '0\n' | "$korvale" 2>/dev/null | grep -q CO
   echo "table_bench: $korvale does not run in batch mode" >&2
   exit 0
 fi
+# The korvale of the baseline build, when one is given and answers in batch
+# mode.
+baseline="$(baseline_korvale table_bench "$korvale" "$korvale" CORREL)"
 python=/usr/bin/python3
 have_python=true
 "$python" -c 'import pandas, scipy' 2>/dev/null || {
@@ -60,6 +66,8 @@ printf ' 7\n Y\nM10M.CSV\n N\n%s0\n' "$spaces" >meansd.keys
 
 korvale_anova1() { "$korvale" <anova1.keys; }
 korvale_correl() { "$korvale" <correl.keys; }
+baseline_anova1() { "$baseline" <anova1.keys; }
+baseline_correl() { "$baseline" <correl.keys; }
 python_anova1() {
   "$python" -c 'import pandas, scipy.stats
 d = pandas.read_csv("A3.CSV"); print("F", scipy.stats.f_oneway(d.a, d.b, d.c).statistic)'
@@ -89,6 +97,11 @@ check() {  # $1 what, $2 korvale's figure, $3 the other's
 anova1_f=$(korvale_anova1 | korvale_f)
 correl_r=$(korvale_correl | korvale_r)
 timed=(korvale_anova1 korvale_correl)
+if [[ -n "$baseline" ]]; then
+  check "the baseline's F beside this build's" "$(baseline_anova1 | korvale_f)" "$anova1_f"
+  check "the baseline's r beside this build's" "$(baseline_correl | korvale_r)" "$correl_r"
+  timed+=(baseline_anova1 baseline_correl)
+fi
 if $have_python; then
   check "ANOVA1's F beside scipy" "$anova1_f" "$(python_anova1 | other_figure F)"
   check "CORREL's r beside numpy" "$correl_r" "$(python_correl | other_figure r)"
@@ -105,13 +118,17 @@ echo "tables: CSVs of 1,000,000 rows, korvale in batch mode beside Python and R"
 echo "  medians of $rounds interleaved rounds; $(machine_load) at the start"
 echo "  ANOVA1, 3 columns ($(stat -c %s A3.CSV) bytes), F = $anova1_f"
 echo "    korvale                  $(median korvale_anova1) s"
+[[ -n "$baseline" ]] && echo "    baseline                 $(median baseline_anova1) s   (this build $(median_ratio baseline_anova1 korvale_anova1) x faster)"
 $have_python && echo "    pandas + scipy           $(median python_anova1) s   (korvale $(median_ratio python_anova1 korvale_anova1) x faster; goal above 1)"
 $have_r && echo "    R read.csv + aov         $(median r_anova1) s   (korvale $(median_ratio r_anova1 korvale_anova1) x faster; goal 10)"
 echo "  CORREL, 10 columns ($(stat -c %s C10.CSV) bytes), r(1,2) = $correl_r"
 echo "    korvale                  $(median korvale_correl) s"
+[[ -n "$baseline" ]] && echo "    baseline                 $(median baseline_correl) s   (this build $(median_ratio baseline_correl korvale_correl) x faster)"
 $have_python && echo "    pandas + numpy           $(median python_correl) s   (korvale $(median_ratio python_correl korvale_correl) x faster; goal above 1)"
 $have_r && echo "    R read.csv + cor         $(median r_correl) s   (korvale $(median_ratio r_correl korvale_correl) x faster; goal 10)"
 echo "  peak memory: ANOVA1 $(peak_kib "$korvale" <anova1.keys) KiB (3,000,000 scores)," \
   "CORREL $(peak_kib "$korvale" <correl.keys) KiB (10,000,000 scores)," \
   "MEANSD on one column of 10,000,000 scores $(peak_kib "$korvale" <meansd.keys) KiB"
+[[ -n "$baseline" ]] && echo "  the baseline's: ANOVA1 $(peak_kib "$baseline" <anova1.keys) KiB," \
+  "CORREL $(peak_kib "$baseline" <correl.keys) KiB, MEANSD $(peak_kib "$baseline" <meansd.keys) KiB"
 echo "  $(machine_load) at the end"
