@@ -1,11 +1,14 @@
 #pragma once
 // Tables of numbers as spreadsheets export them (CSV and TSV): one column a
-// sample, one row a case. Read through libcsv, fed the file line by line, so
-// that neither a line nor the file is ever held whole; only the numbers the
-// program can hold are kept, at four bytes a number: a column grows in
-// blocks that are never copied while it grows, and becomes one vector of
-// exactly its length only at the end of the file, a block freed as soon as
-// it has been moved.
+// sample, one row a case. Read line by line, so that neither a line nor the
+// file is ever held whole: a row that holds a quote through libcsv, the
+// reader of RFC 4180, and a row without one (nearly every row of a table of
+// numbers) cut at its separators by the reader itself, into the very cells
+// libcsv would give, each judged a number at one division where it can be
+// (samples/table_shape.h, JudgeCell). Only the numbers the program can
+// hold are kept, at four bytes a number: a column grows in blocks that are
+// never copied while it grows, and becomes one vector of exactly its length
+// only at the end of the file, a block freed as soon as it has been moved.
 //
 // A table's shape (separator, decimal mark, names) is judged apart
 // (samples/table_shape.h); the load and save dialogues tell a table from
@@ -90,8 +93,8 @@ struct Table {
 /// run-time errors (53, 70).
 TableShape JudgeTableFile(const std::string& path, std::string_view typed);
 
-/// Reads the table at `path` as `shape` says, within `capacity`, through
-/// libcsv: quoting follows RFC 4180; lines end in CR LF, LF or CR; a UTF-8
+/// Reads the table at `path` as `shape` says, within `capacity`: quoting
+/// follows RFC 4180 (libcsv's); lines end in CR LF, LF or CR; a UTF-8
 /// byte order mark is skipped; the data end at the first Ctrl-Z, as in
 /// every file of the system. A first row of names is no data (a first row
 /// in doubt is read as data); a column of row names is no sample. Empty
