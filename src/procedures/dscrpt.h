@@ -26,8 +26,10 @@ struct DistributionFigures {
   Single median = 0;   ///< interpolated: each score the middle of a unit interval
 };
 
-/// Puts the scores into descending order, in n log n steps (a sample read
-/// from a table may hold millions). Equal scores are indistinguishable.
+/// Puts the scores into descending order in place, by their bytes (a
+/// sample read from a table may hold millions, and no second copy of them
+/// is made). Equal scores are indistinguishable: the order is that of
+/// std::sort with std::greater.
 void SortDescending(std::vector<Single>& scores);
 
 /// The rows of scores sorted from highest to lowest, highest first, with

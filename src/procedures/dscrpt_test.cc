@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,39 @@ TEST(Distribution, SortingIsDescendingAndKeepsEveryScore) {
   std::vector<Single> scores = {1, 5, -0.5f, 3, 5, 0, 12};
   SortDescending(scores);
   EXPECT_EQ(scores, (std::vector<Single>{12, 5, 5, 3, 1, 0, -0.5f}));
+}
+
+// The sort by bytes against the comparison sort it stands for, on sizes
+// about its smallest bucket and on a table's size, with scores that fill
+// every byte of the key: many equal ones, either sign, from subnormals to
+// infinities.
+TEST(Distribution, SortingByBytesGivesTheComparisonSortsOrder) {
+  std::mt19937 random(6);
+  std::uniform_int_distribution<uint32_t> bits;
+  std::uniform_int_distribution<int> tenths(-1000, 1000);
+  const std::function<Single()> kinds[] = {
+      [&] { return static_cast<Single>(tenths(random)) / 10; },
+      [&] {
+        Single x;
+        do {
+          x = std::bit_cast<Single>(bits(random));
+        } while (std::isnan(x) || (x == 0 && std::signbit(x)));
+        return x;
+      },
+      [&] { return std::bit_cast<Single>((bits(random) & 0x8000'00FFu) | 1) * 3; },
+  };
+  for (const auto& kind : kinds) {
+    for (size_t n : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{300'001}}) {
+      std::vector<Single> scores(n);
+      for (Single& x : scores) x = kind();
+      if (n > 10) scores[n / 2] = std::numeric_limits<Single>::infinity();
+      if (n > 10) scores[n / 3] = -std::numeric_limits<Single>::infinity();
+      std::vector<Single> want = scores;
+      std::sort(want.begin(), want.end(), std::greater<Single>());
+      SortDescending(scores);
+      EXPECT_EQ(scores, want) << n;
+    }
+  }
 }
 
 TEST(Distribution, RowsAndFiguresOfTheWorkedExamples) {
