@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -649,9 +650,9 @@ struct DistinctValues {
   std::vector<size_t> texts;
   std::vector<Single> numbers;
   void Add(std::string_view text, const CellValue& value) {
-    const size_t hash = std::hash<std::string_view>()(text);
-    if (texts.size() <= kMostNamedSamples && std::find(texts.begin(), texts.end(), hash) == texts.end()) {
-      texts.push_back(hash);
+    if (texts.size() <= kMostNamedSamples) {
+      const size_t hash = std::hash<std::string_view>()(text);
+      if (std::find(texts.begin(), texts.end(), hash) == texts.end()) texts.push_back(hash);
     }
     if (value.kind == CellValue::kNumber && numbers.size() <= kMostNamedSamples &&
         std::find(numbers.begin(), numbers.end(), value.value) == numbers.end()) {
@@ -770,11 +771,11 @@ class LongTableBuilder : public TableRows {
     Table table;
     std::vector<size_t> at(factors_.size(), 0);
     for (size_t n = 0; n < cells; ++n) {
-      std::vector<size_t> key;
+      LevelKey key{};
       std::string name;
       for (size_t f = 0; f < factors_.size(); ++f) {
-        key.push_back(orders[f][at[f]]);
-        name += (f > 0 ? " " : "") + factors_[f].levels[key.back()].name;
+        key[f] = orders[f][at[f]];
+        name += (f > 0 ? " " : "") + factors_[f].levels[key[f]].name;
       }
       auto cell = std::find_if(cells_.begin(), cells_.end(),
                                [&](const Cell& c) { return c.key == key; });
@@ -817,8 +818,10 @@ class LongTableBuilder : public TableRows {
       return order;
     }
   };
+  // A level of each factor (the second 0 for one factor).
+  using LevelKey = std::array<size_t, 2>;
   struct Cell {
-    std::vector<size_t> key;  // a level of each factor
+    LevelKey key;
     ScoreColumn scores;
   };
 
@@ -843,7 +846,7 @@ class LongTableBuilder : public TableRows {
     }
     for (size_t f = 0; f < factors_.size(); ++f) {
       if (*position == (f == 0 ? layout_.naming : layout_.second_naming)) {
-        row_names_[f] = std::string(Trimmed(cell()));
+        row_names_[f].assign(Trimmed(cell()));
         row_values_[f] = Judged();
       }
     }
@@ -892,14 +895,16 @@ class LongTableBuilder : public TableRows {
     const bool data = EndOfDataRow();
     const CellValue score = score_;
     score_ = {};
-    std::vector<std::string> names(row_names_, row_names_ + factors_.size());
-    std::vector<CellValue> values(row_values_, row_values_ + factors_.size());
-    for (CellValue& value : row_values_) value = {};
+    // The row's names stay in row_names_ (the next row's cells replace
+    // them), so that a row of a million costs no copy of its names.
+    const CellValue values[2] = {row_values_[0], row_values_[1]};
+    row_values_[0] = row_values_[1] = CellValue{};
     if (!data) return;
     if (factors_.empty()) return TakeOneScore(score);
     const bool has_score = score.kind == CellValue::kNumber;
     bool all_named = true, any_named = false;
-    for (const CellValue& value : values) {
+    for (size_t f = 0; f < factors_.size(); ++f) {
+      const CellValue& value = values[f];
       const bool named = value.kind != CellValue::kEmpty && value.kind != CellValue::kMissing;
       all_named = all_named && named;
       any_named = any_named || named;
@@ -909,11 +914,11 @@ class LongTableBuilder : public TableRows {
       ++left_out_;
       return;
     }
-    std::vector<size_t> key;
+    LevelKey key{};
     for (size_t f = 0; f < factors_.size(); ++f) {
-      std::optional<size_t> level = LevelOf(factors_[f], names[f], values[f]);
+      std::optional<size_t> level = LevelOf(factors_[f], row_names_[f], values[f]);
       if (!level) return;
-      key.push_back(*level);
+      key[f] = *level;
     }
     if (!Hold()) return;
     auto cell = std::find_if(cells_.begin(), cells_.end(), [&](const Cell& c) { return c.key == key; });
