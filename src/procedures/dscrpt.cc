@@ -1,12 +1,7 @@
 #include "procedures/dscrpt.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cmath>
-#include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -133,65 +128,7 @@ void ShowHistogram(System& sys, std::span<const FrequencyRow> rows,
   PrintPause(sys);
 }
 
-// The key whose ascending order is the scores' descending one: a score's
-// bits with the sign's order turned (a negative score's other bits count
-// down), all of them then inverted.
-uint32_t DescendingKey(Single x) {
-  const uint32_t bits = std::bit_cast<uint32_t>(x);
-  const uint32_t ascending = (bits & 0x8000'0000u) != 0 ? ~bits : bits | 0x8000'0000u;
-  return ~ascending;
-}
-
-/// Buckets of fewer scores than this are sorted by comparison.
-constexpr size_t kFewScores = 64;
-
-// Sorts the scores in place by their keys' bytes from `shift` down: the
-// scores of each value of the byte gathered into its bucket by cycles of
-// swaps (no second copy of a table's millions), then each bucket by the
-// next byte.
-void SortByKeyBytes(std::span<Single> scores, int shift) {
-  if (scores.size() < kFewScores) {
-    std::sort(scores.begin(), scores.end(), std::greater<Single>());
-    return;
-  }
-  auto bucket = [shift](Single x) { return (DescendingKey(x) >> shift) & 0xFFu; };
-  std::array<size_t, 256> end{}, next{};
-  for (Single x : scores) ++end[bucket(x)];
-  size_t start = 0;
-  for (size_t b = 0; b < 256; ++b) {
-    next[b] = start;
-    start += end[b];
-    end[b] = start;
-  }
-  for (size_t b = 0; b < 256; ++b) {
-    while (next[b] < end[b]) {
-      Single x = scores[next[b]];
-      for (size_t home = bucket(x); home != b; home = bucket(x)) std::swap(x, scores[next[home]++]);
-      scores[next[b]++] = x;
-    }
-  }
-  if (shift == 0) return;
-  for (size_t b = 0, first = 0; b < 256; first = end[b], ++b) {
-    SortByKeyBytes(scores.subspan(first, end[b] - first), shift - 8);
-  }
-}
-
 }  // namespace
-
-void SortDescending(std::vector<Single>& scores) {
-  // Scores that compare equal are then the same bits, so the order is the
-  // one every correct sort gives, that of the comparison sort before. A -0
-  // or a NaN (no number the system reads is either) would be placed by the
-  // comparison sort's own steps, which that sort alone repeats.
-  const bool all_distinct_by_value = std::none_of(scores.begin(), scores.end(), [](Single x) {
-    return std::isnan(x) || (x == 0 && std::signbit(x));
-  });
-  if (!all_distinct_by_value) {
-    std::sort(scores.begin(), scores.end(), std::greater<Single>());
-    return;
-  }
-  SortByKeyBytes(scores, 24);
-}
 
 std::vector<FrequencyRow> TabulateFrequencies(std::span<const Single> sorted) {
   std::vector<FrequencyRow> rows;

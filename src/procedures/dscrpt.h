@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "procedures/score_order.h"
 #include "shell/system.h"
 
 namespace korvale {
@@ -25,12 +26,6 @@ struct DistributionFigures {
   Single std_dev = 0;  ///< divisor N - 1
   Single median = 0;   ///< interpolated: each score the middle of a unit interval
 };
-
-/// Puts the scores into descending order in place, by their bytes (a
-/// sample read from a table may hold millions, and no second copy of them
-/// is made). Equal scores are indistinguishable: the order is that of
-/// std::sort with std::greater.
-void SortDescending(std::vector<Single>& scores);
 
 /// The rows of scores sorted from highest to lowest, highest first, with
 /// their cumulative frequencies counted from the lowest.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "procedures/chart_pages.h"
 #include "procedures/repeated_scores.h"
+#include "procedures/score_order.h"
 #include "samples/data_dialogue.h"
 #include "samples/sample_entry.h"
 #include "shell/format.h"
@@ -67,7 +67,7 @@ void EnterRanks(System& sys, Single n) {
 // types: each is ranked before it is kept.
 std::vector<std::string> RankTableColumns(SampleSet& set) {
   if (!set.from_table) return {};
-  for (std::vector<Single>& column : set.scores) column = MeanRanks(column);
+  for (std::vector<Single>& column : set.scores) RankInPlace(column);
   return {"THE SCORES OF EACH VARIABLE ARE RANKED: TIES TAKE THEIR MEAN RANK."};
 }
 
@@ -203,22 +203,31 @@ void ShowRankScatter(System& sys, std::span<const Single> first, std::span<const
 
 }  // namespace
 
-std::vector<Single> MeanRanks(std::span<const Single> scores) {
-  // Positions in order of their scores; a table holds fewer than 2^32.
-  std::vector<uint32_t> order(scores.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(),
-            [&](uint32_t a, uint32_t b) { return scores[a] < scores[b]; });
-  std::vector<Single> ranks(scores.size());
-  for (size_t first = 0; first < order.size();) {
+void RankInPlace(std::vector<Single>& scores) {
+  // Each score's key above its position, sorted by the keys: the positions
+  // in order of their scores, with the scores beside them (a table holds
+  // fewer than 2^32). Eight bytes a score for the while, as the positions
+  // and the ranks took before.
+  std::vector<uint64_t> keyed(scores.size());
+  for (size_t i = 0; i < scores.size(); ++i) {
+    keyed[i] = static_cast<uint64_t>(AscendingKey(scores[i])) << 32 | i;
+  }
+  SortByUpperKeys(keyed);
+  auto score = [&](size_t i) { return ScoreOfKey(static_cast<uint32_t>(keyed[i] >> 32)); };
+  for (size_t first = 0; first < keyed.size();) {
     size_t last = first;
-    while (last + 1 < order.size() && scores[order[last + 1]] == scores[order[first]]) ++last;
+    while (last + 1 < keyed.size() && score(last + 1) == score(first)) ++last;
     // The ranks first + 1 .. last + 1 shared: their mean, a whole number
     // or a half, exact in a Single below 2^23.
     const Single rank = Keep((static_cast<Wide>(first) + last) / 2 + 1);
-    for (size_t i = first; i <= last; ++i) ranks[order[i]] = rank;
+    for (size_t i = first; i <= last; ++i) scores[keyed[i] & 0xFFFF'FFFFu] = rank;
     first = last + 1;
   }
+}
+
+std::vector<Single> MeanRanks(std::span<const Single> scores) {
+  std::vector<Single> ranks(scores.begin(), scores.end());
+  RankInPlace(ranks);
   return ranks;
 }
 

@@ -32,6 +32,9 @@ SpearmanFigures ComputeSpearman(std::span<const Single> first,
 /// mean of the ranks they share (R's rank(), ties.method "average"): 10,
 /// 20, 20, 5 rank 2, 3.5, 3.5, 1. Exact for any count a table holds.
 std::vector<Single> MeanRanks(std::span<const Single> scores);
+/// The same ranks in place of the scores: a table's column of millions
+/// ranked without a copy of it.
+void RankInPlace(std::vector<Single>& scores);
 
 /// Entry 10 of the main menu.
 void RunSpearm(System& sys);

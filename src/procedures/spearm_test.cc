@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,48 @@ TEST(Spearman, MeanRanksShareTheRanksOfTies) {
       {{}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(MeanRanks(c.scores), c.ranks);
+}
+
+// The ranks as a comparison sort of the positions gives them, against
+// those of the sort by keys, on sizes about its smallest bucket and a
+// table's: many ties, either sign, and -0 tied with 0.
+std::vector<Single> RanksByComparison(const std::vector<Single>& scores) {
+  std::vector<size_t> order(scores.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return scores[a] < scores[b]; });
+  std::vector<Single> ranks(scores.size());
+  for (size_t first = 0; first < order.size();) {
+    size_t last = first;
+    while (last + 1 < order.size() && scores[order[last + 1]] == scores[order[first]]) ++last;
+    for (size_t i = first; i <= last; ++i) {
+      ranks[order[i]] = static_cast<Single>((static_cast<Wide>(first) + last) / 2 + 1);
+    }
+    first = last + 1;
+  }
+  return ranks;
+}
+
+TEST(Spearman, RanksOfALargeColumnAreThoseOfAComparisonSort) {
+  std::mt19937 random(10);
+  std::uniform_int_distribution<int> tenths(-500, 500);
+  std::uniform_int_distribution<uint32_t> bits;
+  for (bool ties : {true, false}) {
+    for (size_t n : {size_t{63}, size_t{64}, size_t{65}, size_t{100'001}}) {
+      std::vector<Single> scores(n);
+      for (Single& x : scores) {
+        if (ties) {
+          x = static_cast<Single>(tenths(random)) / 10;
+        } else {
+          do {
+            x = std::bit_cast<Single>(bits(random));
+          } while (std::isnan(x));
+        }
+      }
+      scores[n / 2] = -0.0f;
+      scores[n / 3] = 0.0f;
+      EXPECT_EQ(MeanRanks(scores), RanksByComparison(scores)) << n << (ties ? " with ties" : "");
+    }
+  }
 }
 
 // A table holds scores, which SPEARM ranks and says so; the system's own
