@@ -274,12 +274,12 @@ void ShowInteractionPlot(System& sys, const FactorialAnalysis& r) {
 
 }  // namespace
 
-std::vector<std::vector<Single>> HeldCellScores(const SampleSet& set, int count) {
-  std::vector<std::vector<Single>> cells(static_cast<size_t>(std::max(count, 0)));
+std::vector<std::span<const Single>> HeldCellScores(const SampleSet& set, int count) {
+  std::vector<std::span<const Single>> cells(static_cast<size_t>(std::max(count, 0)));
   for (size_t j = 0; j < cells.size(); ++j) {
     if (j >= set.sizes.size() || j >= set.scores.size()) continue;
     size_t held = std::min<size_t>(LoopCount(set.sizes[j]), set.scores[j].size());
-    cells[j].assign(set.scores[j].begin(), set.scores[j].begin() + static_cast<long>(held));
+    cells[j] = std::span<const Single>(set.scores[j]).first(held);
   }
   return cells;
 }

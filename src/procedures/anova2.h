@@ -7,6 +7,7 @@
 // F ratios of A, B and their interaction against the within-cells mean
 // square.
 
+#include <span>
 #include <vector>
 
 #include "procedures/factorial_sums.h"
@@ -22,8 +23,9 @@ constexpr int kAnova2MaxCells = 20;
 constexpr int kAnova2MaxCellScores = 100;
 
 /// The scores each of the first `count` samples of the set holds: as many
-/// as its size counts, never more than are stored.
-std::vector<std::vector<Single>> HeldCellScores(const SampleSet& set, int count);
+/// as its size counts, never more than are stored. Views of the set's own
+/// scores (a table's are not copied), valid while the set is unchanged.
+std::vector<std::span<const Single>> HeldCellScores(const SampleSet& set, int count);
 
 /// The report: the cell table with the homogeneity ratio, the level tables
 /// and the total row, the summary table, each page ended by the print

@@ -80,6 +80,22 @@ const Rows kWorkedSummary =
             "WITHIN            8.0000       4        2.0000",
             "TOTAL            68.0000       7"});
 
+// The cells as the set holds them, read in place (a table's millions of
+// scores are not copied): as many of each as its size counts, none of a
+// cell the set does not hold.
+TEST(HeldCellScores, ViewsOfTheScoresEachSizeCounts) {
+  SampleSet set;
+  set.sizes = {3, 2.5f};
+  set.scores = {{1, 2, 3}, {4, 5, 6}};
+  const std::vector<std::span<const Single>> cells = HeldCellScores(set, 3);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0].data(), set.scores[0].data());
+  EXPECT_EQ(cells[0].size(), 3u);
+  EXPECT_EQ(cells[1].data(), set.scores[1].data());
+  EXPECT_EQ(cells[1].size(), 2u);
+  EXPECT_TRUE(cells[2].empty());
+}
+
 TEST(Anova2, WorkedExamplePageByPage) {
   TestSystem t(TypedRun("2", "2", kWorked) + "   " + "N\n");
   ASSERT_TRUE(t.Run(RunAnova2));

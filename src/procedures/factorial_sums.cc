@@ -128,6 +128,13 @@ std::string EmptyCellName(const FactorialAnalysis& r, size_t index) {
 
 FactorialAnalysis ComputeFactorialAnalysis(const std::vector<std::vector<Single>>& cells,
                                            int levels_a, int levels_b) {
+  const std::vector<std::span<const Single>> views(cells.begin(), cells.end());
+  return ComputeFactorialAnalysis(std::span<const std::span<const Single>>(views), levels_a,
+                                  levels_b);
+}
+
+FactorialAnalysis ComputeFactorialAnalysis(std::span<const std::span<const Single>> cells,
+                                           int levels_a, int levels_b) {
   if (levels_a < 1 || levels_b < 1 ||
       cells.size() != static_cast<size_t>(levels_a) * static_cast<size_t>(levels_b)) {
     throw RunTimeError(kInvalidArgument);
@@ -137,17 +144,17 @@ FactorialAnalysis ComputeFactorialAnalysis(const std::vector<std::vector<Single>
   r.levels_b = levels_b;
 
   // Cells, each about its own first score.
+  for (size_t j = 0; j < cells.size(); ++j) {
+    if (cells[j].empty()) throw RunTimeError(kDivisionByZero, EmptyCellName(r, j));
+  }
   std::vector<GroupSummary> groups;
   groups.reserve(cells.size());
   bool within_varies = false;
   bool measured = false;  // a cell's standard deviation has been seen
   Wide largest = 0;
   Wide smallest = 0;
-  for (const std::vector<Single>& scores : cells) {
-    if (scores.empty()) throw RunTimeError(kDivisionByZero, EmptyCellName(r, groups.size()));
-    GroupSummary g =
-        SumScores(static_cast<Single>(scores.size()), scores, ChooseOrigin(scores));
-    if (scores.size() == 1) {
+  for (GroupSummary g : SumEachSeries(cells)) {
+    if (g.cases == 1) {
       g.mean = g.origin + g.total;
       r.cells.push_back({g.cases, g.mean, 0, /*has_std_dev=*/false});
       r.cell_of_one_score = true;

@@ -107,5 +107,8 @@ struct FactorialAnalysis {
 /// 5 for levels that do not match the cells.
 FactorialAnalysis ComputeFactorialAnalysis(
     const std::vector<std::vector<Single>>& cells, int levels_a, int levels_b);
+/// The same of cells that are views of the scores (a table's, not copied).
+FactorialAnalysis ComputeFactorialAnalysis(std::span<const std::span<const Single>> cells,
+                                           int levels_a, int levels_b);
 
 }  // namespace korvale

@@ -186,18 +186,24 @@ Wide ChooseOrigin(std::span<const Single> scores) {
 Wide ChooseOrigin(const SampleSet& set, size_t j) { return ChooseOrigin(SampleScores(set, j)); }
 
 std::vector<GroupSummary> SumSamples(const SampleSet& set) {
-  const size_t k = SamplesOf(set);
-  std::vector<size_t> sizes(k);
-  for (size_t j = 0; j < k; ++j) sizes[j] = SampleScores(set, j).size();
-  // Each sample whole on one thread: the samples of a table, a million
-  // scores each, are summed at once, each sum in case order as ever.
+  std::vector<std::span<const Single>> samples;
+  for (size_t j = 0; j < SamplesOf(set); ++j) samples.push_back(SampleScores(set, j));
+  return SumEachSeries(samples);
+}
+
+std::vector<GroupSummary> SumEachSeries(std::span<const std::span<const Single>> series) {
+  std::vector<size_t> sizes;
   size_t scores = 0;
-  for (size_t size : sizes) scores += size;
-  const std::vector<std::vector<size_t>> dealt = DealByWork(sizes, ThreadsForSums(scores, k));
-  std::vector<GroupSummary> groups(k);
+  for (std::span<const Single> s : series) {
+    sizes.push_back(s.size());
+    scores += s.size();
+  }
+  const std::vector<std::vector<size_t>> dealt =
+      DealByWork(sizes, ThreadsForSums(scores, series.size()));
+  std::vector<GroupSummary> groups(series.size());
   RunShares(dealt.size(), [&](size_t t) {
     for (size_t j : dealt[t]) {
-      std::span<const Single> held = SampleScores(set, j);
+      const std::span<const Single> held = series[j];
       groups[j] = SumScores(static_cast<Single>(held.size()), held, ChooseOrigin(held));
     }
   });

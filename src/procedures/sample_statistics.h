@@ -77,6 +77,12 @@ Wide ChooseOrigin(const SampleSet& set, size_t j);
 /// every figure.
 std::vector<GroupSummary> SumSamples(const SampleSet& set);
 
+/// Each series summed about its own origin (ChooseOrigin), as SumScores
+/// with as many cases as it holds. The series of a table, a million scores
+/// each, are summed at once on up to four threads, each whole on one, so
+/// that every sum still takes its additions in case order.
+std::vector<GroupSummary> SumEachSeries(std::span<const std::span<const Single>> series);
+
 /// The scores of sample j (from 0) that its size counts (a size of 2.5
 /// holds two), never more than the set holds.
 std::span<const Single> SampleScores(const SampleSet& set, size_t j);
