@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace korvale {
@@ -11,24 +12,37 @@ namespace {
 /// The median of scores (the mean of the two middle ones of an even
 /// count); the scores must not be empty.
 Wide Median(std::span<const Single> scores) {
-  std::vector<Single> sorted(scores.begin(), scores.end());
-  std::sort(sorted.begin(), sorted.end());
-  const size_t middle = sorted.size() / 2;
-  if (sorted.size() % 2 == 1) return sorted[middle];
-  return (static_cast<Wide>(sorted[middle - 1]) + sorted[middle]) / 2;
+  // The middle one or two found in linear time: the same scores as a sort
+  // would put there.
+  std::vector<Single> copy(scores.begin(), scores.end());
+  const auto middle = copy.begin() + static_cast<long>(copy.size() / 2);
+  std::nth_element(copy.begin(), middle, copy.end());
+  if (copy.size() % 2 == 1) return *middle;
+  const Single below = *std::max_element(copy.begin(), middle);
+  return (static_cast<Wide>(below) + *middle) / 2;
 }
 
-/// The one-way F of samples of wide figures, by the analysis of variance
-/// of the sample programs; nothing where that analysis cannot form F.
-std::optional<FRatio> OneWayF(const std::vector<std::vector<Wide>>& samples) {
+/// The sums of a sample's absolute deviations from its median about the
+/// first of them, added as they come (no copy of a table's millions).
+GroupSummary SumAbsoluteDeviations(std::span<const Single> scores, Wide median) {
+  SeriesSums sums{.origin = std::fabs(scores.front() - median)};
+  for (Single x : scores) sums.Add(std::fabs(x - median));
+  GroupSummary g;
+  g.cases = static_cast<Single>(scores.size());
+  g.origin = sums.origin;
+  g.total = sums.total;
+  g.sum_squares = sums.sum_squares;
+  return g;
+}
+
+/// The one-way F of summed samples, by the analysis of variance of the
+/// sample programs; nothing where that analysis cannot form F.
+std::optional<FRatio> OneWayF(std::vector<GroupSummary> groups) {
   try {
-    std::vector<GroupSummary> groups;
     bool within_varies = false;
-    for (const std::vector<Wide>& s : samples) {
-      GroupSummary g = SumScores(static_cast<Single>(s.size()), s, s.front());
+    for (GroupSummary& g : groups) {
       DeriveFigures(g);
       within_varies = within_varies || g.std_dev > 0;
-      groups.push_back(g);
     }
     const RunTotals totals = SumOverSamples(groups);
     const AnovaSummary a = ComputeAnova(totals, ComputeOverall(totals).correction,
@@ -83,14 +97,12 @@ std::optional<TRatio> WelchT(const GroupSummary& first, const GroupSummary& seco
 
 std::optional<FRatio> BrownForsytheF(std::span<const std::span<const Single>> samples) {
   if (samples.size() < 2) return std::nullopt;
-  std::vector<std::vector<Wide>> deviations;
+  std::vector<GroupSummary> deviations;
   for (std::span<const Single> scores : samples) {
     if (scores.size() < 2) return std::nullopt;
-    const Wide median = Median(scores);
-    std::vector<Wide>& d = deviations.emplace_back();
-    for (Single x : scores) d.push_back(std::fabs(x - median));
+    deviations.push_back(SumAbsoluteDeviations(scores, Median(scores)));
   }
-  return OneWayF(deviations);
+  return OneWayF(std::move(deviations));
 }
 
 std::optional<Wide> GreenhouseGeisserEpsilon(const CaseScores& scores, size_t treatments,
