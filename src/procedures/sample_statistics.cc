@@ -193,21 +193,23 @@ std::vector<GroupSummary> SumSamples(const SampleSet& set) {
 
 std::vector<GroupSummary> SumEachSeries(std::span<const std::span<const Single>> series) {
   std::vector<size_t> sizes;
-  size_t scores = 0;
-  for (std::span<const Single> s : series) {
-    sizes.push_back(s.size());
-    scores += s.size();
-  }
-  const std::vector<std::vector<size_t>> dealt =
-      DealByWork(sizes, ThreadsForSums(scores, series.size()));
+  for (std::span<const Single> s : series) sizes.push_back(s.size());
   std::vector<GroupSummary> groups(series.size());
-  RunShares(dealt.size(), [&](size_t t) {
-    for (size_t j : dealt[t]) {
-      const std::span<const Single> held = series[j];
-      groups[j] = SumScores(static_cast<Single>(held.size()), held, ChooseOrigin(held));
-    }
+  SumAtOnce(sizes, [&](size_t j) {
+    const std::span<const Single> held = series[j];
+    groups[j] = SumScores(static_cast<Single>(held.size()), held, ChooseOrigin(held));
   });
   return groups;
+}
+
+void SumAtOnce(std::span<const size_t> additions, const std::function<void(size_t)>& sum) {
+  size_t total = 0;
+  for (size_t a : additions) total += a;
+  const std::vector<std::vector<size_t>> dealt =
+      DealByWork(additions, ThreadsForSums(total, additions.size()));
+  RunShares(dealt.size(), [&](size_t t) {
+    for (size_t item : dealt[t]) sum(item);
+  });
 }
 
 GroupSummary SumScores(Single cases, std::span<const Single> scores, Wide origin) {

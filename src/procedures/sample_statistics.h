@@ -4,6 +4,7 @@
 // analysis of variance and Student's t for two independent samples. They
 // know no program's dialogue or report.
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -82,6 +83,13 @@ std::vector<GroupSummary> SumSamples(const SampleSet& set);
 /// each, are summed at once on up to four threads, each whole on one, so
 /// that every sum still takes its additions in case order.
 std::vector<GroupSummary> SumEachSeries(std::span<const std::span<const Single>> series);
+
+/// Calls sum(0) to sum(n - 1), n = additions.size(), where additions[i] is
+/// the work of sum(i): at once on up to four threads, each call whole on
+/// one, when they add a million or more in all; one after another on this
+/// thread otherwise. No two calls may touch the same sum, so that each
+/// sum's additions keep their order whatever the threads.
+void SumAtOnce(std::span<const size_t> additions, const std::function<void(size_t)>& sum);
 
 /// The scores of sample j (from 0) that its size counts (a size of 2.5
 /// holds two), never more than the set holds.

@@ -145,14 +145,20 @@ PairedTTest ComputePairedTTest(std::span<const Single> first,
     sums[1].origin = ChooseOrigin(second);
     sums[2].origin = sums[1].origin - sums[0].origin;  // the first pair's difference
   }
-  // Each series in a pass of its own, its two sums in x87 registers: the
+  // Each series in a pass of its own, its two sums in x87 registers (the
   // six sums and three origins of one pass do not fit the eight, and every
-  // addition then went through memory. Each sum takes the same additions in
-  // case order.
-  sums[0] = SumSeries(first.size(), sums[0].origin, [&](size_t i) { return first[i]; });
-  sums[1] = SumSeries(first.size(), sums[1].origin, [&](size_t i) { return second[i]; });
-  sums[2] = SumSeries(first.size(), sums[2].origin, [&](size_t i) {
-    return static_cast<Wide>(second[i]) - static_cast<Wide>(first[i]);
+  // addition then went through memory), the three at once for a table's
+  // millions of pairs. Each sum takes the same additions in case order.
+  const size_t pairs = first.size();
+  const size_t additions[] = {pairs, pairs, pairs};
+  SumAtOnce(additions, [&](size_t s) {
+    if (s == 0) sums[0] = SumSeries(pairs, sums[0].origin, [&](size_t i) { return first[i]; });
+    if (s == 1) sums[1] = SumSeries(pairs, sums[1].origin, [&](size_t i) { return second[i]; });
+    if (s == 2) {
+      sums[2] = SumSeries(pairs, sums[2].origin, [&](size_t i) {
+        return static_cast<Wide>(second[i]) - static_cast<Wide>(first[i]);
+      });
+    }
   });
   Wide wide_n = n;
   SeriesDescription difference = DescribeSeries(wide_n, sums[2]);

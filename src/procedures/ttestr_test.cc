@@ -107,11 +107,12 @@ TEST(PairedTTest, FewerThanTwoPairsCannotBeAnalysed) {
 // Scores of many magnitudes and full significands, so that the sums round
 // at nearly every addition: the figures hold them to their additions and
 // to their order, case after case, as one pass over the pairs takes them.
+// A table's count of pairs, so that the three series are summed at once.
 TEST(PairedTTest, FiguresAreThoseOfOnePassOverThePairs) {
   std::mt19937 random(34);
   std::uniform_real_distribution<Single> unit(-1, 1);
   std::uniform_int_distribution<int> decade(-8, 6);
-  std::vector<Single> first(20'001), second(first.size());
+  std::vector<Single> first(400'001), second(first.size());
   for (size_t i = 0; i < first.size(); ++i) {
     first[i] = unit(random) * std::pow(10.0f, static_cast<Single>(decade(random)));
     second[i] = first[i] + unit(random) * std::pow(10.0f, static_cast<Single>(decade(random)));
