@@ -109,13 +109,18 @@ std::optional<Wide> GreenhouseGeisserEpsilon(const CaseScores& scores, size_t tr
                                              size_t subjects) {
   if (treatments < 2 || subjects < 2 || scores.size() < treatments) return std::nullopt;
   const Wide k = static_cast<Wide>(treatments);
-  std::vector<Wide> means(treatments);
   for (size_t j = 0; j < treatments; ++j) {
     if (scores[j].size() < subjects) return std::nullopt;
+  }
+  // Each treatment's mean in a pass of its own, the treatments of a
+  // table's millions of subjects at once.
+  std::vector<Wide> means(treatments);
+  const std::vector<size_t> additions(treatments, subjects);
+  SumAtOnce(additions, [&](size_t j) {
     WideSum sum;
     for (size_t i = 0; i < subjects; ++i) sum.Add(scores[j][i]);
     means[j] = sum.value() / static_cast<Wide>(subjects);
-  }
+  });
   // The cross products about the treatment means; the divisor n - 1 of a
   // covariance cancels from the ratio.
   const std::vector<std::vector<Wide>> s = SumCrossProducts(scores, subjects, means).products;
