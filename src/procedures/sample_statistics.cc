@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 namespace korvale {
@@ -101,22 +101,42 @@ std::vector<std::vector<size_t>> DealByWork(std::span<const size_t> work, size_t
   return dealt;
 }
 
+/// The threads a run of shares started, joined however the run ends (a
+/// thread left unjoined would end the program).
+class Helpers {
+ public:
+  explicit Helpers(size_t most) { threads_.reserve(most); }
+  Helpers(const Helpers&) = delete;
+  Helpers& operator=(const Helpers&) = delete;
+  ~Helpers() {
+    for (std::thread& t : threads_) t.join();
+  }
+  /// Whether a thread could be had for share(t).
+  bool Start(const std::function<void(size_t)>& share, size_t t) {
+    try {
+      threads_.emplace_back(share, t);
+      return true;
+    } catch (const std::exception&) {  // no thread, or no memory for one
+      return false;
+    }
+  }
+
+ private:
+  std::vector<std::thread> threads_;
+};
+
 /// Runs share(0) to share(count - 1), each whole on one thread: the first
 /// on this one, the others on threads of their own, or here after the first
 /// where a thread cannot be had. No two shares may touch the same sum.
 void RunShares(size_t count, const std::function<void(size_t)>& share) {
-  std::vector<std::thread> helpers;
+  if (count == 0) return;
   std::vector<size_t> left;
+  Helpers helpers(count - 1);
   for (size_t t = 1; t < count; ++t) {
-    try {
-      helpers.emplace_back(share, t);
-    } catch (const std::system_error&) {
-      left.push_back(t);
-    }
+    if (!helpers.Start(share, t)) left.push_back(t);
   }
-  if (count > 0) share(0);
+  share(0);
   for (size_t t : left) share(t);
-  for (std::thread& helper : helpers) helper.join();
 }
 
 /// Below this many additions a thread costs more to start than it saves
@@ -160,12 +180,12 @@ CrossProductSums SumCrossProducts(std::span<const std::vector<Single>> variables
   const std::vector<SumRun> runs = UpperHalfRuns(nv);
   std::vector<size_t> work;
   for (const SumRun& r : runs) work.push_back(r.width == 0 ? 1 : 2 * r.width);
-  const std::vector<std::vector<size_t>> dealt = DealByWork(work, threads);
-  RunShares(dealt.size(), [&](size_t t) {
-    std::vector<SumRun> share;
-    for (size_t i : dealt[t]) share.push_back(runs[i]);
-    SumRuns(share, x, centres, cases, s);
-  });
+  std::vector<std::vector<SumRun>> shares;
+  for (const std::vector<size_t>& dealt : DealByWork(work, threads)) {
+    std::vector<SumRun>& share = shares.emplace_back();
+    for (size_t i : dealt) share.push_back(runs[i]);
+  }
+  RunShares(shares.size(), [&](size_t t) { SumRuns(shares[t], x, centres, cases, s); });
   // d_j d_k is d_k d_j to the last bit, so the lower half is the upper one
   // mirrored.
   for (size_t j = 0; j < nv; ++j) {

@@ -1,12 +1,15 @@
 #include "procedures/sample_statistics.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "testing/unprivileged.h"
 #include "testing/wide_near.h"
 
 namespace korvale {
@@ -149,6 +152,31 @@ TEST(SumCrossProducts, SumsTakenInBlocksAreThoseOfACaseByCasePass) {
       }
     }
   }
+}
+
+// A machine that refuses every further thread (a user at the limit of his
+// processes): the shares are all summed on the calling thread, the sums
+// the same.
+TEST(SumCrossProducts, SumsWithoutTheThreadsAskedForAreTheSame) {
+  const size_t cases = 3 * kCrossProductBlock + 1;
+  const auto v = RoundingScores(5, cases, 7);
+  std::vector<Wide> centres;
+  for (const std::vector<Single>& x : v) centres.push_back(x.front());
+  const CrossProductSums want = CaseByCaseSums(v, centres);
+  const std::optional<bool> same = test_support::RunAsUnprivileged([&] {
+    const rlimit no_more{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &no_more) != 0) return false;
+    const CrossProductSums got = SumCrossProducts(v, cases, centres, 4);
+    for (size_t j = 0; j < v.size(); ++j) {
+      if (!SameBits(got.sums[j], want.sums[j])) return false;
+      for (size_t k = 0; k < v.size(); ++k) {
+        if (!SameBits(got.products[j][k], want.products[j][k])) return false;
+      }
+    }
+    return true;
+  });
+  if (!same) GTEST_SKIP() << "the check runs as another user, which needs root";
+  EXPECT_TRUE(*same);
 }
 
 // A table's samples are summed at once on threads of their own; each
