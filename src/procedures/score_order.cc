@@ -12,19 +12,66 @@ namespace {
 /// Buckets of fewer items than this are sorted by comparison.
 constexpr size_t kFewItems = 64;
 
+// The items of a sort held in one array and moved in place.
+template <typename Item>
+struct OneArray {
+  std::span<Item> items;
+  size_t size() const { return items.size(); }
+  Item Get(size_t i) const { return items[i]; }
+  void Set(size_t i, Item x) const { items[i] = x; }
+  OneArray Sub(size_t first, size_t count) const { return {items.subspan(first, count)}; }
+};
+
+// Scores and the positions they came from, in two arrays moved together:
+// four bytes a score beside the scores themselves, where an array of
+// pairs would be a copy of them.
+struct ScoresAndPositions {
+  struct Item {
+    Single score;
+    uint32_t position;
+  };
+  std::span<Single> scores;
+  std::span<uint32_t> positions;
+  size_t size() const { return scores.size(); }
+  Item Get(size_t i) const { return {scores[i], positions[i]}; }
+  void Set(size_t i, Item x) const {
+    scores[i] = x.score;
+    positions[i] = x.position;
+  }
+  ScoresAndPositions Sub(size_t first, size_t count) const {
+    return {scores.subspan(first, count), positions.subspan(first, count)};
+  }
+};
+
+// A few items sorted by comparison of their keys: one array by std::sort,
+// two moved together by insertion.
+template <typename Item, typename KeyOf>
+void SortFew(OneArray<Item> few, KeyOf key) {
+  std::sort(few.items.begin(), few.items.end(), [&](Item a, Item b) { return key(a) < key(b); });
+}
+template <typename KeyOf>
+void SortFew(ScoresAndPositions few, KeyOf key) {
+  for (size_t i = 1; i < few.size(); ++i) {
+    const ScoresAndPositions::Item x = few.Get(i);
+    size_t at = i;
+    for (; at > 0 && key(x) < key(few.Get(at - 1)); --at) few.Set(at, few.Get(at - 1));
+    few.Set(at, x);
+  }
+}
+
 // Sorts the items in place by the bytes of their keys from `shift` down:
 // the items of each value of the byte gathered into its bucket by cycles of
-// swaps (no second copy), then each bucket by the next byte, a few items by
+// moves (no second copy), then each bucket by the next byte, a few items by
 // comparison of their keys.
-template <typename Item, typename KeyOf>
-void SortByKeyBytes(std::span<Item> items, KeyOf key, int shift) {
+template <typename Items, typename KeyOf>
+void SortByKeyBytes(Items items, KeyOf key, int shift) {
   if (items.size() < kFewItems) {
-    std::sort(items.begin(), items.end(), [&](Item a, Item b) { return key(a) < key(b); });
+    SortFew(items, key);
     return;
   }
-  auto bucket = [&](Item x) { return (key(x) >> shift) & 0xFFu; };
+  auto bucket = [&](auto x) { return (key(x) >> shift) & 0xFFu; };
   std::array<size_t, 256> end{}, next{};
-  for (Item x : items) ++end[bucket(x)];
+  for (size_t i = 0; i < items.size(); ++i) ++end[bucket(items.Get(i))];
   size_t start = 0;
   for (size_t b = 0; b < 256; ++b) {
     next[b] = start;
@@ -33,14 +80,19 @@ void SortByKeyBytes(std::span<Item> items, KeyOf key, int shift) {
   }
   for (size_t b = 0; b < 256; ++b) {
     while (next[b] < end[b]) {
-      Item x = items[next[b]];
-      for (size_t home = bucket(x); home != b; home = bucket(x)) std::swap(x, items[next[home]++]);
-      items[next[b]++] = x;
+      auto x = items.Get(next[b]);
+      for (size_t home = bucket(x); home != b; home = bucket(x)) {
+        const size_t to = next[home]++;
+        const auto displaced = items.Get(to);
+        items.Set(to, x);
+        x = displaced;
+      }
+      items.Set(next[b]++, x);
     }
   }
   if (shift == 0) return;
   for (size_t b = 0, first = 0; b < 256; first = end[b], ++b) {
-    SortByKeyBytes(items.subspan(first, end[b] - first), key, shift - 8);
+    SortByKeyBytes(items.Sub(first, end[b] - first), key, shift - 8);
   }
 }
 
@@ -68,11 +120,26 @@ void SortDescending(std::span<Single> scores) {
     std::sort(scores.begin(), scores.end(), std::greater<Single>());
     return;
   }
-  SortByKeyBytes(scores, [](Single x) { return ~AscendingKey(x); }, 24);
+  SortByKeyBytes(OneArray<Single>{scores}, [](Single x) { return ~AscendingKey(x); }, 24);
 }
 
-void SortByUpperKeys(std::span<uint64_t> keyed) {
-  SortByKeyBytes(keyed, [](uint64_t x) { return static_cast<uint32_t>(x >> 32); }, 24);
+std::vector<uint32_t> SortAscendingWithPositions(std::span<Single> scores) {
+  std::vector<uint32_t> positions(scores.size());
+  for (size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<uint32_t>(i);
+  SortByKeyBytes(ScoresAndPositions{scores, positions},
+                 [](ScoresAndPositions::Item x) { return AscendingKey(x.score); }, 24);
+  return positions;
+}
+
+void ReturnToPositions(std::span<Single> values, std::span<uint32_t> positions) {
+  // Sorted again by the positions, a permutation of 0 .. n - 1, from the
+  // byte of the largest down: each move follows one of 256 runs that go
+  // forward through memory, where carrying a value round the permutation's
+  // cycles would wait on a fetch from anywhere at every step.
+  int shift = 0;
+  while (shift < 24 && (values.size() - 1) >> (shift + 8) != 0) shift += 8;
+  SortByKeyBytes(ScoresAndPositions{values, positions},
+                 [](ScoresAndPositions::Item x) { return x.position; }, shift);
 }
 
 }  // namespace korvale

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "shell/numbers.h"
 
@@ -21,8 +22,13 @@ Single ScoreOfKey(uint32_t key);
 /// indistinguishable: the order is that of std::sort with std::greater.
 void SortDescending(std::span<Single> scores);
 
-/// Puts values whose upper 32 bits are a key (AscendingKey) into ascending
-/// order of the keys, in place; values of equal keys in no given order.
-void SortByUpperKeys(std::span<uint64_t> keyed);
+/// Puts the scores into ascending order of their keys (AscendingKey) in
+/// place, and gives the position each held before: four bytes a score.
+std::vector<uint32_t> SortAscendingWithPositions(std::span<Single> scores);
+
+/// Puts values[i] back at positions[i] for every i, in place: the order of
+/// the scores before SortAscendingWithPositions, of them or of figures in
+/// their places. The positions are left in order.
+void ReturnToPositions(std::span<Single> values, std::span<uint32_t> positions);
 
 }  // namespace korvale

@@ -167,15 +167,26 @@ std::optional<Wide> RankCorrelation(std::span<const Single> first,
   return products.value() / spread;
 }
 
+// The mean ranks of the scores: the scores themselves where they are
+// their own mean ranks (a table's column, ranked as it was loaded), else
+// `copy` made them, so that a large table takes no copy of its columns.
+std::span<const Single> AsMeanRanks(std::span<Single> scores, std::vector<Single>& copy) {
+  if (RanksItself(scores)) return scores;
+  copy = MeanRanks(scores);
+  return copy;
+}
+
 // R's cor.test(method = "spearman"), which ranks what it is given: two
 // rankings without ties get the probability of S (the D of the ranks; that
 // of the case list when the ranks are 1 to N) itself; with ties, R's rho
 // (Pearson's r of the mean ranks, which the classic formula above
 // overstates where ties fall) is tested by t on N - 2 D.F., and the line
 // says so and names that rho.
-void PrintProbability(System& sys, const SpearmanFigures& figures,
-                      std::span<const Single> first, std::span<const Single> second) {
-  const std::vector<Single> ranks1 = MeanRanks(first), ranks2 = MeanRanks(second);
+void PrintProbability(System& sys, const SpearmanFigures& figures, std::span<Single> first,
+                      std::span<Single> second) {
+  std::vector<Single> copy1, copy2;
+  const std::span<const Single> ranks1 = AsMeanRanks(first, copy1);
+  const std::span<const Single> ranks2 = AsMeanRanks(second, copy2);
   if (IsRankingWithoutTies(ranks1) && IsRankingWithoutTies(ranks2)) {
     const Wide s = SquaredRankDifferences(ranks1, ranks2);
     PrintAddedLine(sys.con, ProbabilityLine("     S = " + DegreesText(s),
@@ -201,28 +212,43 @@ void ShowRankScatter(System& sys, std::span<const Single> first, std::span<const
   PrintPause(sys);
 }
 
-}  // namespace
-
-void RankInPlace(std::vector<Single>& scores) {
-  // Each score's key above its position, sorted by the keys: the positions
-  // in order of their scores, with the scores beside them (a table holds
-  // fewer than 2^32). Eight bytes a score for the while, as the positions
-  // and the ranks took before.
-  std::vector<uint64_t> keyed(scores.size());
-  for (size_t i = 0; i < scores.size(); ++i) {
-    keyed[i] = static_cast<uint64_t>(AscendingKey(scores[i])) << 32 | i;
-  }
-  SortByUpperKeys(keyed);
-  auto score = [&](size_t i) { return ScoreOfKey(static_cast<uint32_t>(keyed[i] >> 32)); };
-  for (size_t first = 0; first < keyed.size();) {
+// Calls tie(first, last, rank) for each run first..last of equal scores
+// in scores sorted ascending, with the mean of the ranks first + 1 ..
+// last + 1 they share: a whole number or a half, exact in a Single below
+// 2^23.
+template <typename Tie>
+void ForEachTie(std::span<const Single> sorted, Tie tie) {
+  for (size_t first = 0; first < sorted.size();) {
     size_t last = first;
-    while (last + 1 < keyed.size() && score(last + 1) == score(first)) ++last;
-    // The ranks first + 1 .. last + 1 shared: their mean, a whole number
-    // or a half, exact in a Single below 2^23.
-    const Single rank = Keep((static_cast<Wide>(first) + last) / 2 + 1);
-    for (size_t i = first; i <= last; ++i) scores[keyed[i] & 0xFFFF'FFFFu] = rank;
+    while (last + 1 < sorted.size() && sorted[last + 1] == sorted[first]) ++last;
+    tie(first, last, Keep((static_cast<Wide>(first) + last) / 2 + 1));
     first = last + 1;
   }
+}
+
+}  // namespace
+
+void RankInPlace(std::span<Single> scores) {
+  // The scores sorted where they lie, the positions they came from beside
+  // them: four bytes a score for the while.
+  std::vector<uint32_t> positions = SortAscendingWithPositions(scores);
+  ForEachTie(scores, [&](size_t first, size_t last, Single rank) {
+    std::fill(scores.begin() + first, scores.begin() + last + 1, rank);
+  });
+  ReturnToPositions(scores, positions);
+}
+
+bool RanksItself(std::span<Single> scores) {
+  // Sorted as RankInPlace sorts them, compared with the ranks they would
+  // take, and put back as they were.
+  std::vector<uint32_t> positions = SortAscendingWithPositions(scores);
+  bool ranks_itself = true;
+  ForEachTie(scores, [&](size_t first, size_t last, Single rank) {
+    ranks_itself = ranks_itself && std::all_of(scores.begin() + first, scores.begin() + last + 1,
+                                                [rank](Single x) { return x == rank; });
+  });
+  ReturnToPositions(scores, positions);
+  return ranks_itself;
 }
 
 std::vector<Single> MeanRanks(std::span<const Single> scores) {
@@ -251,10 +277,10 @@ void RunSpearm(System& sys) {
   if (data.source == DataSource::kNeither) return;
   // The cases are those the variables hold after the review (a count of
   // 4.5 holds four), never the count as typed.
-  const std::vector<std::vector<Single>>& ranks = sys.samples.scores;
+  std::vector<std::vector<Single>>& ranks = sys.samples.scores;
   size_t cases = std::min(ranks[0].size(), ranks[1].size());
-  std::span<const Single> first(ranks[0].data(), cases);
-  std::span<const Single> second(ranks[1].data(), cases);
+  std::span<Single> first(ranks[0].data(), cases);
+  std::span<Single> second(ranks[1].data(), cases);
   PrintCaseList(sys, first, second);
   SpearmanFigures figures =
       OfferSaveOnError(sys, [&] { return ComputeSpearman(first, second); });

@@ -34,7 +34,11 @@ SpearmanFigures ComputeSpearman(std::span<const Single> first,
 std::vector<Single> MeanRanks(std::span<const Single> scores);
 /// The same ranks in place of the scores: a table's column of millions
 /// ranked without a copy of it.
-void RankInPlace(std::vector<Single>& scores);
+void RankInPlace(std::span<Single> scores);
+/// Whether the scores are their own mean ranks (MeanRanks gives them back
+/// unchanged). The scores are sorted for the while and put back as they
+/// were, bit for bit.
+bool RanksItself(std::span<Single> scores);
 
 /// Entry 10 of the main menu.
 void RunSpearm(System& sys);

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,6 +141,40 @@ TEST(Spearman, RanksOfALargeColumnAreThoseOfAComparisonSort) {
       EXPECT_EQ(MeanRanks(scores), RanksByComparison(scores)) << n << (ties ? " with ties" : "");
     }
   }
+}
+
+// Whether a column is its own mean ranking decides whether the P line
+// ranks a copy of it; the column is sorted to tell, and must come back
+// bit for bit, a -0 and a NaN included, whatever the answer.
+TEST(Spearman, RanksItselfTellsOwnRankingsAndLeavesTheScores) {
+  const Single nan = std::numeric_limits<Single>::quiet_NaN();
+  struct Case {
+    std::vector<Single> scores;
+    bool ranks_itself;
+  } cases[] = {
+      {{3, 1, 2}, true},
+      {{1.5f, 3, 1.5f}, true},
+      {{2, 2, 2}, true},
+      {{}, true},
+      {{1, 1, 3}, false},
+      {{10, 20, 20, 5}, false},
+      {{-0.0f, 2, 1}, false},
+      {{1, nan, 3}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<Single> scores = c.scores;
+    EXPECT_EQ(RanksItself(scores), c.ranks_itself) << ::testing::PrintToString(c.scores);
+    EXPECT_EQ(std::memcmp(scores.data(), c.scores.data(), scores.size() * sizeof(Single)), 0);
+  }
+  std::mt19937 random(34);
+  std::vector<Single> large(100'001);
+  for (Single& x : large) x = static_cast<Single>(random() % 1000);
+  std::vector<Single> ranks = MeanRanks(large);
+  const std::vector<Single> before = large;
+  EXPECT_FALSE(RanksItself(large));
+  EXPECT_EQ(large, before);
+  EXPECT_TRUE(RanksItself(ranks));
+  EXPECT_EQ(ranks, MeanRanks(before));
 }
 
 // A table holds scores, which SPEARM ranks and says so; the system's own
