@@ -142,4 +142,23 @@ void ReturnToPositions(std::span<Single> values, std::span<uint32_t> positions) 
                  [](ScoresAndPositions::Item x) { return x.position; }, shift);
 }
 
+Single NthSmallest(std::span<const Single> scores, size_t k) {
+  // The upper half of the k-th key by a count of the upper halves, then
+  // its lower half by a count of the lower halves under it: two reads of
+  // the scores, which are neither copied nor moved.
+  constexpr uint32_t kHalves = 1u << 16;
+  std::vector<uint32_t> counts(kHalves);
+  for (Single x : scores) ++counts[AscendingKey(x) >> 16];
+  uint32_t upper = 0;
+  for (; k >= counts[upper]; ++upper) k -= counts[upper];
+  std::fill(counts.begin(), counts.end(), 0);
+  for (Single x : scores) {
+    const uint32_t key = AscendingKey(x);
+    if (key >> 16 == upper) ++counts[key & (kHalves - 1)];
+  }
+  uint32_t lower = 0;
+  for (; k >= counts[lower]; ++lower) k -= counts[lower];
+  return ScoreOfKey(upper << 16 | lower);
+}
+
 }  // namespace korvale

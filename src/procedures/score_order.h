@@ -31,4 +31,9 @@ std::vector<uint32_t> SortAscendingWithPositions(std::span<Single> scores);
 /// their places. The positions are left in order.
 void ReturnToPositions(std::span<Single> values, std::span<uint32_t> positions);
 
+/// The score a sort into ascending order would put at index k (below
+/// scores.size()), found without a copy: a -0 and a 0 may stand for each
+/// other, as they compare equal.
+Single NthSmallest(std::span<const Single> scores, size_t k);
+
 }  // namespace korvale

@@ -6,20 +6,19 @@
 #include <utility>
 #include <vector>
 
+#include "procedures/score_order.h"
+
 namespace korvale {
 namespace {
 
 /// The median of scores (the mean of the two middle ones of an even
 /// count); the scores must not be empty.
 Wide Median(std::span<const Single> scores) {
-  // The middle one or two found in linear time: the same scores as a sort
-  // would put there.
-  std::vector<Single> copy(scores.begin(), scores.end());
-  const auto middle = copy.begin() + static_cast<long>(copy.size() / 2);
-  std::nth_element(copy.begin(), middle, copy.end());
-  if (copy.size() % 2 == 1) return *middle;
-  const Single below = *std::max_element(copy.begin(), middle);
-  return (static_cast<Wide>(below) + *middle) / 2;
+  // The middle one or two found in linear time, the same scores as a sort
+  // would put there, and no copy of a table's millions.
+  const size_t middle = scores.size() / 2;
+  if (scores.size() % 2 == 1) return NthSmallest(scores, middle);
+  return (static_cast<Wide>(NthSmallest(scores, middle - 1)) + NthSmallest(scores, middle)) / 2;
 }
 
 /// The sums of a sample's absolute deviations from its median about the
