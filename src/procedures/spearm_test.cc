@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -143,6 +142,12 @@ TEST(Spearman, RanksOfALargeColumnAreThoseOfAComparisonSort) {
   }
 }
 
+std::vector<uint32_t> Bits(const std::vector<Single>& scores) {
+  std::vector<uint32_t> bits;
+  for (Single x : scores) bits.push_back(std::bit_cast<uint32_t>(x));
+  return bits;
+}
+
 // Whether a column is its own mean ranking decides whether the P line
 // ranks a copy of it; the column is sorted to tell, and must come back
 // bit for bit, a -0 and a NaN included, whatever the answer.
@@ -164,7 +169,7 @@ TEST(Spearman, RanksItselfTellsOwnRankingsAndLeavesTheScores) {
   for (const Case& c : cases) {
     std::vector<Single> scores = c.scores;
     EXPECT_EQ(RanksItself(scores), c.ranks_itself) << ::testing::PrintToString(c.scores);
-    EXPECT_EQ(std::memcmp(scores.data(), c.scores.data(), scores.size() * sizeof(Single)), 0);
+    EXPECT_EQ(Bits(scores), Bits(c.scores)) << ::testing::PrintToString(c.scores);
   }
   std::mt19937 random(34);
   std::vector<Single> large(100'001);
