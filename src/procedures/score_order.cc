@@ -59,16 +59,11 @@ void SortFew(ScoresAndPositions few, KeyOf key) {
   }
 }
 
-// Sorts the items in place by the bytes of their keys from `shift` down:
-// the items of each value of the byte gathered into its bucket by cycles of
-// moves (no second copy), then each bucket by the next byte, a few items by
-// comparison of their keys.
+// Gathers the items of each value of the key's byte at `shift` into its
+// bucket, in place, by cycles of moves (no second copy); gives the end of
+// each bucket.
 template <typename Items, typename KeyOf>
-void SortByKeyBytes(Items items, KeyOf key, int shift) {
-  if (items.size() < kFewItems) {
-    SortFew(items, key);
-    return;
-  }
+std::array<size_t, 256> GatherByKeyByte(Items items, KeyOf key, int shift) {
   auto bucket = [&](auto x) { return (key(x) >> shift) & 0xFFu; };
   std::array<size_t, 256> end{}, next{};
   for (size_t i = 0; i < items.size(); ++i) ++end[bucket(items.Get(i))];
@@ -90,9 +85,47 @@ void SortByKeyBytes(Items items, KeyOf key, int shift) {
       items.Set(next[b]++, x);
     }
   }
+  return end;
+}
+
+// Sorts the items in place by the bytes of their keys from `shift` down:
+// each bucket of a byte gathered, then sorted by the next byte, a few items
+// by comparison of their keys.
+template <typename Items, typename KeyOf>
+void SortByKeyBytes(Items items, KeyOf key, int shift) {
+  if (items.size() < kFewItems) {
+    SortFew(items, key);
+    return;
+  }
+  const std::array<size_t, 256> end = GatherByKeyByte(items, key, shift);
   if (shift == 0) return;
   for (size_t b = 0, first = 0; b < 256; first = end[b], ++b) {
     SortByKeyBytes(items.Sub(first, end[b] - first), key, shift - 8);
+  }
+}
+
+/// Items put back at their positions through a block of this many at a
+/// time: a quarter of a megabyte, within the cache.
+constexpr size_t kPlacedAtOnce = size_t{1} << 16;
+
+// Puts each of the items at its position, the positions those of the range
+// from `base` in some order. A range within the block is placed through it
+// directly; a larger one first gathered by the top byte of the positions
+// (each move follows one of 256 runs forward through memory, where carrying
+// a value round the permutation's cycles would wait on a fetch from
+// anywhere at every step) into buckets that are ranges of their own.
+void PlaceInRange(ScoresAndPositions items, size_t base, std::span<Single> block) {
+  if (items.size() <= block.size()) {
+    for (size_t i = 0; i < items.size(); ++i) block[items.positions[i] - base] = items.scores[i];
+    std::copy_n(block.begin(), items.size(), items.scores.begin());
+    return;
+  }
+  int shift = 0;
+  while ((items.size() - 1) >> (shift + 8) != 0) shift += 8;
+  const std::array<size_t, 256> end = GatherByKeyByte(
+      items, [base](ScoresAndPositions::Item x) { return x.position - base; }, shift);
+  for (size_t b = 0, first = 0; b < 256; first = end[b], ++b) {
+    PlaceInRange(items.Sub(first, end[b] - first), base + first, block);
   }
 }
 
@@ -132,14 +165,8 @@ std::vector<uint32_t> SortAscendingWithPositions(std::span<Single> scores) {
 }
 
 void ReturnToPositions(std::span<Single> values, std::span<uint32_t> positions) {
-  // Sorted again by the positions, a permutation of 0 .. n - 1, from the
-  // byte of the largest down: each move follows one of 256 runs that go
-  // forward through memory, where carrying a value round the permutation's
-  // cycles would wait on a fetch from anywhere at every step.
-  int shift = 0;
-  while (shift < 24 && (values.size() - 1) >> (shift + 8) != 0) shift += 8;
-  SortByKeyBytes(ScoresAndPositions{values, positions},
-                 [](ScoresAndPositions::Item x) { return x.position; }, shift);
+  std::vector<Single> block(std::min(values.size(), kPlacedAtOnce));
+  PlaceInRange(ScoresAndPositions{values, positions}, 0, block);
 }
 
 Single NthSmallest(std::span<const Single> scores, size_t k) {

@@ -28,7 +28,7 @@ std::vector<uint32_t> SortAscendingWithPositions(std::span<Single> scores);
 
 /// Puts values[i] back at positions[i] for every i, in place: the order of
 /// the scores before SortAscendingWithPositions, of them or of figures in
-/// their places. The positions are left in order.
+/// their places. The positions are spent.
 void ReturnToPositions(std::span<Single> values, std::span<uint32_t> positions);
 
 /// The score a sort into ascending order would put at index k (below
