@@ -7,8 +7,9 @@
 # batch mode on its keys, the others as whole processes, all timed in the
 # same interleaved rounds; a ratio is the median of the ratios within the
 # rounds (bench_lib.sh tells why), above 1 where korvale is the faster. The
-# peak memory of korvale's runs follows, and that of a table of 10,000,000
-# scores through MEANSD (four bytes a score and a small constant).
+# peak memory of korvale's runs follows, and that of tables of 10,000,000
+# scores: through MEANSD (four bytes a score and a small constant), and
+# with --p-values through SPEARM and TTESTI, which work beside the scores.
 #
 # Checks that each run computed what the others did (F and r to four
 # significant digits) and asserts no time. Python is Debian's (/usr/bin/python3
@@ -55,6 +56,13 @@ awk 'BEGIN { srand(10); print "v1,v2,v3,v4,v5,v6,v7,v8,v9,v10"
   for (i = 0; i < 1000000; i++) { b = 10 * rand()
     for (j = 1; j <= 10; j++) printf "%.3f%s", b * j / 10 + 5 * rand(), j < 10 ? "," : "\n" } }' >C10.CSV
 awk 'BEGIN { srand(1); print "score"; for (i = 0; i < 10000000; i++) printf "%.1f\n", 100 * rand() }' >M10M.CSV
+# The programs that work beside a table's scores: SPEARM ranks two columns
+# of 5,000,000 and tests rho, TTESTI finds the medians of a long table's
+# two samples of very unequal size (the Brown-Forsythe test).
+awk 'BEGIN { srand(2); print "a,b"; for (i = 0; i < 5000000; i++) { b = 50 * rand()
+    printf "%.1f,%.1f\n", b + 50 * rand(), b + 51 * rand() } }' >S5M.CSV
+awk 'BEGIN { srand(12); print "score,group"; for (i = 0; i < 10000000; i++) { g = rand() < 0.01 ? 2 : 1
+    printf "%.1f,g%d\n", 50 + g + 20 * rand(), g } }' >L10M.CSV
 
 spaces="$(printf ' %.0s' {1..20})"
 # Title, menu entry, banner, the file, the load screen, no review; ANOVA1's
@@ -63,6 +71,9 @@ spaces="$(printf ' %.0s' {1..20})"
 printf ' 11\n Y\nA3.CSV\nY\n N\n%s0\n' "$spaces" >anova1.keys
 printf ' 9\n 10\n250\nY\nC10.CSV\n N\nN\n%s0\n' "$spaces" >correl.keys
 printf ' 7\n Y\nM10M.CSV\n N\n%s0\n' "$spaces" >meansd.keys
+# SPEARM's case list pages nine cases a page where its figures overflow.
+{ printf ' 10\n 100\n Y\nS5M.CSV\n N\n'; printf ' %.0s' {1..600000}; printf '\n0\n'; } >spearm.keys
+printf ' 16\n Y\nL10M.CSV\nN\n1\n2\n N\n%s0\n' "$spaces" >ttesti.keys
 
 korvale_anova1() { "$korvale" <anova1.keys; }
 korvale_correl() { "$korvale" <correl.keys; }
@@ -129,6 +140,8 @@ $have_r && echo "    R read.csv + cor         $(median r_correl) s   (korvale $(
 echo "  peak memory: ANOVA1 $(peak_kib "$korvale" <anova1.keys) KiB (3,000,000 scores)," \
   "CORREL $(peak_kib "$korvale" <correl.keys) KiB (10,000,000 scores)," \
   "MEANSD on one column of 10,000,000 scores $(peak_kib "$korvale" <meansd.keys) KiB"
+echo "  with --p-values, 10,000,000 scores: SPEARM $(peak_kib "$korvale" --p-values <spearm.keys) KiB" \
+  "(2 columns), TTESTI $(peak_kib "$korvale" --p-values <ttesti.keys) KiB (a long table)"
 [[ -n "$baseline" ]] && echo "  the baseline's: ANOVA1 $(peak_kib "$baseline" <anova1.keys) KiB," \
   "CORREL $(peak_kib "$baseline" <correl.keys) KiB, MEANSD $(peak_kib "$baseline" <meansd.keys) KiB"
 echo "  $(machine_load) at the end"
