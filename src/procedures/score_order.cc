@@ -61,9 +61,12 @@ void SortFew(ScoresAndPositions few, KeyOf key) {
 
 // Gathers the items of each value of the key's byte at `shift` into its
 // bucket, in place, by cycles of moves (no second copy); gives the end of
-// each bucket.
+// each bucket. Inlined into each level of the sort, as the loop was before
+// it served two kinds of items: as a call of its own it slowed the sort of
+// a large table by a tenth.
 template <typename Items, typename KeyOf>
-std::array<size_t, 256> GatherByKeyByte(Items items, KeyOf key, int shift) {
+[[gnu::always_inline]] inline std::array<size_t, 256> GatherByKeyByte(Items items, KeyOf key,
+                                                                  int shift) {
   auto bucket = [&](auto x) { return (key(x) >> shift) & 0xFFu; };
   std::array<size_t, 256> end{}, next{};
   for (size_t i = 0; i < items.size(); ++i) ++end[bucket(items.Get(i))];
