@@ -8,6 +8,7 @@
 
 #include "samples/sample_entry.h"
 #include "samples/table_dialogue.h"
+#include "samples/table_shape.h"
 #include "shell/file_names.h"
 #include "shell/format.h"
 #include "shell/screen.h"
@@ -24,12 +25,6 @@ constexpr std::string_view kSaveWayOut =
 
 bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(' ') + 1 - start);
 }
 
 // A title read from a file is shown with every control byte as a blank, so
@@ -262,7 +257,7 @@ std::vector<std::string> ColumnNames(const SampleSet& set) {
     if (s <= set.names.size() && !set.names[s - 1].empty()) {
       names.push_back(set.names[s - 1]);
     } else {
-      names.push_back(std::string(Trimmed(set.label)) + " " + std::to_string(s));
+      names.push_back(std::string(TrimmedBlanks(set.label)) + " " + std::to_string(s));
     }
   }
   return names;
@@ -339,7 +334,7 @@ std::string OpenAndRead(System& sys, const std::string& name, const TableCapacit
 bool MayReplace(System& sys, const std::string& path, std::string_view name) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return true;
-  const std::string question = "THE FILE " + std::string(Trimmed(name)) + " EXISTS. REPLACE IT?  ";
+  const std::string question = "THE FILE " + std::string(TrimmedBlanks(name)) + " EXISTS. REPLACE IT?  ";
   for (;;) {
     const YesNo answer = CheckYesNo(sys, sys.con.AskText(question));
     if (answer != YesNo::kNeither) return answer == YesNo::kYes;

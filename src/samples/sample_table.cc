@@ -36,12 +36,6 @@ bool EndsWithInAnyCase(std::string_view text, std::string_view ending) {
   });
 }
 
-std::string_view Trimmed(std::string_view typed) {
-  size_t start = typed.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  return typed.substr(start, typed.find_last_not_of(' ') + 1 - start);
-}
-
 // libcsv's cell buffer grows through this, which refuses to pass the
 // longest cell; the parse then stops with CSV_ENOMEM at that cell.
 void* GrowCellBuffer(void* buffer, size_t size) {
@@ -244,10 +238,10 @@ class TableRows {
   void KeepName(size_t sample, std::string_view cell) {
     if (sample < most_named_) {
       if (names_.size() <= sample) names_.resize(sample + 1);
-      names_[sample] = std::string(Trimmed(cell));
+      names_[sample] = std::string(TrimmedBlanks(cell));
     } else if (std::find(named_too_.begin(), named_too_.end(), sample + 1 + label_columns_) !=
                named_too_.end()) {
-      names_past_.emplace_back(sample, std::string(Trimmed(cell)));
+      names_past_.emplace_back(sample, std::string(TrimmedBlanks(cell)));
     }
   }
 
@@ -718,7 +712,7 @@ class ColumnSurveyor : public TableRows {
     ++column.values;
     if (value.kind == CellValue::kNumber) ++column.numbers;
     column.text = column.text || value.kind != CellValue::kNumber;
-    column.distinct.Add(Trimmed(cell()), value);
+    column.distinct.Add(TrimmedBlanks(cell()), value);
   }
 
   void EndRow() {
@@ -846,7 +840,7 @@ class LongTableBuilder : public TableRows {
     }
     for (size_t f = 0; f < factors_.size(); ++f) {
       if (*position == (f == 0 ? layout_.naming : layout_.second_naming)) {
-        row_names_[f].assign(Trimmed(cell()));
+        row_names_[f].assign(TrimmedBlanks(cell()));
         row_values_[f] = Judged();
       }
     }
@@ -964,12 +958,12 @@ class LongTableBuilder : public TableRows {
 }  // namespace
 
 bool IsTableName(std::string_view typed) {
-  std::string_view name = Trimmed(typed);
+  std::string_view name = TrimmedBlanks(typed);
   return EndsWithInAnyCase(name, ".CSV") || EndsWithInAnyCase(name, ".TSV");
 }
 
 TableSeparator SeparatorOf(std::string_view typed) {
-  return EndsWithInAnyCase(Trimmed(typed), ".TSV") ? TableSeparator::kTab : TableSeparator::kComma;
+  return EndsWithInAnyCase(TrimmedBlanks(typed), ".TSV") ? TableSeparator::kTab : TableSeparator::kComma;
 }
 
 TableShape JudgeTableFile(const std::string& path, std::string_view typed) {

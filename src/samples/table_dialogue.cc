@@ -8,17 +8,12 @@
 #include <system_error>
 #include <vector>
 
+#include "samples/table_shape.h"
 #include "shell/screen.h"
 #include "shell/screen_procedures.h"
 
 namespace korvale {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(' ') + 1 - start);
-}
 
 // A name from a file as the screen shows it: control bytes as blanks, its
 // characters (UTF-8 too) as themselves, no more than `most` of them.
@@ -113,7 +108,7 @@ TableLayout AskScoresColumn(System& sys, const std::string& path, const TableSha
 std::vector<size_t> NamedColumns(std::string_view answer, const std::vector<size_t>& scores,
                                  ColumnCount count) {
   std::vector<size_t> named;
-  if (Trimmed(answer).empty()) {
+  if (TrimmedBlanks(answer).empty()) {
     named.assign(scores.begin(),
                  scores.begin() + static_cast<std::ptrdiff_t>(std::min(scores.size(), count.most)));
     return named;
@@ -317,7 +312,7 @@ std::string LeftOutLine(const Table& table) {
 void PrintColumnNames(System& sys, LinesInSight& shown, const Table& table,
                       std::string_view label) {
   for (size_t c = 0; c < table.names.size(); ++c) {
-    std::string line(Trimmed(label));
+    std::string line(TrimmedBlanks(label));
     line += ' ';
     line += std::to_string(c + 1);
     // A name the system itself gives the sample (a table it saved) says

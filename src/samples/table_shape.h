@@ -115,6 +115,17 @@ struct CellValue {
   Single value = 0;
 };
 
+/// The text without the blanks around it, as every reader of tables and
+/// of names typed takes it (a tab is no blank). Inline: JudgeCell trims
+/// every cell of a table with it.
+[[gnu::always_inline]] inline std::string_view TrimmedBlanks(std::string_view text) {
+  const char* from = text.data();
+  const char* to = from + text.size();
+  while (from < to && *from == ' ') ++from;
+  while (to > from && to[-1] == ' ') --to;
+  return {from, static_cast<size_t>(to - from)};
+}
+
 /// The value of a plain decimal (a sign, digits, at most one `mark`, no
 /// exponent) whose digits make a whole number m <= 2^24 and whose fraction
 /// has k <= 10 digits: m and 10^k are then both exact in single, so the one
@@ -170,12 +181,8 @@ CellValue JudgeTrimmedCell(std::string_view text, char decimal_mark);
 /// digits, rounded to single. Inline, a short plain decimal by PlainDecimal:
 /// a table of a million rows spends most of its judging on cells like 51.3.
 [[gnu::always_inline]] inline CellValue JudgeCell(std::string_view cell, char decimal_mark) {
-  const char* from = cell.data();
-  const char* to = from + cell.size();
-  while (from < to && *from == ' ') ++from;
-  while (to > from && to[-1] == ' ') --to;
-  if (from == to) return {};
-  const std::string_view text(from, static_cast<size_t>(to - from));
+  const std::string_view text = TrimmedBlanks(cell);
+  if (text.empty()) return {};
   if (const std::optional<Single> plain = PlainDecimal(text, decimal_mark)) {
     return {CellValue::kNumber, *plain};
   }
