@@ -14,7 +14,9 @@ set -euo pipefail
 command="${1:-}"
 build="${2:-}"
 
-# What every command needs to build korvale's sources.
+# What every command needs to build korvale's sources. The threads of the
+# large sums (CMake's Threads) and the static C++ runtime come with g++,
+# through libc6-dev and libstdc++-12-dev, so no package is listed for them.
 build_tools="cmake make"
 libraries="libncurses-dev libeigen3-dev libboost-dev libcsv-dev"
 
